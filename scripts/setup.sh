@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what the suite needs to build and test on Debian 12, skipping
+# what is there already.
+set -euo pipefail
+packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgtest-dev
+          libbenchmark-dev tmux ncurses-term libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,70 @@
+#pragma once
+// The backend that shows the screen buffer and delivers keys: the ncursesw
+// terminal for the programs, a headless one for tests. Keys are PC key codes
+// (platform/keys.h).
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+enum class DisplayMode {
+    colour80,  // a colour terminal: video mode 3 (C80)
+    mono80,    // no colours or NO_COLOR: video mode 2 (BW80)
+    cols40,    // smaller than 80 x 25: video mode 1 (C40)
+};
+
+// Starts the ncursesw terminal: alternate screen, raw input ("break checking
+// off"), keypad, colours. Registers an exit handler that gives the terminal
+// back and catches SIGTERM, SIGHUP and SIGQUIT. Safe to call once.
+void start_terminal();
+// Gives the terminal back as it was found (normal screen, modes, cursor).
+// Harmless when the terminal is not started.
+void stop_terminal();
+
+// Starts the headless backend used by tests: screen reset, key queue empty,
+// no beeps, the chosen display mode.
+void start_headless(DisplayMode mode = DisplayMode::colour80);
+bool is_headless();
+
+DisplayMode display_mode();
+
+// Blocks for the next key and returns its PC code. Presents the screen first.
+// Headless: takes the next scripted key; an empty queue throws NoMoreKeys.
+std::uint16_t read_key();
+// True when a key is waiting; never blocks. Presents the screen (throttled).
+bool key_waiting();
+// The speaker: the terminal bell.
+void beep();
+// Sends the changed cells to the terminal.
+void present();
+
+// Window 0: shows the user's own screen (the terminal's normal screen) while
+// true; false comes back to the program's screen and repaints it.
+void show_user_screen(bool on);
+bool user_screen_shown();
+
+// Around running a child program on the user's terminal.
+void suspend_for_child();
+void resume_after_child();
+
+// Set by SIGTERM, SIGHUP or SIGQUIT. read_key and key_waiting leave the
+// program through exit() when it is set, so exit handlers restore the terminal.
+bool termination_requested();
+
+// --- headless test hooks ---------------------------------------------------
+struct NoMoreKeys : std::runtime_error {
+    NoMoreKeys() : std::runtime_error("program asked for a key but the script is empty") {}
+};
+void headless_push_key(std::uint16_t key);
+// Each character of text becomes its code.
+void headless_push_text(std::string_view text);
+std::deque<std::uint16_t>& headless_keys();
+int headless_beeps();
+// Text of one screen row (columns 1-80) as code page 437 bytes.
+std::string_view headless_row_text(int row);
+
+}  // namespace platform

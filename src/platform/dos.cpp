@@ -1,0 +1,2 @@
+// Placeholder until the DOS file services land.
+#include "platform/dos.h"

@@ -1,0 +1,127 @@
+#pragma once
+// DOS file services over the host file tree: drives mapped to host
+// directories (DOS_DRIVES), per-drive current directories, DOS paths with
+// either separator resolved case-insensitively by full or 8.3 name,
+// find-first/find-next with attribute masks and DOS wildcards, packed
+// stamps, 64-bit sizes, free space, volume labels and DOS error numbers.
+// Drives are numbered 0 = A: ... 25 = Z:.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos {
+
+enum Error : int {
+    ok = 0,
+    file_not_found = 2,
+    path_not_found = 3,
+    access_denied = 5,
+    not_enough_memory = 8,
+    invalid_drive = 15,
+    no_more_files = 18,
+};
+
+// Critical error code of a drive that is not ready.
+constexpr int critical_drive_not_ready = 2;
+
+enum Attribute : std::uint8_t {
+    attr_read_only = 0x01,
+    attr_hidden = 0x02,
+    attr_system = 0x04,
+    attr_volume_label = 0x08,
+    attr_directory = 0x10,
+    attr_archive = 0x20,
+};
+
+// What a critical-error handler answers, with DOS's numbers.
+enum class CriticalAnswer : int { ignore = 0, retry = 1, abort = 2, fail = 3 };
+// drive: 0 = A:; error: the critical error code (2 = drive not ready).
+using CriticalHandler = CriticalAnswer (*)(int drive, int error);
+// Installs the program's handler; nullptr restores the default, which fails
+// the call. On abort the services end the program with exit(code) where code
+// is set by set_critical_abort_exit_code (default 1).
+void set_critical_handler(CriticalHandler handler);
+void set_critical_abort_exit_code(int code);
+
+// Re-reads DOS_DRIVES and resets the current drive and directories from the
+// process's working directory. Done automatically on first use.
+void reload_drive_map();
+
+struct DriveMapping {
+    std::string host_dir;  // absolute host directory
+    std::string label;     // volume label, may be empty
+};
+// The mapping of a drive, or nullptr when the letter is not mapped.
+const DriveMapping* drive_mapping(int drive);
+
+bool drive_exists(int drive);
+int current_drive();
+// 0, or invalid_drive.
+int set_current_drive(int drive);
+
+// The drive's current directory without drive and leading backslash, in
+// short names upper-cased, '\' separated ("" at the root), as DOS gives it.
+int current_directory(int drive, std::string& dir);
+// Changes the current directory of the drive the path names (default: the
+// current drive); the process's working directory follows when that drive is
+// current. 0, path_not_found or invalid_drive.
+int change_directory(std::string_view path);
+
+enum class Resolve {
+    existing,       // every component must exist
+    parent_exists,  // the directory must exist, the last component may not (create)
+};
+// Host path of a DOS path. 0 or a DOS error number.
+int host_path(std::string_view dos_path, std::string& host, Resolve mode = Resolve::existing);
+// Canonical DOS form "C:\DIR\FILE.TXT" (short names) of an existing path.
+int full_path(std::string_view dos_path, std::string& out);
+
+// One directory entry as DOS shows it.
+struct DirEntry {
+    std::string name;       // 8.3 name, upper case ("." and ".." as they are)
+    std::string host_name;  // name on the host
+    std::uint8_t attr = 0;
+    std::uint16_t time = 0;  // packed DOS time
+    std::uint16_t date = 0;  // packed DOS date
+    std::uint64_t size = 0;
+};
+
+// The state of a search (the DTA).
+struct FindData {
+    DirEntry entry;  // the entry found last
+    // private to the search
+    std::vector<DirEntry> matches;
+    std::size_t next = 0;
+};
+// 0 with fd.entry filled, or file_not_found / path_not_found / no_more_files /
+// invalid_drive. The pattern may hold a drive and a path; its last component
+// is matched with DOS wildcard rules. With attr_volume_label in the mask the
+// search gives the drive's volume label.
+int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd);
+int find_next(FindData& fd);
+
+// The short names of a directory's entries in the order DOS lists them
+// (".", "..", then by host name); host_dir is a host path.
+std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root);
+// 8.3 alias rules for the names of one directory.
+std::vector<std::string> short_names(const std::vector<std::string>& host_names);
+// DOS wildcard match of an 8.3 name against a pattern.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// Packed stamps, local time, kept within 1980-2107.
+std::uint16_t pack_date(int year, int month, int day);
+std::uint16_t pack_time(int hour, int minute, int second);
+void stamp_of(std::int64_t unix_time, std::uint16_t& date, std::uint16_t& time);
+
+// Bytes the user may still write on the drive. 0, invalid_drive or the
+// not-ready path through the critical-error handler.
+int disk_free(int drive, std::uint64_t& free_bytes);
+// The volume label, or no_more_files when the drive has none.
+int volume_label(int drive, std::string& label);
+
+// File operations on DOS paths.
+bool file_exists(std::string_view dos_path);
+int delete_file(std::string_view dos_path);
+
+}  // namespace platform::dos

@@ -1,0 +1,21 @@
+#pragma once
+// Internal: the ncursesw terminal backend behind platform/console.h.
+#include <cstdint>
+
+namespace platform::terminal {
+
+void start();
+void stop();
+bool started();
+std::uint16_t read_key();
+bool key_waiting();
+void beep();
+void present();
+void show_user_screen(bool on);
+void suspend_for_child();
+void resume_after_child();
+bool termination_requested();
+// The display mode found at start: size and colour support.
+int display_mode();
+
+}  // namespace platform::terminal
