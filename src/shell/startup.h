@@ -1,0 +1,51 @@
+#pragma once
+// Entry and exit of foldrex: the process-wide state of the shell, the one
+// path through which windows are opened, and the fatal exit.
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "engine/settings.h"
+
+namespace shell {
+
+// The file to be printed; empty when none is chosen.
+constexpr int document_name_size = 132;
+extern char document_name[document_name_size];
+// The open document while it is read; null when closed. The exit handler
+// closes it.
+extern std::FILE* document_stream;
+
+// False until the window toolkit is initialised; show_message writes to the
+// console while it is false.
+extern bool windows_active;
+// True in 80-column colour mode.
+extern bool colour_mode;
+// The colour-mode scheme (engine::settings.colour_scheme) or the mono scheme.
+extern engine::ColourScheme* active_scheme;
+
+// The two permanent windows (full-screen main window, status window).
+extern int main_window;
+extern int status_window;
+
+// Opens a window through the toolkit; when it has no room ends the program
+// with "Not enough memory - refer to Quellmark" and exit code 5.
+int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, int style,
+                        int border_fg, int border_bg, std::string_view title);
+
+// Writes the message and a line end to standard output and ends the process
+// with code (the exit handler runs).
+[[noreturn]] void fatal_exit(std::string_view message, int code);
+
+// Asks whether to quit; returns 'Y' or 'N'.
+std::uint16_t confirm_quit();
+
+// The exit handler: closes the document, puts back the drive, the directory,
+// the screen and the break state found at start.
+void restore_on_exit();
+
+// The whole program: start-up checks, settings, windows, the menu, shutdown.
+// Returns the exit code of a normal end (0); other ends exit from inside.
+int run_foldrex(int argc, char** argv);
+
+}  // namespace shell
