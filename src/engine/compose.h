@@ -1,0 +1,36 @@
+#pragma once
+// Composition of one sheet side: the left and the right page buffer, each
+// holding one logical page laid out with its margins, text and title line,
+// ready for the printer drivers and the preview to copy cells from.
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+constexpr int page_buffer_rows = 71;
+constexpr int page_buffer_columns = 102;
+
+// Row 0 is the top of the printed page, column 0 the left edge of its half of
+// the sheet; cells are code page 437 bytes.
+using PageBuffer = std::array<std::array<std::uint8_t, page_buffer_columns>, page_buffer_rows>;
+
+extern PageBuffer left_page_buffer;
+extern PageBuffer right_page_buffer;
+
+// The title as typed (codes /f /d /t //) and as expanded at the last status
+// refresh; up to 68 characters each.
+constexpr int title_length = 68;
+extern char title_line[title_length + 1];
+extern char expanded_title[title_length + 1];
+
+// Fills both buffers for one side from two logical pages (0-based). Returns
+// 1, or -1 when a page cannot be read back.
+int compose_side(int left_page, int right_page);
+
+// Recomputes expanded_title from title_line.
+void expand_title();
+
+// Menu action "Edit title": edits title_line in a window. Returns true.
+bool edit_title();
+
+}  // namespace engine
