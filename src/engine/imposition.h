@@ -1,0 +1,47 @@
+#pragma once
+// Which logical page goes on which half of which side of which sheet, so that
+// the folded stack reads in order, and the sheets chosen for printing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct SheetSelection {
+    std::uint8_t print_first_side = 1;
+    std::uint8_t print_second_side = 1;
+    std::int16_t first_sheet = 0;  // 0-based
+    std::int16_t last_sheet = 0;
+};
+extern SheetSelection sheet_selection;
+
+struct PagePair {
+    int left;
+    int right;
+};
+
+// Pages (0-based) on sheet i of a booklet of sheets sheets.
+PagePair first_side_pages(int sheet, int sheets);
+PagePair second_side_pages(int sheet, int sheets);
+
+// The sheet that carries page p in the analysed booklet.
+int sheet_of_page(int page);
+// The same for a booklet of sheets sheets.
+int sheet_of_page(int page, int sheets);
+
+// "All sheets both sides selected" and the like, for the status window.
+std::string selection_line();
+
+// The sheet entry dialog: on acceptance (1) sheet holds the chosen 0-based
+// sheet; 27 after Esc with sheet unchanged.
+int enter_sheet(std::string_view title, std::int16_t& sheet);
+
+// Select menu actions; each returns true.
+bool select_both_sides();
+bool select_first_side();
+bool select_second_side();
+bool select_one_sheet();
+bool select_group_of_sheets();
+bool select_whole_side();
+
+}  // namespace engine

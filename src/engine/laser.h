@@ -1,0 +1,14 @@
+#pragma once
+// Sheet sides for PCL laser and ink-jet printers: the printer rotates the
+// text itself, so each side is plain text lines after a set-up sequence.
+namespace engine {
+
+// Reset, page size, landscape text set-up, line spacing (and the small font
+// of an ink-jet at close spacing). 1, or -1 when a byte cannot be sent.
+int laser_begin_side();
+// The two composed page buffers as text lines and a form feed.
+int laser_print_side();
+// The reset that ends a side: ESC E for lasers, ESC @ for dot-matrix.
+int printer_end_side();
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// The status window: document, analysis, selection, every setting that
+// shapes the output and the numbers around the small page picture.
+namespace engine {
+
+// Redraws the whole status window; returns true (it is the menu's refresh
+// routine).
+bool refresh_status();
+// Rows 2 and 3 alone: page and sheet counts and the selection, or "Not
+// analysed". The status window must be on top.
+void show_progress_line();
+
+}  // namespace engine
