@@ -6,6 +6,7 @@
 // stamps, 64-bit sizes, free space, volume labels and DOS error numbers.
 // Drives are numbered 0 = A: ... 25 = Z:.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,11 @@ enum Error : int {
     ok = 0,
     file_not_found = 2,
     path_not_found = 3,
+    too_many_open_files = 4,
     access_denied = 5,
     not_enough_memory = 8,
     invalid_drive = 15,
+    not_same_device = 17,
     no_more_files = 18,
 };
 
@@ -41,6 +44,15 @@ using CriticalHandler = CriticalAnswer (*)(int drive, int error);
 // Installs the program's handler; nullptr restores the default, which fails
 // the call. On abort the services end the program with exit(code) where code
 // is set by set_critical_abort_exit_code (default 1).
+// A mapped drive whose host directory is missing is not ready: every call
+// that needs the drive's files (paths, searches, change_directory,
+// disk_free, volume_label) asks the handler with critical_drive_not_ready
+// and tries again for as long as it answers retry. Fail and ignore make the
+// call fail: calls that take a path give path_not_found, calls that take a
+// drive number give invalid_drive. A program that reports critical errors
+// itself (no prompt) installs a handler that notes the code and answers fail.
+// Selecting such a drive (set_current_drive) or asking its current directory
+// needs no disk and never asks.
 void set_critical_handler(CriticalHandler handler);
 void set_critical_abort_exit_code(int code);
 
@@ -55,9 +67,13 @@ struct DriveMapping {
 // The mapping of a drive, or nullptr when the letter is not mapped.
 const DriveMapping* drive_mapping(int drive);
 
+// The drive is mapped (ready or not).
 bool drive_exists(int drive);
+// At start: the drive whose host directory holds the working directory
+// (longest match); when none does, the lowest mapped drive at its root.
 int current_drive();
-// 0, or invalid_drive.
+// 0, or invalid_drive. The working directory follows when the drive is
+// ready; a drive that is not ready is selected all the same.
 int set_current_drive(int drive);
 
 // The drive's current directory without drive and leading backslash, in
@@ -65,14 +81,24 @@ int set_current_drive(int drive);
 int current_directory(int drive, std::string& dir);
 // Changes the current directory of the drive the path names (default: the
 // current drive); the process's working directory follows when that drive is
-// current. 0, path_not_found or invalid_drive.
+// current. 0, path_not_found or invalid_drive. "X:" alone names the drive's
+// current directory (succeeds, changes nothing); "" is path_not_found.
 int change_directory(std::string_view path);
+// The drive's current directory as a full DOS path: "C:\" at the root,
+// else "C:\DIR\SUB" (short names, no trailing backslash).
+int full_directory(int drive, std::string& out);
+// full_directory of the current drive ("" only if that cannot be read).
+std::string current_full_directory();
 
 enum class Resolve {
     existing,       // every component must exist
     parent_exists,  // the directory must exist, the last component may not (create)
 };
-// Host path of a DOS path. 0 or a DOS error number.
+// Host path of a DOS path. 0 or a DOS error number: invalid_drive,
+// path_not_found (a directory on the way is missing or is a file),
+// file_not_found (existing mode: the last component is missing). A trailing
+// separator names the directory itself. ".." at a drive's root is
+// path_not_found, as the root has no parent entry.
 int host_path(std::string_view dos_path, std::string& host, Resolve mode = Resolve::existing);
 // Canonical DOS form "C:\DIR\FILE.TXT" (short names) of an existing path.
 int full_path(std::string_view dos_path, std::string& out);
@@ -104,8 +130,13 @@ int find_next(FindData& fd);
 // The short names of a directory's entries in the order DOS lists them
 // (".", "..", then by host name); host_dir is a host path.
 std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root);
-// 8.3 alias rules for the names of one directory.
+// 8.3 alias rules for the names of one directory: the result is parallel to
+// host_names (any order in; aliases are given in byte order of the names).
 std::vector<std::string> short_names(const std::vector<std::string>& host_names);
+// The name already is a valid 8.3 name (either case).
+bool is_short_name(std::string_view name);
+// ASCII upper case, as DOS folds names.
+std::string upper_case(std::string_view text);
 // DOS wildcard match of an 8.3 name against a pattern.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
@@ -114,14 +145,30 @@ std::uint16_t pack_date(int year, int month, int day);
 std::uint16_t pack_time(int hour, int minute, int second);
 void stamp_of(std::int64_t unix_time, std::uint16_t& date, std::uint16_t& time);
 
-// Bytes the user may still write on the drive. 0, invalid_drive or the
-// not-ready path through the critical-error handler.
+// Bytes the user may still write on the drive (on the file system of its
+// current directory). 0, invalid_drive or the not-ready path through the
+// critical-error handler.
 int disk_free(int drive, std::uint64_t& free_bytes);
 // The volume label, or no_more_files when the drive has none.
 int volume_label(int drive, std::string& label);
 
 // File operations on DOS paths.
+// True when the path names an existing entry that is not a directory.
 bool file_exists(std::string_view dos_path);
+// 0, file_not_found, path_not_found, invalid_drive, or access_denied for a
+// directory or a read-only file (DOS does not delete those).
 int delete_file(std::string_view dos_path);
+// Opens a DOS path with a std::fopen mode. Modes starting with 'r' need an
+// existing file; 'w' and 'a' create it (its directory must exist; a new name
+// is created as typed). nullptr with error set to a DOS error number
+// (file_not_found, path_not_found, access_denied - also for a directory -,
+// too_many_open_files, not_enough_memory, invalid_drive); error is 0 on success.
+std::FILE* open_file(std::string_view dos_path, const char* mode, int& error);
+// Size of an existing file in bytes (64-bit). 0 or a DOS error number.
+int file_size(std::string_view dos_path, std::uint64_t& size);
+// Renames a file or directory. Both paths on the same drive (else
+// not_same_device); an existing target is access_denied, a missing source
+// file_not_found.
+int rename_file(std::string_view from, std::string_view to);
 
 }  // namespace platform::dos
