@@ -39,6 +39,13 @@ std::uint8_t normal_attr() { return static_cast<std::uint8_t>((bg & 7) * 16 + (f
 const MenuItem two_items[] = {{"First ", 0, act<0>}, {"Second", 0, act<1>}};
 const MenuItem one_item[] = {{"Item", 0, act<0>}};
 
+// Ten titles of lengths 4, 7, 6, 4, 7, 7, 3, 6, 4 and 4.
+const DropDown ten_titles[] = {
+    {1, "Abcd", 0, one_item}, {1, "Bcdefgh", 0, one_item}, {1, "Cdefgh", 0, one_item},
+    {1, "Defg", 0, one_item}, {1, "Efghijk", 0, one_item}, {1, "Fghijkl", 0, one_item},
+    {1, "Ghi", 0, one_item},  {1, "Hijklm", 0, one_item},  {1, "Ijkl", 0, one_item},
+    {1, "Jklm", 0, one_item}};
+
 class Menus : public TuiTest {
 protected:
     void SetUp() override {
@@ -65,12 +72,7 @@ protected:
 }  // namespace
 
 TEST_F(Menus, BarAndDropDownLayout) {
-    // Ten titles of lengths 4, 7, 6, 4, 7, 7, 3, 6, 4 and 4.
-    const char* titles[] = {"Abcd", "Bcdefgh", "Cdefgh", "Defg", "Efghijk",
-                            "Fghijkl", "Ghi", "Hijklm", "Ijkl", "Jklm"};
-    DropDown d[10];
-    for (int i = 0; i < 10; ++i) d[i] = {1, titles[i], 0, one_item};
-    const PullDownMenu menu{10, d, capture};
+    const PullDownMenu menu{10, ten_titles, capture};
 
     push({keys::esc});
     EXPECT_EQ(run(menu), 27);
@@ -102,11 +104,7 @@ TEST_F(Menus, BarAndDropDownLayout) {
 }
 
 TEST_F(Menus, PositionsThatDoNotFit) {
-    const char* titles[] = {"Abcd", "Bcdefgh", "Cdefgh", "Defg", "Efghijk",
-                            "Fghijkl", "Ghi", "Hijklm", "Ijkl", "Jklm"};
-    DropDown d[10];
-    for (int i = 0; i < 10; ++i) d[i] = {1, titles[i], 0, one_item};
-    const PullDownMenu menu{10, d, capture};
+    const PullDownMenu menu{10, ten_titles, capture};
     EXPECT_EQ(run(menu, 3, 2, 77), -1);  // the bar needs column 78
     EXPECT_EQ(run(menu, 0, 2, 79), -1);
     EXPECT_EQ(run(menu, 3, 0, 79), -1);
