@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/settings.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "shell/help.h"
+#include "shell/startup.h"
+#include "tui/window.h"
+
+namespace keys = platform::keys;
+
+namespace {
+
+struct HelpScreen : ::testing::Test {
+    engine::ColourScheme scheme{};
+    void SetUp() override {
+        platform::start_headless();
+        tui::release_windows();
+        tui::init_windows(10);
+        for (int i = 0; i < 22; ++i) scheme[i] = static_cast<std::uint8_t>(i % 2 ? 2 : 15);
+        shell::active_scheme = &scheme;
+        shell::windows_active = true;
+    }
+    void TearDown() override { tui::release_windows(); }
+    static std::vector<platform::Cell> screen() {
+        return {platform::screen_cells(), platform::screen_cells() + 2000};
+    }
+    static std::string row(int interior_row) {
+        return std::string(platform::headless_row_text(interior_row + 2).substr(3, 74));
+    }
+};
+
+}  // namespace
+
+TEST_F(HelpScreen, PagingStopsAtBothEndsAndEnterOnTheLastPageCloses) {
+    platform::set_cell(10, 10, {'X', 0x4E});
+    auto before = screen();
+    platform::headless_push_key(keys::pgup);  // nothing on page 1
+    for (int i = 0; i < 17; ++i) platform::headless_push_key(keys::pgdn);
+    platform::headless_push_key(keys::pgdn);  // nothing on page 18
+    // The script ends on page 18 so that it can be looked at.
+    EXPECT_THROW(shell::show_help(), platform::NoMoreKeys);
+    EXPECT_NE(row(1).find("When you have finished"), std::string::npos);
+    EXPECT_NE(row(1).find("Page 18 "), std::string::npos);
+    EXPECT_TRUE(row(21).starts_with(" Page Up = previous, \x11\x2d\xd9/Esc = menu   "));
+    tui::release_windows();
+    tui::init_windows(10);
+    platform::start_headless();
+    platform::set_cell(10, 10, {'X', 0x4E});
+    before = screen();
+    for (int i = 0; i < 17; ++i) platform::headless_push_key(keys::enter);
+    platform::headless_push_key(keys::enter);
+    EXPECT_TRUE(shell::show_help());
+    EXPECT_EQ(screen(), before);
+}
+
+TEST_F(HelpScreen, ForwardAndBackShowsTheSamePageAndNumber) {
+    for (int i = 0; i < 16; ++i) platform::headless_push_key(keys::pgdn);
+    EXPECT_THROW(shell::show_help(), platform::NoMoreKeys);
+    std::vector<std::string> page17;
+    for (int r = 1; r <= 21; ++r) page17.push_back(row(r));
+    EXPECT_NE(page17[0].find("Page 17 "), std::string::npos);
+    tui::release_windows();
+    tui::init_windows(10);
+    for (int i = 0; i < 17; ++i) platform::headless_push_key(keys::pgdn);
+    platform::headless_push_key(keys::pgup);
+    EXPECT_THROW(shell::show_help(), platform::NoMoreKeys);
+    for (int r = 1; r <= 21; ++r) EXPECT_EQ(row(r), page17[r - 1]) << "row " << r;
+}
+
+TEST_F(HelpScreen, EscRestoresTheScreenAndTheNoteWaitsForEnterOrEsc) {
+    platform::set_cell(40, 12, {'#', 0x1F});
+    auto before = screen();
+    platform::headless_push_key(keys::pgdn);
+    platform::headless_push_key(keys::esc);
+    EXPECT_TRUE(shell::show_help());
+    EXPECT_EQ(screen(), before);
+
+    platform::headless_push_text("x");
+    platform::headless_push_key(keys::f1);
+    EXPECT_THROW(shell::show_documentation_note(), platform::NoMoreKeys);
+    EXPECT_EQ(row(1), std::string(" You can use 'Foldrex' to print its own documentation.").append(20, ' '));
+    EXPECT_EQ(row(12).substr(0, 39), " When you are ready, select File/Print.");
+    EXPECT_TRUE(row(21).starts_with(" \x11\x2d\xd9/Esc = menu  "));
+    tui::release_windows();
+    tui::init_windows(10);
+    platform::headless_keys().clear();
+    platform::headless_push_key(keys::esc);
+    EXPECT_TRUE(shell::show_documentation_note());
+}
