@@ -118,6 +118,8 @@ bool find_component(const std::string& dir, std::string_view typed, std::string&
         host_name = exact;
         return true;
     }
+    // DOS ignores trailing dots: "README." is README.
+    if (const auto end = typed.find_last_not_of('.'); end != std::string_view::npos) typed = typed.substr(0, end + 1);
     Names names;
     if (read_names(dir, names) != ok) return false;
     for (const auto& h : names.host)
@@ -135,6 +137,17 @@ bool find_component(const std::string& dir, std::string_view typed, std::string&
 
 // The 8.3 name under which dir lists host_name.
 std::string short_name_in(const std::string& dir, const std::string& host_name) {
+    // Common case, without sorting the directory: a valid 8.3 name keeps
+    // itself unless a name equal but for case sorts before it.
+    if (is_short_name(host_name)) {
+        bool first = true;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d))
+                if (same_name(e->d_name, host_name) && std::string_view(e->d_name) < host_name) first = false;
+            ::closedir(d);
+        }
+        if (first) return upper_case(host_name);
+    }
     Names names;
     if (read_names(dir, names) == ok)
         for (std::size_t i = 0; i < names.host.size(); ++i)
@@ -202,7 +215,8 @@ int resolve(std::string_view path, Resolve mode, Resolved& out) {
         if (!find_component(join(d->map.host_dir, out.comps), parts[i], host_name)) {
             if (!last || names_directory) return path_not_found;
             if (mode == Resolve::existing) return file_not_found;
-            host_name = std::string(parts[i]);
+            const auto end = parts[i].find_last_not_of('.');
+            host_name = std::string(end == std::string_view::npos ? parts[i] : parts[i].substr(0, end + 1));
         }
         out.comps.push_back(host_name);
         if ((!last || names_directory) && !is_host_dir(join(d->map.host_dir, out.comps))) return path_not_found;

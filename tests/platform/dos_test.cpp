@@ -223,6 +223,7 @@ TEST_F(DosTree, CurrentDriveIsTheLongestMatchAndDirectoriesFollow) {
 TEST_F(DosTree, PathsResolveCaseInsensitivelyByLongOrShortName) {
     touch("Projects/Long Directory Name/ReadMe.txt", "hi");
     touch("Projects/plain.txt");
+    touch("Projects/NoExt");
     map_drives("C=" + root);
     ASSERT_EQ(set_current_drive(2), ok);
     std::string host;
@@ -235,6 +236,9 @@ TEST_F(DosTree, PathsResolveCaseInsensitivelyByLongOrShortName) {
     EXPECT_EQ(change_directory("projects\\longdi~1"), ok);
     EXPECT_EQ(host_path("..\\PLAIN.TXT", host), ok);
     EXPECT_EQ(host, at("Projects/plain.txt"));
+    // A trailing dot means "no extension", as DOS reads it.
+    EXPECT_EQ(host_path("..\\NOEXT.", host), ok);
+    EXPECT_EQ(host, at("Projects/NoExt"));
     std::string full;
     EXPECT_EQ(full_path("readme.txt", full), ok);
     EXPECT_EQ(full, "C:\\PROJECTS\\LONGDI~1\\README.TXT");
@@ -257,6 +261,8 @@ TEST_F(DosTree, PathsResolveCaseInsensitivelyByLongOrShortName) {
     // Creating: the directory must exist, a new last name stays as typed.
     EXPECT_EQ(host_path("New.One", host, Resolve::parent_exists), ok);
     EXPECT_EQ(host, at("Projects/Long Directory Name/New.One"));
+    EXPECT_EQ(host_path("BARE.", host, Resolve::parent_exists), ok);
+    EXPECT_EQ(host, at("Projects/Long Directory Name/BARE"));
     EXPECT_EQ(host_path("readme.TXT", host, Resolve::parent_exists), ok);
     EXPECT_EQ(host, want);
     EXPECT_EQ(host_path("\\nodir\\x", host, Resolve::parent_exists), path_not_found);
@@ -454,4 +460,16 @@ TEST_F(DosTree, FileOperations) {
     EXPECT_EQ(delete_file("\\doc\\moved.one"), ok);
     EXPECT_FALSE(fs::exists(at("Doc/Moved.one")));
     EXPECT_EQ(delete_file("\\doc\\moved.one"), file_not_found);
+}
+
+TEST_F(DosTree, CurrentDirectoryShowsTheAliasOfACaseTwin) {
+    make_dir("WORK");
+    make_dir("Work/src");
+    ASSERT_EQ(::chdir(at("Work/src").c_str()), 0);
+    map_drives("C=" + root);
+    EXPECT_EQ(current_full_directory(), "C:\\WORK~1\\SRC");
+    EXPECT_EQ(change_directory("\\work"), ok);
+    EXPECT_EQ(fs::current_path(), at("WORK"));
+    EXPECT_EQ(change_directory("\\work~1"), ok);
+    EXPECT_EQ(fs::current_path(), at("Work"));
 }
