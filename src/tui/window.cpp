@@ -96,8 +96,9 @@ void push_on_top(std::int16_t h) {
 
 // Window 0 is the user's own screen; any other window on top is ours.
 void sync_user_screen() {
-    if (kit.top_window == 0)
-        platform::show_user_screen(true);
+    if (kit.top_window == 0) {
+        if (!platform::user_screen_shown()) platform::show_user_screen(true);
+    }
     else if (platform::user_screen_shown())
         platform::show_user_screen(false);
 }
