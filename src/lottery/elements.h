@@ -1,0 +1,84 @@
+#pragma once
+// The screen elements every lottery program draws with: colour pairs, framed
+// boxes, barred lines, key polling, typed-line entries, the numeric text form
+// and the beep. Positions are (row, column) from 1 on the whole 80 x 25 screen.
+#include <string>
+#include <string_view>
+
+namespace lottery {
+
+// (foreground, background). Foregrounds 16-31 blink; backgrounds 8-15 show
+// as the colour 8 lower, because bit 7 of a PC attribute byte is the blink bit.
+struct ColourPair {
+    int fg = 7;
+    int bg = 0;
+};
+
+// The pair every program returns to after a coloured element.
+constexpr ColourPair base_pair{3, 9};
+
+unsigned char attribute_of(ColourPair pair);
+// Sets the pair for everything written after it.
+void set_colours(ColourPair pair);
+// Fills the screen with blanks in the current colours; cursor to (1, 1).
+void clear_screen();
+// Cursor to (row, column); values are rounded to the nearest whole number.
+void locate(double row, double column);
+void write_text(std::string_view text);
+// Column 1 of the next row; scrolls the screen up at the bottom.
+void line_end();
+
+// One blank (or "-" for a negative value), the value in shortest decimal
+// form with at most seven significant digits, one blank.
+std::string number_text(float value);
+void write_number(float value);
+// The number the leading characters of text spell, 0 when they spell none.
+float value_of(std::string_view text);
+// True when the whole text (blanks around it allowed) is one number.
+bool is_number_text(std::string_view text);
+
+// Three rows at (row, column): a double frame exactly as wide as the text.
+// The cursor ends at column 1 of the row below the box.
+struct FrameBox {
+    int row;
+    int column;
+    ColourPair frame;
+    ColourPair text_pair;
+    std::string_view text;
+};
+void draw(const FrameBox& box);
+
+// One row: a double bar, the text, a double bar. The cursor stays behind it.
+struct BarLine {
+    int row;
+    int column;
+    ColourPair bar;
+    ColourPair text_pair;
+    std::string_view text;
+};
+void draw(const BarLine& line);
+
+// The double bar character at the cursor in the pair.
+void write_bar(ColourPair pair);
+
+// One row of a frame: left corner, width double lines, right corner.
+void draw_frame_row(int row, int column, ColourPair pair, unsigned char left, int width,
+                    unsigned char right);
+
+// Waits for a key without echo. A character key comes back as its one
+// character; an extended key as a NUL and its scan code, which no screen
+// offers as a choice.
+std::string wait_key();
+
+// Shows the prompt at the cursor and returns the typed line, then ends the
+// line. The line entry keeps the text whole; the text entry drops blanks
+// around it.
+std::string line_entry(std::string_view prompt);
+std::string text_entry(std::string_view prompt);
+// Reads a typed line as one number; an empty line gives 0. A text that is
+// not a number is wiped with a beep and asked again at the same place.
+float numeric_entry(std::string_view prompt);
+
+void lotto_beep();
+
+}  // namespace lottery
