@@ -31,13 +31,18 @@ struct State {
     int current = 2;
 };
 
-State g_state;
 CriticalHandler g_handler = nullptr;
 int g_abort_code = 1;
 
+// Built on first use, so that no static initialiser can meet it unbuilt.
+State& raw_state() {
+    static State s;
+    return s;
+}
+
 State& state() {
-    if (!g_state.loaded) reload_drive_map();
-    return g_state;
+    if (!raw_state().loaded) reload_drive_map();
+    return raw_state();
 }
 
 Drive* mapped_drive(int drive) {
@@ -67,7 +72,9 @@ bool is_host_dir(const std::string& path) {
 int error_of_errno(int e) {
     switch (e) {
     case ENOENT: return file_not_found;
-    case ENOTDIR: return path_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return path_not_found;
     case EMFILE:
     case ENFILE: return too_many_open_files;
     case ENOMEM: return not_enough_memory;
@@ -347,7 +354,7 @@ void reload_drive_map() {
         s.current = static_cast<int>(std::find_if(s.drives.begin(), s.drives.end(), [](const Drive& d) { return d.mapped; }) -
                                      s.drives.begin());
     }
-    g_state = std::move(s);
+    raw_state() = std::move(s);
 }
 
 const DriveMapping* drive_mapping(int drive) {
