@@ -25,9 +25,10 @@ int wait_enter_or_esc();
 // Creates output_file_name + type (".one" or ".two") as output_stream,
 // replacing any old file. Returns 1, or -1 after "Can't open output file".
 int open_output_file(const char* type);
-// Closes output_stream (if open) and the printer connection of the side.
-// Returns 1, or -1 when a print command reported failure.
-int end_output();
+// Ends the output of a side: closes output_stream, or hands the port its
+// last buffered bytes (when the side completed) and closes the connection.
+// Returns 1, or -1 after a message when the output did not arrive whole.
+int end_output(bool completed);
 
 // Menu actions of the Printer menu; both return true.
 bool output_file_name_dialog();

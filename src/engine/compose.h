@@ -4,6 +4,7 @@
 // ready for the printer drivers and the preview to copy cells from.
 #include <array>
 #include <cstdint>
+#include <ctime>
 
 namespace engine {
 
@@ -27,8 +28,9 @@ extern char expanded_title[title_length + 1];
 // 1, or -1 when a page cannot be read back.
 int compose_side(int left_page, int right_page);
 
-// Recomputes expanded_title from title_line.
+// Recomputes expanded_title from title_line, with the date and time of now.
 void expand_title();
+void expand_title(const std::tm& now);
 
 // Menu action "Edit title": edits title_line in a window. Returns true.
 bool edit_title();

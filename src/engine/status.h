@@ -6,8 +6,9 @@ namespace engine {
 // Redraws the whole status window; returns true (it is the menu's refresh
 // routine).
 bool refresh_status();
-// Rows 2 and 3 alone: page and sheet counts and the selection, or "Not
+// Rows 2 and 3 alone: page and sheet counts (also while an analysis is
+// running) and the selection, or "Not
 // analysed". The status window must be on top.
-void show_progress_line();
+void show_progress_line(bool running = false);
 
 }  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/print_run.h"
+
+#include <string>
+
+#include "engine/channel.h"
+#include "engine/compose.h"
+#include "engine/document.h"
+#include "engine/imposition.h"
+#include "engine/laser.h"
+#include "engine/settings.h"
+#include "engine/status.h"
+#include "shell/dialogs.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "shell/startup.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+#if __has_include("engine/dotmatrix.h")
+#include "engine/dotmatrix.h"
+#define HAVE_DOT_MATRIX 1
+#endif
+
+namespace engine {
+
+namespace {
+
+const char* const ready_prompt = " Please ready the printer.\r\n Press \x11-\xd9 when ready or Esc to quit ";
+
+void clear_window() {
+    tui::scroll_window(0);
+    platform::goto_xy(1, 1);
+}
+
+bool to_files() { return settings.output_port == 2; }
+
+int begin_side() {
+    if (settings.geometry.printer_class == 0) return laser_begin_side();
+    return send_string("\x1b@");
+}
+
+int print_composed_side() {
+    if (settings.geometry.printer_class == 0) return laser_print_side();
+#ifdef HAVE_DOT_MATRIX
+    return dot_print_side();
+#else
+    shell::show_error("Epson printers are not supported by this build");
+    return -1;
+#endif
+}
+
+// Before every further sheet of a side when pausing is on; the keys typed
+// ahead count, so the buffer is not emptied.
+int pause_before_sheet(const std::string& heading) {
+    platform::put_string("\r\n Press \x11-\xd9 to proceed or Esc to quit ");
+    for (;;) {
+        std::uint16_t key = tui::read_key();
+        if (key == platform::keys::esc) return -1;
+        if (key == platform::keys::enter) break;
+    }
+    clear_window();
+    platform::put_string("\r" + heading);
+    return 1;
+}
+
+struct SideRun {
+    const char* heading;  // " Printing first side, sheet %d "
+    bool ascending;
+};
+
+// One side's sheets, with the running page pair moving for every sheet of
+// the booklet whether it is printed or not.
+int print_sheets(const SideRun& side) {
+    const int sheets = analysis.sheet_count;
+    const SheetSelection& sel = sheet_selection;
+    PagePair pair = side.ascending ? PagePair{4 * sheets - 1, 0} : PagePair{2 * sheets - 1, 2 * sheets};
+    bool first_printed = true;
+    for (int n = 0; n < sheets; ++n) {
+        int i = side.ascending ? n : sheets - 1 - n;
+        if (side.ascending ? i > sel.last_sheet : i < sel.first_sheet) break;
+        if (i >= sel.first_sheet && i <= sel.last_sheet) {
+            std::string heading = side.heading + std::to_string(i + 1) + " ";
+            clear_window();
+            platform::put_string(heading);
+            if (compose_side(pair.left, pair.right) < 0) return -1;
+            if (!to_files() && settings.pause_between_sheets && !first_printed &&
+                pause_before_sheet(heading) < 0)
+                return -1;
+            first_printed = false;
+            if (print_composed_side() < 0) return -1;
+        }
+        pair.left -= 2;
+        pair.right += 2;
+    }
+    return 1;
+}
+
+// Beginning, sheets and end of one side; the output of the side is closed
+// whatever happened.
+int run_side(const SideRun& side) {
+    clear_window();
+    bool ok = begin_side() > 0 && print_sheets(side) > 0 && printer_end_side() > 0;
+    return end_output(ok) > 0 && ok ? 1 : -1;
+}
+
+void run_sides() {
+    const SheetSelection& sel = sheet_selection;
+    if (sel.print_first_side) {
+        if (to_files()) {
+            if (open_output_file(".one") < 0) return;
+        } else {
+            platform::put_string(ready_prompt);
+            if (wait_enter_or_esc() < 0) return;
+        }
+        if (run_side({" Printing first side, sheet ", true}) < 0) return;
+    }
+    if (!sel.print_second_side) return;
+    if (to_files()) {
+        if (open_output_file(".two") < 0) return;
+    } else {
+        clear_window();
+        if (!sel.print_first_side)
+            platform::put_string(" Please ready the printer.");
+        else if (settings.geometry.printer_class == 0)
+            platform::put_string(
+                " Please take the paper from the output tray\r\n and place it back in the input "
+                "hopper without\r\n changing the orientation.");
+        else
+            platform::put_string(
+                " Please take the paper from the output and\r\n then reload it without changing "
+                "the\r\n orientation. Don't forget to leave a blank\r\n sheet if your printer "
+                "requires it.");
+        platform::put_string("\r\n Press \x11-\xd9 when ready or Esc to quit.");
+        if (wait_enter_or_esc() < 0) return;
+    }
+    run_side({" Printing second side, sheet ", false});
+}
+
+}  // namespace
+
+void print_window() {
+    if (analyse_document() < 0 || analysis.page_count <= 0) return;
+    const ColourScheme& c = *shell::active_scheme;
+    int w = shell::open_window_or_exit(28, 3, 76, 9, c[4], c[5], 1, c[6], c[7],
+                                       to_files() ? " Printing to file " : " Printing ");
+    run_sides();
+    tui::close_window(static_cast<std::int16_t>(w));
+}
+
+bool print_command() {
+    if (open_document() > 0) {
+        if (analyse_document() > 0) {
+            refresh_status();
+            print_window();
+        }
+        close_document();
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/status.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/compose.h"
+#include "engine/document.h"
+#include "engine/imposition.h"
+#include "engine/settings.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "shell/startup.h"
+#include "tui/window.h"
+
+namespace engine {
+
+namespace {
+
+// Room kept free on the right of rows 2 to 7 for the page picture.
+constexpr int picture_width = 22;
+constexpr int printer_line_length = 50;
+
+const tui::TextWindow* status_entry() {
+    const tui::TextWindow* w = tui::window_entry(static_cast<std::int16_t>(shell::status_window));
+    return shell::status_window > 0 && w && w->is_open ? w : nullptr;
+}
+
+// Narrowed, clearing to the end of a row stops short of the page picture.
+void narrow_text_area(bool narrow) {
+    const tui::TextWindow* w = status_entry();
+    platform::set_clip(w->inner_left, w->inner_top, w->inner_right - (narrow ? picture_width : 0),
+                       w->inner_bottom);
+}
+
+void clear_row(int row) {
+    tui::put_string_at(1, row, "");
+    platform::clear_to_eol();
+}
+
+void write_line(int column, int row, const std::string& text) {
+    tui::put_string_at(column, row, text);
+    platform::clear_to_eol();
+}
+
+std::string format_number(const char* format, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string printer_line() {
+    const PageGeometry& g = settings.geometry;
+    std::string s;
+    if (g.printer_class == 0)
+        s = g.deskjet_flag ? "HP Deskjet" : "HP Laserjet";
+    else
+        s = g.printer_class == 1 ? "Epson 9 pin" : "Epson 24 pin";
+    s += g.paper == 0 ? " A4" : " US Letter";
+    if (settings.output_port == 2) {
+        s += " to file ";
+        s += settings.output_file_name;
+    } else {
+        s += settings.output_port == 0 ? " LPT1," : " LPT2,";
+        if (!settings.pause_between_sheets) s += " no";
+        s += " page pause";
+    }
+    if (s.size() > printer_line_length) s.resize(printer_line_length);
+    return s;
+}
+
+void show_picture_numbers() {
+    const PageGeometry& g = settings.geometry;
+    struct Number {
+        int column, row;
+        const char* format;
+        int value;
+    };
+    const Number numbers[] = {
+        {58, 2, "%2d", g.top_margin},
+        {68, 2, "%2d", g.top_margin},
+        {54, 4, "%2d", g.left_page_left_margin},
+        {57, 4, "%-3d", g.columns},
+        {62, 4, "%-2d", g.left_page_right_margin},
+        {67, 4, "%-3d", g.columns},
+        {57, 5, "%-2d", g.lines},
+        {64, 5, "%2d", g.right_page_left_margin},
+        {67, 5, "%-2d", g.lines},
+        {72, 5, "%-2d", g.right_page_right_margin},
+        {58, 7, "%2d", g.bottom_margin},
+        {68, 7, "%2d", g.bottom_margin},
+    };
+    for (const Number& n : numbers)
+        tui::put_string_at(n.column, n.row, format_number(n.format, n.value));
+}
+
+std::uint8_t info_attr(int foreground_entry) {
+    const ColourScheme& scheme = *shell::active_scheme;
+    return static_cast<std::uint8_t>(scheme[5] * 16 + scheme[foreground_entry]);
+}
+
+}  // namespace
+
+void show_progress_line(bool running) {
+    if (!status_entry()) return;
+    narrow_text_area(true);
+    if (analysis.analysed || running) {
+        int pages = analysis.page_count, sheets = analysis.sheet_count;
+        write_line(2, 2,
+                   std::to_string(pages) + " page" + (pages == 1 ? "" : "s") + ", " +
+                       std::to_string(sheets) + " sheet" + (sheets == 1 ? "" : "s"));
+    } else {
+        write_line(2, 2, "Not analysed");
+    }
+    if (analysis.analysed)
+        write_line(2, 3, selection_line());
+    else
+        clear_row(3);
+    narrow_text_area(false);
+    platform::present();
+}
+
+bool refresh_status() {
+    if (!status_entry()) return true;
+    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(shell::status_window));
+    write_line(2, 1, std::string("File = ") + shell::document_name);
+
+    show_progress_line(false);
+    narrow_text_area(true);
+    write_line(2, 4, printer_line());
+
+    const PageGeometry& g = settings.geometry;
+    tui::put_string_at(2, 5, std::string(g.line_spacing ? "Wide" : "Close") + " line spacing ");
+    tui::put_string_at(23, 5, std::string("Text ") +
+                                  (settings.truncate_long_lines ? "truncated" : "wrapped  "));
+    tui::put_string_at(44, 5, settings.eof_at_1a ? "1a = EOF" : "1a = \x1a  ");
+
+    tui::put_string_at(2, 6, settings.tab_columns == 1
+                                 ? std::string("Tabs = spaces      ")
+                                 : "Tab to " + std::to_string(settings.tab_columns) + " columns  ");
+    write_line(23, 6, std::string("Form feeds ") +
+                          (settings.act_on_form_feeds ? "used   " : "ignored"));
+    tui::put_string_at(44, 6, settings.ff_handling == -1  ? "ff = EOF "
+                              : settings.ff_handling == 0 ? "ff = NULL"
+                                                          : "ff = ' ' ");
+
+    if (g.header_mode == 0)
+        write_line(2, 7, "No header or footer");
+    else
+        write_line(2, 7, std::string("Title and page no. as ") +
+                             (g.header_mode == 1 ? "header" : "footer") +
+                             (settings.header_on_blank_pages ? " on all pages"
+                                                             : ", not on blank pages"));
+
+    narrow_text_area(false);
+    if (g.header_mode == 0) {
+        clear_row(8);
+    } else {
+        expand_title();
+        platform::set_attr(info_attr(20));
+        write_line(2, 8, expanded_title);
+        platform::set_attr(info_attr(4));
+    }
+    show_picture_numbers();
+
+    if (previous > 0 && previous != shell::status_window) tui::select_window(previous);
+    return true;
+}
+
+}  // namespace engine

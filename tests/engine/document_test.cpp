@@ -1,0 +1,328 @@
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+using namespace engine;
+using engine_test::EngineTest;
+using engine_test::line_of;
+
+namespace {
+
+class DocumentTest : public EngineTest {
+protected:
+    // The text rows of one page as the reader writes them, blanks trimmed.
+    std::vector<std::string> page_rows(int page) {
+        PageBuffer buffer;
+        for (auto& row : buffer) row.fill(' ');
+        EXPECT_EQ(read_page_text(page, buffer, 0, 0), 1);
+        std::vector<std::string> rows;
+        for (int r = 0; r < settings.geometry.lines; ++r) {
+            std::string s(buffer[r].begin(), buffer[r].end());
+            s.erase(s.find_last_not_of(' ') + 1);
+            rows.push_back(s);
+        }
+        while (!rows.empty() && rows.back().empty()) rows.pop_back();
+        return rows;
+    }
+
+    // Every value read_text_byte gives up to the end marker.
+    std::vector<int> all_bytes(const std::string& text) {
+        use_document(text);
+        EXPECT_EQ(open_document(), 1);
+        std::vector<int> out;
+        for (int c; (c = read_text_byte()) != end_of_text;) out.push_back(c);
+        close_document();
+        return out;
+    }
+};
+
+TEST_F(DocumentTest, ByteReaderRules) {
+    struct Case {
+        std::string text;
+        std::uint8_t eof_at_1a;
+        std::int8_t ff_handling;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"a\nb\r\n", 1, -1, {'a', 'b', 13}},            // line feeds vanish anywhere
+        {"a\x1a" "b", 1, -1, {'a'}},                    // 1A ends the text
+        {"a\x1a" "b", 0, -1, {'a', 0x1a, 'b'}},         // or is ordinary
+        {"a\xff" "b", 1, -1, {'a'}},                    // FF ends the text
+        {"a\xff" "b", 1, 0, {'a', -1, 'b'}},            // FF kept, as a negative value
+        {"a\xff" "b", 1, 1, {'a', ' ', 'b'}},           // FF as a space
+        {"\x80\xfe\x01\t\f", 1, -1, {-128, -2, 1, 9, 12}},
+    };
+    for (const Case& c : cases) {
+        settings.eof_at_1a = c.eof_at_1a;
+        settings.ff_handling = c.ff_handling;
+        EXPECT_EQ(all_bytes(c.text), c.expected) << c.text;
+    }
+}
+
+TEST_F(DocumentTest, PageCounts) {
+    std::string full_page;
+    for (int i = 0; i < 55; ++i) full_page += line_of(80);
+    std::string lf_only;
+    for (int i = 0; i < 441; ++i) lf_only += "abcdefghij\n";
+    std::string two_pages_by_ff;
+    for (int i = 0; i < 499; ++i) two_pages_by_ff += "a\f";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint8_t truncate;
+        int pages;
+    };
+    const Case cases[] = {
+        {"55 full lines", full_page, 1, 1},
+        {"56 lines", full_page + "x\r\n", 1, 2},
+        {"five pages", full_page + full_page + full_page + full_page + full_page, 1, 5},
+        {"exact-width lines in wrap mode count once", full_page, 0, 1},
+        {"line feeds only, cut at the width", lf_only, 1, 1},
+        {"line feeds only, wrapped into 56 lines", lf_only, 0, 2},
+        {"form feed right after a full page", full_page + "\fx\r\n", 1, 2},
+        {"the same after an exact-width last line, wrapped", full_page + "\fx", 0, 2},
+        {"two form feeds give one empty page", "a\f\fb", 1, 3},
+        {"empty line after a full page, then a form feed", full_page + "\r\n\fb", 1, 3},
+        {"text ending in a form feed", "a\f", 1, 1},
+        {"first byte 1A", "\x1a" "abc", 1, 0},
+        {"only line feeds", "\n\n\n", 1, 0},
+        {"499 form feeds", two_pages_by_ff + "a", 1, 500},
+    };
+    for (const Case& c : cases) {
+        settings.truncate_long_lines = c.truncate;
+        use_document(c.text);
+        ASSERT_EQ(analyse(), 1) << c.what;
+        EXPECT_EQ(analysis.page_count, c.pages) << c.what;
+        EXPECT_EQ(analysis.sheet_count, (c.pages + 3) / 4) << c.what;
+        EXPECT_EQ(analysis.last_booklet_page, 4 * ((c.pages + 3) / 4) - 1) << c.what;
+        close_document();
+    }
+}
+
+TEST_F(DocumentTest, AnalysisResetsTheSelectionAndIndex) {
+    std::string text;
+    for (int i = 0; i < 5 * 55; ++i) text += line_of(3);
+    use_document(text);
+    sheet_selection.first_sheet = 1;
+    sheet_selection.print_first_side = 0;
+    ASSERT_EQ(analyse(), 1);
+    EXPECT_EQ(analysis.sheet_count, 2);
+    EXPECT_EQ(sheet_selection.first_sheet, 0);
+    EXPECT_EQ(sheet_selection.last_sheet, 1);
+    EXPECT_EQ(sheet_selection.print_first_side, 0);  // sides are left alone
+    EXPECT_EQ(page_index[1], 55 * 5 - 1);  // just after the return that ended page 1
+    EXPECT_EQ(page_index[5], 55 * 5 * 5 - 1);  // where a sixth page would start
+    EXPECT_EQ(page_index[6], -1);
+    // Valid until something changes: a second call does not re-read.
+    close_document();
+    EXPECT_EQ(analyse_document(), 1);
+}
+
+TEST_F(DocumentTest, PageLimit) {
+    std::string page;
+    for (int i = 0; i < 55; ++i) page += line_of(70);
+    std::string fits, too_many;
+    for (int i = 0; i < 499; ++i) fits += page;
+    too_many = fits + page;  // the 500th page ends by its line count
+    fits += line_of(70);
+
+    use_document(fits);
+    ASSERT_EQ(analyse(), 1);
+    EXPECT_EQ(analysis.page_count, 500);
+    EXPECT_EQ(analysis.sheet_count, 125);
+    close_document();
+
+    std::string by_form_feed;
+    for (int i = 0; i < 500; ++i) by_form_feed += "a\f";
+    for (const std::string& text : {too_many, by_form_feed}) {
+        use_document(text);
+        EXPECT_TRUE(shows(screen_when_waiting([&] { analyse(); }),
+                          "Too many pages, 500 is maximum"));
+        use_document(text);
+        platform::headless_push_key(' ');
+        EXPECT_EQ(analyse(), -1);
+        EXPECT_FALSE(analysis.analysed);
+        EXPECT_EQ(analysis.page_count, 0);
+        EXPECT_EQ(shell::document_stream, nullptr);
+        EXPECT_TRUE(platform::headless_keys().empty());
+    }
+}
+
+TEST_F(DocumentTest, EmptyFileIsRefused) {
+    use_document("");
+    EXPECT_TRUE(shows(screen_when_waiting([&] { analyse(); }), "File is 0 bytes long"));
+    platform::headless_push_key(' ');
+    EXPECT_EQ(analyse(), -1);
+    EXPECT_FALSE(analysis.analysed);
+}
+
+TEST_F(DocumentTest, MissingDocument) {
+    std::snprintf(shell::document_name, sizeof shell::document_name, "%s/gone.txt", dir.c_str());
+    EXPECT_TRUE(shows(screen_when_waiting([&] { open_document(); }), "File disappeared"));
+    platform::headless_push_key(' ');
+    EXPECT_EQ(open_document(), -1);
+    EXPECT_EQ(shell::document_stream, nullptr);
+}
+
+TEST_F(DocumentTest, PageTextLayout) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint8_t truncate;
+        std::uint8_t tab_columns;
+        std::uint8_t form_feeds;
+        std::int8_t ff_handling;
+        std::vector<std::string> page0;
+    };
+    const std::string x78(78, 'x'), x79(79, 'x'), x80(80, 'x');
+    const Case cases[] = {
+        {"tab to the next stop", "a\tb\r\n\tc", 1, 8, 1, -1, {"a       b", "        c"}},
+        {"tab columns 1 is one space", "a\tb", 1, 1, 1, -1, {"a b"}},
+        {"tab at column 78 fills the line only", x78 + "\ty\r\n", 0, 8, 1, -1,
+         {x78, "y"}},
+        {"cut at the print width", x80 + "zzz\r\nb", 1, 8, 1, -1, {x80, "b"}},
+        {"wrapped at the print width", x80 + "zz\r\nb", 0, 8, 1, -1, {x80, "zz", "b"}},
+        {"ignored form feed takes no column", x79 + "\fx\r\nb", 0, 8, 0, -1, {x80, "b"}},
+        {"FF byte kept takes a column", "a\xff" "b", 1, 8, 1, 0, {"a\xff" "b"}},
+        {"FF byte as a space", "a\xff" "b", 1, 8, 1, 1, {"a b"}},
+        {"FF byte ends the text", "a\xff" "b\r\nc", 1, 8, 1, -1, {"a"}},
+        {"control characters are ordinary", "a\x01\x1b" "b", 1, 8, 1, -1, {"a\x01\x1b" "b"}},
+    };
+    for (const Case& c : cases) {
+        settings.truncate_long_lines = c.truncate;
+        settings.tab_columns = c.tab_columns;
+        settings.act_on_form_feeds = c.form_feeds;
+        settings.ff_handling = c.ff_handling;
+        use_document(c.text);
+        ASSERT_EQ(analyse(), 1) << c.what;
+        EXPECT_EQ(analysis.page_count, 1) << c.what;
+        EXPECT_EQ(page_rows(0), c.page0) << c.what;
+        close_document();
+    }
+}
+
+TEST_F(DocumentTest, TabStopsShortOfANarrowPrintWidth) {
+    set_columns(75, 5, 5);  // 75 is no multiple of the tab stops
+    std::string text = std::string(74, 'x') + "\t\tq\r\nnext";
+    use_document(text);
+    ASSERT_EQ(analyse(), 1);
+    EXPECT_EQ(page_rows(0), (std::vector<std::string>{std::string(74, 'x'), "next"}));
+}
+
+TEST_F(DocumentTest, ReaderPlacesTextAtTheStart) {
+    use_document("ab\r\ncd");
+    ASSERT_EQ(analyse(), 1);
+    PageBuffer buffer;
+    for (auto& row : buffer) row.fill('.');
+    ASSERT_EQ(read_page_text(0, buffer, 7, 3), 1);
+    EXPECT_EQ(std::string(buffer[3].begin(), buffer[3].begin() + 10), ".......ab.");
+    EXPECT_EQ(std::string(buffer[4].begin(), buffer[4].begin() + 10), ".......cd.");
+    EXPECT_EQ(buffer[2][7], '.');
+    // A page that was never started is blank and writes nothing.
+    ASSERT_EQ(read_page_text(3, buffer, 0, 0), 1);
+    EXPECT_EQ(buffer[0][0], '.');
+}
+
+// An independent model of the reading rules: the document as pages of text
+// lines, used to check that the analysis and the page reader agree.
+std::vector<std::vector<std::string>> model_pages(const std::string& text) {
+    const Settings& s = settings;
+    const int columns = s.geometry.columns, lines = s.geometry.lines;
+    std::vector<std::vector<std::string>> pages;
+    std::vector<std::string> page;
+    std::string line;
+    bool wrapped = false, just_full = false, started = false;
+    auto end_page = [&] {
+        pages.push_back(page);
+        page.clear();
+        started = false;
+    };
+    auto end_line = [&] {
+        page.push_back(line);
+        line.clear();
+        started = true;
+        if (static_cast<int>(page.size()) == lines) {
+            end_page();
+            just_full = true;
+        } else {
+            just_full = false;
+        }
+    };
+    auto ordinary = [&](char ch) {
+        wrapped = false;
+        just_full = false;
+        started = true;
+        if (s.truncate_long_lines) {
+            if (static_cast<int>(line.size()) < columns) line += ch;
+        } else {
+            line += ch;
+            if (static_cast<int>(line.size()) == columns) {
+                end_line();
+                wrapped = true;
+            }
+        }
+    };
+    for (char ch : text) {
+        if (ch == '\n') continue;
+        if (ch == '\r') {
+            if (wrapped)
+                wrapped = false;
+            else
+                end_line();
+        } else if (ch == '\f') {
+            if (!s.act_on_form_feeds) continue;
+            wrapped = false;
+            if (just_full) {
+                just_full = false;
+            } else {
+                if (!line.empty()) page.push_back(line);
+                line.clear();
+                end_page();
+            }
+        } else if (ch == '\t') {
+            ordinary(' ');
+            while (line.size() % s.tab_columns != 0 &&
+                   !(s.truncate_long_lines && static_cast<int>(line.size()) >= columns) &&
+                   !line.empty())
+                ordinary(' ');
+        } else {
+            ordinary(ch);
+        }
+    }
+    if (!line.empty()) page.push_back(line);
+    if (started || !line.empty()) end_page();
+    for (auto& p : pages) {
+        for (auto& l : p) l.erase(l.find_last_not_of(' ') + 1);
+        while (!p.empty() && p.back().empty()) p.pop_back();
+    }
+    return pages;
+}
+
+TEST_F(DocumentTest, ReaderAgreesWithAnalysisOnRandomDocuments) {
+    std::mt19937 random(4242);
+    const char alphabet[] = "abc  \t\r\r\r\n\f";
+    for (int round = 0; round < 300; ++round) {
+        settings.truncate_long_lines = random() % 2;
+        settings.act_on_form_feeds = random() % 4 != 0;
+        settings.tab_columns = std::uint8_t(random() % 2 ? 8 : 1 + random() % 5);
+        set_columns(static_cast<std::int16_t>(20 + random() % 3), 5, 5);
+        set_lines(static_cast<std::int16_t>(1 + random() % 4), 0, 1);
+        std::string text;
+        int length = 1 + static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
+        if (random() % 3 == 0) text += std::string(20 + random() % 30, 'w') + "\r";
+
+        use_document(text);
+        ASSERT_EQ(analyse(), 1);
+        auto expected = model_pages(text);
+        ASSERT_EQ(analysis.page_count, static_cast<int>(expected.size())) << "round " << round;
+        for (int p = 0; p < analysis.page_count; ++p)
+            ASSERT_EQ(page_rows(p), expected[p]) << "round " << round << " page " << p;
+        close_document();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <string>
+
+#include "engine_fixture.h"
+#include "platform/keys.h"
+
+using namespace engine;
+using engine_test::EngineTest;
+
+namespace {
+
+TEST(Imposition, WorkedSixPageBooklet) {
+    // Pages from 0: page 7 and 6 are the blank pages that fill sheet 1.
+    EXPECT_EQ(first_side_pages(0, 2).left, 7);
+    EXPECT_EQ(first_side_pages(0, 2).right, 0);
+    EXPECT_EQ(first_side_pages(1, 2).left, 5);
+    EXPECT_EQ(first_side_pages(1, 2).right, 2);
+    EXPECT_EQ(second_side_pages(1, 2).left, 3);
+    EXPECT_EQ(second_side_pages(1, 2).right, 4);
+    EXPECT_EQ(second_side_pages(0, 2).left, 1);
+    EXPECT_EQ(second_side_pages(0, 2).right, 6);
+    const int sheet_for_page[8] = {0, 0, 1, 1, 1, 1, 0, 0};
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(sheet_of_page(p, 2), sheet_for_page[p]) << p;
+}
+
+TEST(Imposition, EveryPageOnceAndOnItsSheet) {
+    for (int sheets : {1, 3, 125}) {
+        std::vector<int> seen(4 * sheets, 0);
+        for (int i = 0; i < sheets; ++i) {
+            for (PagePair pair : {first_side_pages(i, sheets), second_side_pages(i, sheets)}) {
+                ++seen[pair.left];
+                ++seen[pair.right];
+                EXPECT_EQ(sheet_of_page(pair.left, sheets), i);
+                EXPECT_EQ(sheet_of_page(pair.right, sheets), i);
+            }
+        }
+        for (int count : seen) EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(first_side_pages(0, 1).left, 3);  // one-page document
+    EXPECT_EQ(first_side_pages(0, 1).right, 0);
+    EXPECT_EQ(second_side_pages(0, 1).left, 1);
+    EXPECT_EQ(second_side_pages(0, 1).right, 2);
+    EXPECT_EQ(first_side_pages(0, 125).left, 499);  // pages 500 and 1
+}
+
+class SelectionTest : public EngineTest {
+protected:
+    void analyse_pages(int pages) {
+        std::string text;
+        for (int i = 0; i < pages; ++i) text += "page\f";
+        use_document(text);
+        ASSERT_EQ(analyse(), 1);
+        close_document();
+        ASSERT_EQ(analysis.page_count, pages);
+    }
+};
+
+TEST_F(SelectionTest, SelectionLine) {
+    analyse_pages(20);  // five sheets
+    EXPECT_EQ(selection_line(), "All sheets both sides selected");
+    sheet_selection.first_sheet = sheet_selection.last_sheet = 2;
+    select_first_side();
+    EXPECT_EQ(selection_line(), "Sheet 3 first side only selected");
+    sheet_selection.first_sheet = 1;
+    sheet_selection.last_sheet = 3;
+    select_second_side();
+    EXPECT_EQ(selection_line(), "Sheets 2 to 4 second side only selected");
+    select_both_sides();
+    EXPECT_EQ(sheet_selection.print_first_side + sheet_selection.print_second_side, 2);
+}
+
+TEST_F(SelectionTest, SheetEntryByPage) {
+    analyse_pages(8);
+    std::int16_t sheet = 0;
+    // Down to the page field, page 7, back with the computed sheet, accept.
+    platform::headless_push_key(platform::keys::down);
+    platform::headless_push_text("7\r\r");
+    EXPECT_EQ(enter_sheet(" Single sheet ", sheet), 1);
+    EXPECT_EQ(sheet, 0);
+    platform::headless_push_key(platform::keys::down);
+    platform::headless_push_text("5\r\r");
+    EXPECT_EQ(enter_sheet(" Single sheet ", sheet), 1);
+    EXPECT_EQ(sheet, 1);
+    EXPECT_TRUE(platform::headless_keys().empty());
+}
+
+TEST_F(SelectionTest, SheetEntryRefusals) {
+    analyse_pages(6);
+    std::int16_t sheet = 1;
+    // Sheet 3 of 2 refused, then page 7 beyond the 6 pages refused, then Esc.
+    platform::headless_push_text("3\r ");
+    platform::headless_push_key(platform::keys::down);
+    platform::headless_push_text("7\r ");
+    platform::headless_push_key(platform::keys::esc);
+    EXPECT_EQ(enter_sheet(" Single sheet ", sheet), 27);
+    EXPECT_EQ(sheet, 1);
+    EXPECT_TRUE(platform::headless_keys().empty());
+}
+
+TEST_F(SelectionTest, GroupOfSheets) {
+    analyse_pages(20);
+    // First 2, last 1: adjusted to 2..2 with the message.
+    platform::headless_push_text("2\r1\r ");
+    select_group_of_sheets();
+    EXPECT_EQ(sheet_selection.first_sheet, 1);
+    EXPECT_EQ(sheet_selection.last_sheet, 1);
+    EXPECT_TRUE(platform::headless_keys().empty());
+
+    // Esc in the second entry leaves both ends.
+    platform::headless_push_text("4\r");
+    platform::headless_push_key(platform::keys::esc);
+    select_group_of_sheets();
+    EXPECT_EQ(sheet_selection.first_sheet, 1);
+    EXPECT_EQ(sheet_selection.last_sheet, 1);
+
+    platform::headless_push_text("2\r4\r");
+    select_group_of_sheets();
+    EXPECT_EQ(sheet_selection.first_sheet, 1);
+    EXPECT_EQ(sheet_selection.last_sheet, 3);
+
+    select_whole_side();
+    EXPECT_EQ(sheet_selection.first_sheet, 0);
+    EXPECT_EQ(sheet_selection.last_sheet, 4);
+    EXPECT_EQ(shell::document_stream, nullptr);
+}
+
+}  // namespace
