@@ -1,7 +1,10 @@
 #pragma once
 // Every choice of foldrex, in one process-wide record kept in foldrex.cfg.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -43,5 +46,52 @@ struct Settings {
 };
 
 extern Settings settings;
+
+// --- defaults and setters ---------------------------------------------------
+// Every field to its default (geometry through set_printer, set_paper,
+// set_spacing and apply_default_layout; both colour schemes), recolours the
+// permanent windows in colour mode and discards the analysis.
+void apply_default_settings();
+
+// One setter per plain field: false and nothing changed for a value out of
+// range; the text-reading ones discard the analysis when the value changes.
+// The geometry setters are in engine/geometry.h.
+bool set_output_port(std::uint8_t port);               // 0..2
+bool set_output_file_name(const char* name);            // at most 65 characters
+bool set_tab_columns(std::uint8_t columns);             // 1..99
+bool set_act_on_form_feeds(std::uint8_t on);            // 0, 1
+bool set_truncate_long_lines(std::uint8_t on);          // 0, 1
+bool set_eof_at_1a(std::uint8_t on);                    // 0, 1
+bool set_ff_handling(std::int8_t handling);             // -1, 0, 1
+bool set_header_on_blank_pages(std::uint8_t on);        // 0, 1
+bool set_pause_between_sheets(std::uint8_t on);         // 0, 1
+bool set_printer_retries(std::uint8_t retries);         // 1..9
+bool set_first_key_delete(std::uint8_t on);             // 0, 1
+
+// --- the configuration file -------------------------------------------------
+constexpr std::size_t config_size = 512;
+constexpr std::size_t opaque_size = 228;
+
+// Host path of foldrex.cfg: the directory of program_path + "foldrex.cfg".
+void build_config_path(std::string_view program_path);
+const std::string& config_path();
+
+// Bytes 0..227 of the file last read, written back unchanged (zeros until a
+// file has been read).
+extern std::array<std::uint8_t, opaque_size> opaque_block;
+
+// The 512-byte image of the current settings.
+std::array<std::uint8_t, config_size> settings_image();
+
+// Defaults, then the file; every failure shows its message and leaves the
+// defaults.
+void load_settings();
+// Asks before overwriting; the old file stays whole until the new image has
+// been written completely.
+void save_settings();
+
+// Menu actions: "Save configuration" and "Reload configuration".
+bool save_command();
+bool reload_command();
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/settings.h"
+#include "platform/dos.h"
 
 namespace shell {
 
@@ -28,6 +29,10 @@ extern engine::ColourScheme* active_scheme;
 extern int main_window;
 extern int status_window;
 
+// Opens a file named by a DOS path for binary reading, as DOS would: null
+// when it does not exist, is a directory or cannot be read.
+std::FILE* open_for_reading(std::string_view dos_name);
+
 // Opens a window through the toolkit; when it has no room ends the program
 // with "Not enough memory - refer to Quellmark" and exit code 5.
 int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, int style,
@@ -44,8 +49,18 @@ std::uint16_t confirm_quit();
 // the screen and the break state found at start.
 void restore_on_exit();
 
-// The whole program: start-up checks, settings, windows, the menu, shutdown.
-// Returns the exit code of a normal end (0); other ends exit from inside.
-int run_foldrex(int argc, char** argv);
+// DOS's question on a failing disk or device: the drive-not-ready box with
+// "(A)bort, (R)etry" (A ends with code 7); a device error ends with code 6.
+// drive < 0 stands for a character device.
+platform::dos::CriticalAnswer critical_error_handler(int drive, int error);
+
+// The command line (at most one argument, the document name of at most 64
+// characters, which must be readable); ends the process with code 1, 2 or 3.
+// Runs before the terminal is taken over, so its texts reach the user.
+void check_command_line(int argc, char** argv);
+
+// The rest of the start, the menu and the shutdown; program_path locates
+// foldrex.cfg. Returns 0 at a normal end; other ends exit from inside.
+int run_foldrex(std::string_view program_path);
 
 }  // namespace shell

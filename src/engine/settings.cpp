@@ -1,0 +1,283 @@
+#include "engine/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/document.h"
+#include "engine/geometry.h"
+#include "shell/colours.h"
+#include "shell/dialogs.h"
+#include "shell/startup.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+namespace engine {
+
+Settings settings;
+std::array<std::uint8_t, opaque_size> opaque_block{};
+
+namespace {
+
+std::string config_file;
+
+// Offsets in the 512-byte image.
+enum Offset : std::size_t {
+    off_header_mode = 228,
+    off_header_on_blank = 229,
+    off_truncate = 230,
+    off_lines = 231,
+    off_columns = 232,
+    off_printer_class = 233,
+    off_output_port = 234,
+    off_tab_columns = 235,
+    off_scheme = 236,
+    off_retries = 258,
+    off_version = 259,
+    off_form_feeds = 262,
+    off_first_key_delete = 263,
+    off_paper = 264,
+    off_spacing = 265,
+    off_top_margin = 266,
+    off_left_outer = 267,
+    off_right_outer = 268,
+    off_pause = 269,
+    off_eof_1a = 270,
+    off_ff = 271,
+    off_output_file = 272,
+    off_deskjet = 338,
+};
+constexpr std::size_t file_name_size = sizeof(Settings::output_file_name);
+
+bool is_flag(std::uint8_t v) { return v <= 1; }
+
+// Stores v into field when it is valid; text-reading fields discard the
+// analysis when they change.
+template <typename T>
+bool set_field(T& field, T v, bool valid, bool affects_pages) {
+    if (!valid) return false;
+    if (affects_pages && field != v) invalidate_analysis();
+    field = v;
+    return true;
+}
+
+bool readable(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// Applies the fields of a file image through the setters, in the loader's
+// order; false at the first refusal.
+bool apply_image(const std::array<std::uint8_t, config_size>& img) {
+    const std::uint8_t* b = img.data();
+    if (!set_printer(b[off_printer_class], b[off_deskjet])) return false;
+    if (!set_paper(b[off_paper])) return false;
+    if (!set_spacing(b[off_spacing])) return false;
+    if (!set_lines(b[off_lines], b[off_top_margin], b[off_header_mode])) return false;
+    set_columns(b[off_columns], b[off_left_outer], b[off_right_outer]);
+    if (!set_header_on_blank_pages(b[off_header_on_blank])) return false;
+    if (!set_truncate_long_lines(b[off_truncate])) return false;
+    if (!set_output_port(b[off_output_port])) return false;
+    std::memcpy(settings.output_file_name, b + off_output_file, file_name_size);
+    // A damaged file could leave the name without its terminator.
+    settings.output_file_name[file_name_size - 1] = '\0';
+    const std::uint8_t tabs = b[off_tab_columns];
+    if (tabs != 1 && tabs != 4 && tabs != 8) return false;
+    if (!set_tab_columns(tabs)) return false;
+    if (!set_printer_retries(b[off_retries])) return false;
+    if (!set_act_on_form_feeds(b[off_form_feeds])) return false;
+    if (!set_first_key_delete(b[off_first_key_delete])) return false;
+    if (!set_pause_between_sheets(b[off_pause])) return false;
+    if (!set_eof_at_1a(b[off_eof_1a])) return false;
+    return set_ff_handling(static_cast<std::int8_t>(b[off_ff]));
+}
+
+}  // namespace
+
+void apply_default_settings() {
+    set_printer(0, 0);
+    set_paper(0);
+    set_spacing(1);
+    apply_default_layout();
+    settings.output_port = 0;
+    std::memset(settings.output_file_name, 0, file_name_size);
+    settings.tab_columns = 8;
+    settings.act_on_form_feeds = 1;
+    settings.truncate_long_lines = 1;
+    settings.eof_at_1a = 1;
+    settings.ff_handling = -1;
+    settings.header_on_blank_pages = 0;
+    settings.pause_between_sheets = 0;
+    settings.printer_retries = 1;
+    settings.first_key_delete = 1;
+    shell::set_default_colours();
+    shell::set_mono_colours();
+    if (shell::windows_active && shell::colour_mode) shell::recolour_permanent_windows();
+    invalidate_analysis();
+}
+
+bool set_output_port(std::uint8_t port) {
+    return set_field(settings.output_port, port, port <= 2, false);
+}
+
+bool set_output_file_name(const char* name) {
+    if (std::strlen(name) >= file_name_size) return false;
+    std::memset(settings.output_file_name, 0, file_name_size);
+    std::strcpy(settings.output_file_name, name);
+    return true;
+}
+
+bool set_tab_columns(std::uint8_t columns) {
+    return set_field(settings.tab_columns, columns, columns >= 1 && columns <= 99, true);
+}
+bool set_act_on_form_feeds(std::uint8_t on) {
+    return set_field(settings.act_on_form_feeds, on, is_flag(on), true);
+}
+bool set_truncate_long_lines(std::uint8_t on) {
+    return set_field(settings.truncate_long_lines, on, is_flag(on), true);
+}
+bool set_eof_at_1a(std::uint8_t on) { return set_field(settings.eof_at_1a, on, is_flag(on), true); }
+bool set_ff_handling(std::int8_t handling) {
+    return set_field(settings.ff_handling, handling, handling >= -1 && handling <= 1, true);
+}
+bool set_header_on_blank_pages(std::uint8_t on) {
+    return set_field(settings.header_on_blank_pages, on, is_flag(on), false);
+}
+bool set_pause_between_sheets(std::uint8_t on) {
+    return set_field(settings.pause_between_sheets, on, is_flag(on), false);
+}
+bool set_printer_retries(std::uint8_t retries) {
+    return set_field(settings.printer_retries, retries, retries >= 1 && retries <= 9, false);
+}
+bool set_first_key_delete(std::uint8_t on) {
+    return set_field(settings.first_key_delete, on, is_flag(on), false);
+}
+
+void build_config_path(std::string_view program_path) {
+    std::filesystem::path p(program_path);
+    config_file = (p.parent_path() / "foldrex.cfg").string();
+}
+
+const std::string& config_path() { return config_file; }
+
+std::array<std::uint8_t, config_size> settings_image() {
+    std::array<std::uint8_t, config_size> img{};
+    const PageGeometry& g = settings.geometry;
+    std::uint8_t* b = img.data();
+    std::memcpy(b, opaque_block.data(), opaque_size);
+    b[off_header_mode] = g.header_mode;
+    b[off_header_on_blank] = settings.header_on_blank_pages;
+    b[off_truncate] = settings.truncate_long_lines;
+    b[off_lines] = g.lines;
+    b[off_columns] = g.columns;
+    b[off_printer_class] = g.printer_class;
+    b[off_output_port] = settings.output_port;
+    b[off_tab_columns] = settings.tab_columns;
+    // Always the colour-mode scheme, whatever the screen shows.
+    std::memcpy(b + off_scheme, settings.colour_scheme.data(), settings.colour_scheme.size());
+    b[off_retries] = settings.printer_retries;
+    std::memcpy(b + off_version, "330", 3);
+    b[off_form_feeds] = settings.act_on_form_feeds;
+    b[off_first_key_delete] = settings.first_key_delete;
+    b[off_paper] = g.paper;
+    b[off_spacing] = g.line_spacing;
+    b[off_top_margin] = g.top_margin;
+    b[off_left_outer] = g.left_page_left_margin;
+    b[off_right_outer] = g.right_page_right_margin;
+    b[off_pause] = settings.pause_between_sheets;
+    b[off_eof_1a] = settings.eof_at_1a;
+    b[off_ff] = static_cast<std::uint8_t>(settings.ff_handling);
+    std::memcpy(b + off_output_file, settings.output_file_name, file_name_size);
+    b[off_deskjet] = g.deskjet_flag;
+    return img;
+}
+
+void load_settings() {
+    apply_default_settings();
+    std::FILE* f = std::fopen(config_file.c_str(), "rb");
+    if (!f) {
+        shell::show_message("Can't open FOLDREX.CFG");
+        return;
+    }
+    std::array<std::uint8_t, config_size> img{};
+    const std::size_t got = std::fread(img.data(), 1, config_size, f);
+    std::fclose(f);
+    if (got < config_size) {
+        shell::show_message("Error reading FOLDREX.CFG");
+        return;
+    }
+    std::memcpy(opaque_block.data(), img.data(), opaque_size);
+    if (std::memcmp(img.data() + off_version, "300", 3) < 0) {
+        apply_default_settings();
+        shell::show_message("Old version of FOLDREX.CFG, defaults loaded");
+        return;
+    }
+    ColourScheme scheme;
+    std::memcpy(scheme.data(), img.data() + off_scheme, scheme.size());
+    if (!apply_image(img) || !shell::scheme_is_legible(scheme)) {
+        apply_default_settings();
+        shell::show_message("Format error in FOLDREX.CFG");
+        return;
+    }
+    settings.colour_scheme = scheme;
+    if (shell::windows_active && shell::colour_mode) shell::recolour_permanent_windows();
+}
+
+namespace {
+
+// "FOLDREX.CFG already exists" / "Overwrite? y or n "; true on Y.
+bool confirm_overwrite() {
+    const ColourScheme& s = *shell::active_scheme;
+    int w = shell::open_window_or_exit(25, 13, 54, 16, s[12], s[13], 2, s[14], s[15],
+                                       " Warning ");
+    tui::put_string_at(2, 1, "FOLDREX.CFG already exists");
+    tui::put_string_at(6, 2, "Overwrite? y or n ");
+    char answer = tui::ask_key("YN");
+    tui::close_window(static_cast<std::int16_t>(w));
+    return answer == 'Y';
+}
+
+}  // namespace
+
+void save_settings() {
+    const bool exists = std::filesystem::exists(config_file);
+    if (exists && !confirm_overwrite()) return;
+    // The new image goes to a file of its own first, so that a failed write
+    // never costs the old file.
+    const std::string fresh = config_file + ".new";
+    std::FILE* f = std::fopen(fresh.c_str(), "wb");
+    if (!f) {
+        shell::show_message("Can't create FOLDREX.CFG");
+        return;
+    }
+    const auto img = settings_image();
+    bool written = std::fwrite(img.data(), 1, config_size, f) == config_size;
+    written = (std::fflush(f) == 0) && written;
+    written = (std::fclose(f) == 0) && written;
+    if (!written) {
+        std::remove(fresh.c_str());
+        shell::show_message("Error writing FOLDREX.CFG");
+        return;
+    }
+    if (std::rename(fresh.c_str(), config_file.c_str()) != 0) {
+        std::remove(fresh.c_str());
+        shell::show_message(exists ? "Can't delete old FOLDREX.CFG" : "Can't create FOLDREX.CFG");
+    }
+}
+
+bool save_command() {
+    save_settings();
+    return true;
+}
+
+bool reload_command() {
+    if (readable(config_file))
+        load_settings();
+    else
+        shell::show_message("Can't find FOLDREX.CFG");
+    return true;
+}
+
+}  // namespace engine

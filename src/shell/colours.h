@@ -1,0 +1,53 @@
+#pragma once
+// The colours of the five window classes (main, information, menu, warning,
+// help): the editable colour-mode scheme kept in the settings, the fixed mono
+// scheme, the rule that keeps every pair legible and the colour menu.
+#include <cstdint>
+
+#include "engine/settings.h"
+
+namespace shell {
+
+// Scheme entries: foreground, background, border foreground, border background.
+enum SchemeIndex : int {
+    main_colours = 0,
+    information_colours = 4,
+    menu_colours = 8,
+    warning_colours = 12,
+    help_colours = 16,
+    information_highlight = 20,
+    menu_highlight = 21,
+};
+
+extern engine::ColourScheme mono_scheme;
+
+// Colour-mode defaults into engine::settings.colour_scheme.
+void set_default_colours();
+void set_mono_colours();
+
+// Foreground 0..15 on background 0..7; anything out of range is illegible.
+bool is_legible(int foreground, int background);
+// True when the twelve pairs a scheme must keep are all legible.
+bool scheme_is_legible(const engine::ColourScheme& scheme);
+
+// Step the foreground (mod 16) or the background (mod 8) by step (+1 or -1)
+// until the pair is legible.
+void next_legible_foreground(std::uint8_t& foreground, int background, int step);
+void next_legible_background(int foreground, std::uint8_t& background, int step);
+// Adds 1 (mod 16) to the foreground while the pair is illegible.
+void make_foreground_legible(std::uint8_t& foreground, int background);
+
+// The sample-window editors: Enter stores the working pair, Esc keeps the
+// scheme as it was.
+void edit_window_colours(const char* title, int border_style, std::uint8_t& foreground,
+                         std::uint8_t& background, int border_fg, int border_bg);
+void edit_border_colours(const char* title, int border_style, int window_fg, int window_bg,
+                         std::uint8_t& border_fg, std::uint8_t& border_bg);
+
+// "Set colours ..." menu action; refuses in mono mode. Returns true.
+bool colour_command();
+
+// Recolours the main and status windows from the active scheme.
+void recolour_permanent_windows();
+
+}  // namespace shell

@@ -1,0 +1,197 @@
+#include "shell/dialogs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/document.h"
+#include "engine/settings.h"
+#include "engine/status.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "shell/picklist.h"
+#include "shell/startup.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+namespace shell {
+
+namespace {
+
+const engine::ColourScheme& colours() { return *active_scheme; }
+
+int open_information_window(int left, int top, int right, int bottom, int style,
+                            std::string_view title) {
+    const engine::ColourScheme& s = colours();
+    return open_window_or_exit(left, top, right, bottom, s[4], s[5], style, s[6], s[7], title);
+}
+
+}  // namespace
+
+void show_error(std::string_view message) {
+    // The box cannot be wider than the screen; a longer message is cut.
+    message = message.substr(0, 76);
+    const int length = static_cast<int>(message.size());
+    const int w = std::max(length + 4, 27);
+    const int left = (80 - w) / 2;
+    const engine::ColourScheme& s = colours();
+    int h = open_window_or_exit(left, 11, left + w - 1, 14, s[12], s[13], 2, s[14], s[15],
+                                " Error ");
+    tui::put_string_at((w - length) / 2, 1, message);
+    tui::put_string_at((w - 23) / 2, 2, "Press a key to continue");
+    tui::read_key();
+    tui::close_window(static_cast<std::int16_t>(h));
+}
+
+void show_message(std::string_view message) {
+    if (windows_active) {
+        show_error(message);
+        return;
+    }
+    // Before the windows exist the console is the bare screen.
+    platform::put_string("\r\n");
+    platform::put_string(message);
+    platform::put_string("\r\nPress a key to continue ");
+    platform::read_key();
+    platform::put_string("\r\n");
+}
+
+std::uint16_t enter_number(int column, int row, std::int16_t& value, int digits) {
+    char text[10];
+    const int length = std::snprintf(text, sizeof text, "%d", value);
+    if (digits < 1 || digits > 9 || length > digits) return key_esc;
+    for (;;) {
+        platform::goto_xy(column, row);
+        const std::uint16_t key =
+            tui::edit_field(text, digits, engine::settings.first_key_delete != 0);
+        if (key == key_esc) return key_esc;
+        // Accumulated wide so that nine digits cannot wrap; the stored value
+        // is held at the largest the caller's 16 bits can take.
+        long number = 0;
+        bool valid = true;
+        for (int i = 0; i < digits && text[i] != '\0'; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                valid = false;
+                break;
+            }
+            number = number * 10 + (text[i] - '0');
+        }
+        if (!valid) {
+            show_error("Invalid number");
+            continue;
+        }
+        value = static_cast<std::int16_t>(std::min<long>(number, INT16_MAX));
+        return key;
+    }
+}
+
+char* trim_trailing_blanks(char* text) {
+    std::size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+    return text;
+}
+
+std::string& trim_trailing_blanks(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+namespace {
+
+constexpr int name_field = 65;
+
+// "Path = C:\DIR" on row 1 with the rest of the path area blanked.
+void show_path() {
+    const int drive = platform::dos::current_drive();
+    std::string dir;
+    if (platform::dos::current_directory(drive, dir) != 0) return;
+    std::string path = std::string(1, static_cast<char>('A' + drive)) + ":\\" + dir;
+    path.resize(std::min<std::size_t>(path.size(), name_field));
+    tui::put_string_at(2, 1, "Path = " + path);
+    tui::put_spaces(name_field - static_cast<int>(path.size()));
+}
+
+bool is_template(const char* text) {
+    return text[0] == '\0' || std::strpbrk(text, "*?") != nullptr;
+}
+
+void refresh_after_change() {
+    engine::invalidate_analysis();
+    engine::refresh_status();
+}
+
+}  // namespace
+
+int enter_file_name() {
+    char buffer[name_field + 1] = {};
+    std::memcpy(buffer, document_name, std::min<std::size_t>(std::strlen(document_name), name_field));
+    const int h = open_information_window(3, 3, 78, 6, 1, " Enter filename ");
+    bool list_now = false;  // straight to the pick list after a directory move
+    for (;;) {
+        if (!list_now) {
+            show_path();
+            tui::put_string_at(2, 2, "File = ");
+            const std::uint16_t key =
+                tui::edit_field(buffer, name_field, engine::settings.first_key_delete != 0);
+            trim_trailing_blanks(buffer);
+            if (key == key_esc) {
+                tui::close_window(static_cast<std::int16_t>(h));
+                return key_esc;
+            }
+            if (buffer[0] != '\0' && buffer[1] == ':') {
+                const char letter = static_cast<char>(std::toupper(
+                    static_cast<unsigned char>(buffer[0])));
+                platform::dos::set_current_drive(letter - 'A');
+                if (buffer[2] == '\0') {
+                    buffer[0] = '\0';
+                    tui::put_spaces_at(9, 2, 2);
+                    continue;
+                }
+            }
+        }
+        list_now = false;
+        if (is_template(buffer)) {
+            if (!pick_file(buffer)) continue;
+        }
+        if (std::FILE* f = open_for_reading(buffer)) {
+            std::fclose(f);
+            tui::close_window(static_cast<std::int16_t>(h));
+            std::memcpy(document_name, buffer, std::strlen(buffer) + 1);
+            refresh_after_change();
+            return 1;
+        }
+        if (platform::dos::change_directory(buffer) != 0) {
+            show_error("Invalid input");
+            continue;
+        }
+        tui::put_spaces_at(9, 2, name_field);
+        buffer[0] = '\0';
+        document_name[0] = '\0';
+        refresh_after_change();
+        tui::select_window(static_cast<std::int16_t>(h));
+        show_path();
+        list_now = true;
+    }
+}
+
+bool set_tab_columns() {
+    const int h = open_information_window(30, 10, 50, 12, 1, " Set tab columns ");
+    tui::put_string_at(2, 1, "Tab columns :-");
+    std::int16_t value = engine::settings.tab_columns;
+    for (;;) {
+        if (enter_number(17, 1, value, 2) == key_esc) break;
+        if (value == 0) {
+            show_error("Invalid tab columns");
+            continue;
+        }
+        engine::set_tab_columns(static_cast<std::uint8_t>(value));
+        break;
+    }
+    tui::close_window(static_cast<std::int16_t>(h));
+    return true;
+}
+
+}  // namespace shell

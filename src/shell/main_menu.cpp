@@ -1,0 +1,117 @@
+#include "shell/main_menu.h"
+
+#include "engine/geometry.h"
+#include "engine/settings.h"
+#include "engine/status.h"
+#include "shell/colours.h"
+#include "shell/dialogs.h"
+#include "shell/startup.h"
+#include "tui/menu.h"
+
+namespace shell {
+
+namespace {
+
+using namespace engine;
+
+bool file_enter_name() {
+    enter_file_name();
+    return true;
+}
+bool file_quit() { return false; }
+
+template <std::uint8_t paper>
+bool paper_item() {
+    set_paper(paper);
+    return true;
+}
+template <std::uint8_t printer_class, std::uint8_t deskjet>
+bool printer_item() {
+    set_printer(printer_class, deskjet);
+    return true;
+}
+template <std::uint8_t port>
+bool port_item() {
+    set_output_port(port);
+    return true;
+}
+// A menu item that passes one value to a setter.
+template <auto setter, auto value>
+bool set_item() {
+    setter(value);
+    return true;
+}
+
+const tui::MenuItem file_items[] = {
+    {"Enter filename", 0, file_enter_name},
+    {"Quit          ", 0, file_quit},
+};
+const tui::MenuItem page_items[] = {
+    {"A4 paper       ", 0, paper_item<0>},
+    {"US Letter paper", 0, paper_item<1>},
+};
+const tui::MenuItem printer_items[] = {
+    {"HP Laserjet ", 0, printer_item<0, 0>},
+    {"HP Deskjet  ", 0, printer_item<0, 1>},
+    {"Epson 9 pin ", 6, printer_item<1, 0>},
+    {"Epson 24 pin", 7, printer_item<2, 0>},
+    {"LPT1        ", 3, port_item<0>},
+    {"LPT2        ", 3, port_item<1>},
+};
+const tui::MenuItem option_items[] = {
+    {"Tabs                    ", 0, set_tab_columns},
+    {"Act on form feeds       ", 0, set_item<set_act_on_form_feeds, std::uint8_t{1}>},
+    {"Ignore form feeds       ", 0, set_item<set_act_on_form_feeds, std::uint8_t{0}>},
+    {"Wrap long lines         ", 0, set_item<set_truncate_long_lines, std::uint8_t{0}>},
+    {"Truncate long lines     ", 1, set_item<set_truncate_long_lines, std::uint8_t{1}>},
+    {"Header on blank pages   ", 0, set_item<set_header_on_blank_pages, std::uint8_t{1}>},
+    {"No header on blank pages", 0, set_item<set_header_on_blank_pages, std::uint8_t{0}>},
+};
+const tui::MenuItem eof_items[] = {
+    {"0x1a = EOF  ", 2, set_item<set_eof_at_1a, std::uint8_t{1}>},
+    {"0x1a = \x1a    ", 3, set_item<set_eof_at_1a, std::uint8_t{0}>},
+    {"0xff = EOF  ", 2, set_item<set_ff_handling, std::int8_t{-1}>},
+    {"0xff = space", 7, set_item<set_ff_handling, std::int8_t{1}>},
+    {"0xff = null ", 7, set_item<set_ff_handling, std::int8_t{0}>},
+};
+const tui::MenuItem config_items[] = {
+    {"Save configuration     ", 0, save_command},
+    {"Reload configuration   ", 2, reload_command},
+    {"Set colours ...        ", 4, colour_command},
+    {"1st key delete         ", 8, set_item<set_first_key_delete, std::uint8_t{1}>},
+    {"1st key normal         ", 0, set_item<set_first_key_delete, std::uint8_t{0}>},
+    {"Pause between sheets   ", 0, set_item<set_pause_between_sheets, std::uint8_t{1}>},
+    {"No pause between sheets", 0, set_item<set_pause_between_sheets, std::uint8_t{0}>},
+};
+
+template <std::size_t n>
+constexpr std::uint8_t count(const tui::MenuItem (&)[n]) {
+    return static_cast<std::uint8_t>(n);
+}
+
+const tui::DropDown bar[] = {
+    {count(file_items), "File", 0, file_items},
+    {count(page_items), "Page", 1, page_items},
+    {count(printer_items), "Printer", 1, printer_items},
+    {count(option_items), "Options", 0, option_items},
+    {count(eof_items), "EOF", 0, eof_items},
+    {count(config_items), "Config", 0, config_items},
+};
+
+const tui::PullDownMenu main_menu = {static_cast<std::uint8_t>(std::size(bar)), bar,
+                                     refresh_main_status};
+
+}  // namespace
+
+bool refresh_main_status() { return engine::refresh_status(); }
+
+void run_main_menu() {
+    for (;;) {
+        engine::ColourScheme& s = *active_scheme;
+        const std::int16_t result = tui::run_menu(main_menu, s[8], s[9], s[10], s[11], s[21], 3, 2, 79);
+        if (result != key_esc) return;
+        if (confirm_quit() == 'Y') return;
+    }
+}
+
+}  // namespace shell

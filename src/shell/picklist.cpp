@@ -1,0 +1,172 @@
+#include "shell/picklist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/dos.h"
+#include "platform/keys.h"
+#include "shell/dialogs.h"
+#include "shell/startup.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+namespace shell {
+
+namespace {
+
+namespace dos = platform::dos;
+
+struct Entry {
+    char text[pick_name_size];
+};
+
+void set_entry(Entry& e, const std::string& name, bool lower) {
+    std::memset(e.text, ' ', pick_name_size - 1);
+    e.text[pick_name_size - 1] = '\0';
+    const std::size_t n = std::min<std::size_t>(name.size(), pick_name_size - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        e.text[i] = static_cast<char>(lower ? std::tolower(c) : c);
+    }
+}
+
+bool entry_less(const Entry& a, const Entry& b) {
+    return std::memcmp(a.text, b.text, pick_name_size - 1) < 0;
+}
+
+// Directories first (as DOS reports them), then the matching files in lower
+// case; each group sorted. The count, or 0 after "No files or directories".
+int build_list(Entry* list, const char* file_template) {
+    int dirs = 0;
+    dos::FindData fd;
+    for (int rc = dos::find_first("*.*", dos::attr_directory, fd); rc == 0;
+         rc = dos::find_next(fd)) {
+        if (!(fd.entry.attr & dos::attr_directory) || fd.entry.name == ".") continue;
+        if (dirs == pick_entries) {
+            show_error("Too many directories, list is incomplete");
+            break;
+        }
+        set_entry(list[dirs++], fd.entry.name, false);
+    }
+    int count = dirs;
+    const char* pattern = file_template[0] ? file_template : "*.*";
+    for (int rc = dos::find_first(pattern, dos::attr_read_only | dos::attr_archive, fd); rc == 0;
+         rc = dos::find_next(fd)) {
+        if (fd.entry.attr & (dos::attr_directory | dos::attr_volume_label)) continue;
+        if (count == pick_entries) {
+            show_error("Too many files, list is incomplete");
+            break;
+        }
+        set_entry(list[count++], fd.entry.name, true);
+    }
+    if (count == 0) {
+        show_error("No files or directories");
+        return 0;
+    }
+    for (int i = count; i < pick_entries; ++i) set_entry(list[i], "", false);
+    std::sort(list, list + dirs, entry_less);
+    std::sort(list + dirs, list + count, entry_less);
+    return count;
+}
+
+constexpr int columns = 5;
+constexpr int visible_rows = 18;
+
+struct View {
+    int row = 0, column = 0;  // the cursor
+    int first = 0;            // first visible row
+    int last_row = 0;         // last row holding an entry
+};
+
+void draw(const Entry* list, const View& v) {
+    for (int r = 0; r < visible_rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int row = v.first + r;
+            const bool cursor = row == v.row && c == v.column;
+            if (cursor) tui::highlight_text();
+            const int index = row * columns + c;
+            const char* text = index < pick_entries ? list[index].text : "            ";
+            tui::put_string_at(c * 13 + 2, r + 1, text);
+            if (cursor) tui::normal_text();
+        }
+    }
+}
+
+void step_up(View& v) {
+    if (v.row == 0) return;
+    --v.row;
+    if (v.row < v.first) {
+        --v.first;
+        tui::scroll_window(1);
+    }
+}
+
+void step_down(View& v) {
+    if (v.row >= v.last_row) return;
+    ++v.row;
+    if (v.row >= v.first + visible_rows) {
+        ++v.first;
+        tui::scroll_window(-1);
+    }
+}
+
+}  // namespace
+
+bool pick_file(char* name) {
+    std::unique_ptr<Entry[]> block(new (std::nothrow) Entry[pick_entries]);
+    if (!block) {
+        show_error("Not enough memory");
+        return false;
+    }
+    Entry* list = block.get();
+    const int count = build_list(list, name);
+    if (count == 0) return false;
+
+    const engine::ColourScheme& s = *active_scheme;
+    const auto h = static_cast<std::int16_t>(open_window_or_exit(
+        11, 5, 78, 24, s[4], s[5], 1, s[6], s[7], " Select file or directory "));
+    tui::set_cursor_kind(0);
+    View v;
+    v.last_row = (count - 1) / columns;
+    for (;;) {
+        draw(list, v);
+        switch (tui::read_key()) {
+            case platform::keys::enter: {
+                const Entry& e = list[v.row * columns + v.column];
+                if (e.text[0] == ' ') break;
+                std::memcpy(name, e.text, pick_name_size);
+                if (char* blank = std::strchr(name, ' ')) *blank = '\0';
+                tui::close_window(h);
+                return true;
+            }
+            case platform::keys::esc:
+                tui::close_window(h);
+                return false;
+            case platform::keys::up: step_up(v); break;
+            case platform::keys::down: step_down(v); break;
+            case platform::keys::left:
+                if (v.column > 0) --v.column;
+                break;
+            case platform::keys::right:
+                if (v.column < columns - 1) ++v.column;
+                break;
+            case platform::keys::pgup:
+                for (int i = 0; i < 17; ++i) step_up(v);
+                break;
+            case platform::keys::pgdn:
+                for (int i = 0; i < 17; ++i) step_down(v);
+                break;
+            case platform::keys::home: v = View{0, 0, 0, v.last_row}; break;
+            case platform::keys::end:
+                while (v.row < v.last_row) step_down(v);
+                v.column = columns - 1;
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,204 @@
+#include "shell/startup.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/settings.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "shell/colours.h"
+#include "shell/dialogs.h"
+#include "shell/main_menu.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+namespace shell {
+
+char document_name[document_name_size] = {};
+std::FILE* document_stream = nullptr;
+bool windows_active = false;
+bool colour_mode = false;
+engine::ColourScheme* active_scheme = &engine::settings.colour_scheme;
+int main_window = 0;
+int status_window = 0;
+
+namespace {
+
+namespace dos = platform::dos;
+
+constexpr int longest_name = 64;
+
+// What the exit handler puts back; saved_drive < 0 until it is known.
+int saved_drive = -1;
+std::string saved_directory;
+bool break_state_saved = false;
+bool exit_handler_registered = false;
+
+const engine::ColourScheme& colours() { return *active_scheme; }
+
+}  // namespace
+
+std::FILE* open_for_reading(std::string_view dos_name) {
+    int error = 0;
+    return dos::open_file(dos_name, "rb", error);
+}
+
+int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, int style,
+                        int border_fg, int border_bg, std::string_view title) {
+    const std::int16_t h =
+        tui::open_window(left, top, right, bottom, fg, bg, style, border_fg, border_bg, title);
+    if (h == -1) fatal_exit("Not enough memory - refer to Quellmark", 5);
+    return h;
+}
+
+void fatal_exit(std::string_view message, int code) {
+    // Put the screen back first so that the text lands on the user's screen.
+    restore_on_exit();
+    platform::stop_terminal();
+    std::printf("%.*s\n", static_cast<int>(message.size()), message.data());
+    std::exit(code);
+}
+
+std::uint16_t confirm_quit() {
+    const engine::ColourScheme& s = colours();
+    const int h = open_window_or_exit(19, 12, 61, 14, s[12], s[13], 2, s[14], s[15],
+                                      " ESC from main menu quits 'foldrex' ");
+    tui::put_string_at(2, 1, "Are you sure you want to quit? y or n ");
+    const char answer = tui::ask_key("YN");
+    tui::close_window(static_cast<std::int16_t>(h));
+    return static_cast<std::uint16_t>(answer);
+}
+
+void restore_on_exit() {
+    if (document_stream) {
+        std::fclose(document_stream);
+        document_stream = nullptr;
+    }
+    if (saved_drive >= 0) {
+        dos::set_current_drive(saved_drive);
+        if (!saved_directory.empty()) dos::change_directory(saved_directory);
+    }
+    tui::select_window(0);
+    // Break checking back on is the terminal's own modes back.
+    if (break_state_saved) {
+        platform::stop_terminal();
+        break_state_saved = false;
+    }
+}
+
+dos::CriticalAnswer critical_error_handler(int drive, int error) {
+    if (drive < 0) {
+        show_error("Device error, aborting program");
+        std::exit(6);
+    }
+    std::string text;
+    switch (error) {
+        case 2: text = "Drive not ready"; break;
+        case 4: text = "Disk CRC error"; break;
+        case 6: text = "Disk seek error"; break;
+        case 7: text = "Unknown media"; break;
+        case 8: text = "Sector not found"; break;
+        default: text = "Disk error " + std::to_string(error); break;
+    }
+    const int length = static_cast<int>(text.size());
+    const int w = std::max(length + 4, 20);
+    const int left = (80 - w) / 2;
+    const engine::ColourScheme& s = colours();
+    const int h = open_window_or_exit(left, 11, left + w - 1, 14, s[12], s[13], 2, s[14], s[15],
+                                      " Error ");
+    tui::put_string_at((w - length) / 2, 1, text);
+    tui::put_string_at((w - 15) / 2, 2, "(A)bort, (R)etry");
+    const char answer = tui::ask_key("AR");
+    tui::close_window(static_cast<std::int16_t>(h));
+    if (answer == 'A') std::exit(7);
+    return dos::CriticalAnswer::retry;
+}
+
+void check_command_line(int argc, char** argv) {
+    document_name[0] = '\0';
+    if (argc > 2) {
+        std::printf("Too many arguments - filename only allowed");
+        std::exit(3);
+    }
+    if (argc < 2) return;
+    const std::size_t length = std::strlen(argv[1]);
+    if (length > longest_name) {
+        std::printf("Path name is too long - %d chars maximum", longest_name + 1);
+        std::exit(2);
+    }
+    std::memcpy(document_name, argv[1], length + 1);
+    std::FILE* f = open_for_reading(document_name);
+    if (!f) {
+        std::printf("Can't find source file\n");
+        std::exit(1);
+    }
+    std::fclose(f);
+}
+
+namespace {
+
+void choose_scheme() {
+    const int mode = platform::video_mode();
+    if (mode == platform::video_bw40 || mode == platform::video_c40)
+        fatal_exit("Incompatible display type or mode, refer to Quellmark", 8);
+    colour_mode = mode == platform::video_c80;
+    active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
+}
+
+void load_configuration(std::string_view program_path) {
+    engine::apply_default_settings();
+    engine::build_config_path(program_path);
+    if (std::FILE* f = std::fopen(engine::config_path().c_str(), "rb")) {
+        std::fclose(f);
+        engine::load_settings();
+    }
+}
+
+// Two small facing pages, annotated by the status refresh.
+void draw_page_picture() {
+    static const char* const rows[4] = {
+        "\xDA\xC4\xC4\xC4\xC4\xBF    \xDA\xC4\xC4\xC4\xC4\xBF",
+        "\xB3   \x1D\xB3    \xB3   \x1D\xB3",
+        "\xB3   \x12\xB3    \xB3   \x12\xB3",
+        "\xC0\xC4\xC4\xC4\xC4\xD9    \xC0\xC4\xC4\xC4\xC4\xD9",
+    };
+    for (int i = 0; i < 4; ++i) tui::put_string_at(56, 3 + i, rows[i]);
+}
+
+void open_permanent_windows() {
+    if (tui::init_windows(10) != 0) fatal_exit("Not enough memory - refer to Quellmark", 5);
+    windows_active = true;
+    const engine::ColourScheme& s = colours();
+    main_window =
+        open_window_or_exit(1, 1, 80, 25, s[0], s[1], 2, s[2], s[3], " Foldrex v3.30, 12/04/92 ");
+    status_window = open_window_or_exit(3, 15, 78, 24, s[4], s[5], 1, s[6], s[7], " Status ");
+    tui::set_cursor_kind(0);
+    draw_page_picture();
+}
+
+}  // namespace
+
+int run_foldrex(std::string_view program_path) {
+    choose_scheme();
+    load_configuration(program_path);
+    open_permanent_windows();
+    // Raw input is already in force; what is saved is the terminal's own
+    // modes, which the exit handler gives back.
+    break_state_saved = true;
+    dos::set_critical_handler(critical_error_handler);
+    dos::set_critical_abort_exit_code(7);
+    saved_drive = dos::current_drive();
+    saved_directory = dos::current_full_directory();
+    if (!exit_handler_registered) {
+        std::atexit(restore_on_exit);
+        exit_handler_registered = true;
+    }
+    run_main_menu();
+    tui::close_window(static_cast<std::int16_t>(status_window));
+    tui::close_window(static_cast<std::int16_t>(main_window));
+    return 0;
+}
+
+}  // namespace shell
