@@ -106,7 +106,7 @@ int full_path(std::string_view dos_path, std::string& out);
 // One directory entry as DOS shows it.
 struct DirEntry {
     std::string name;       // 8.3 name, upper case ("." and ".." as they are)
-    std::string host_name;  // name on the host
+    std::string host_name;  // name on the host (empty for the volume label)
     std::uint8_t attr = 0;
     std::uint16_t time = 0;  // packed DOS time
     std::uint16_t date = 0;  // packed DOS date

@@ -289,6 +289,10 @@ TEST_F(DosTree, SearchOrderDotsAndMasks) {
     EXPECT_EQ(found("/sub/*.txt", 0), (Names{"ALPHA.TXT", "ALONGN~1.TXT", "ZETA.TXT"}));
     // The root has no dot entries.
     EXPECT_EQ(found("C:\\*.*", 0x37), (Names{"SUB"}));
+    Names listed;
+    for (const auto& e : list_host_directory(at("sub"), false)) listed.push_back(e.name);
+    EXPECT_EQ(listed, (Names{".", "..", "HIDDEN~1", "ALPHA.TXT", "INNER", "ALONGN~1.TXT", "DANGLING", "LINK", "PIPE",
+                             "ZETA.TXT"}));
 
     int err = 0;
     EXPECT_TRUE(found("\\SUB\\*.DOC", 0x37, &err).empty());
