@@ -58,6 +58,10 @@ void set_critical_abort_exit_code(int code);
 
 // Re-reads DOS_DRIVES and resets the current drive and directories from the
 // process's working directory. Done automatically on first use.
+// DOS_DRIVES is "L=dir[,label]" items separated by ';' (letters in either
+// case, blanks around items ignored, a relative dir taken from the working
+// directory); malformed items are skipped, and when none is left (or the
+// variable is unset) C: is the host root and no other drive exists.
 void reload_drive_map();
 
 struct DriveMapping {
