@@ -43,6 +43,7 @@ DisplayMode display_mode() {
 
 std::uint16_t read_key() {
     if (!headless) return terminal::read_key();
+    while (!script.empty() && script.front() == headless_later) script.pop_front();
     if (script.empty()) throw NoMoreKeys();
     std::uint16_t k = script.front();
     script.pop_front();
@@ -51,7 +52,7 @@ std::uint16_t read_key() {
 
 bool key_waiting() {
     if (!headless) return terminal::key_waiting();
-    return !script.empty();
+    return !script.empty() && script.front() != headless_later;
 }
 
 void beep() {
@@ -83,6 +84,8 @@ void resume_after_child() {
 bool termination_requested() { return !headless && terminal::termination_requested(); }
 
 void headless_push_key(std::uint16_t key) { script.push_back(key); }
+
+void headless_push_later() { script.push_back(headless_later); }
 
 void headless_push_text(std::string_view text) {
     for (char c : text) script.push_back(static_cast<unsigned char>(c));

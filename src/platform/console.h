@@ -60,6 +60,10 @@ struct NoMoreKeys : std::runtime_error {
     NoMoreKeys() : std::runtime_error("program asked for a key but the script is empty") {}
 };
 void headless_push_key(std::uint16_t key);
+// The keys pushed after this one are typed only once the program waits for a
+// key: key_waiting() is false until read_key() passes the mark.
+constexpr std::uint16_t headless_later = 0xFFFF;
+void headless_push_later();
 // Each character of text becomes its code.
 void headless_push_text(std::string_view text);
 std::deque<std::uint16_t>& headless_keys();

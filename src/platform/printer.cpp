@@ -22,6 +22,7 @@ struct Port {
     int fd = -1;
     pid_t child = -1;  // the spooler of a "|command" port
     std::size_t used = 0;
+    std::uint64_t offers = 0;
     unsigned char buffer[buffer_size];
 };
 
@@ -112,8 +113,10 @@ bool valid(int printer) { return printer >= 0 && printer < port_count; }
 }  // namespace
 
 std::uint8_t printer_print_char(int printer, std::uint8_t byte) {
-    if (!valid(printer) || !open_port(printer)) return printer_status_timeout;
+    if (!valid(printer)) return printer_status_timeout;
     Port& port = ports[printer];
+    ++port.offers;
+    if (!open_port(printer)) return printer_status_timeout;
     if (port.used == buffer_size && !drain(port) && port.used == buffer_size)
         return printer_status_timeout;
     port.buffer[port.used++] = byte;
@@ -144,6 +147,8 @@ bool printer_close(int printer) {
     }
     return ok;
 }
+
+std::uint64_t printer_offers(int printer) { return valid(printer) ? ports[printer].offers : 0; }
 
 void set_printer_timeout(std::chrono::milliseconds timeout) { port_timeout = timeout; }
 

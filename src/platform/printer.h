@@ -24,6 +24,9 @@ std::uint8_t printer_flush(int printer);
 // port is not open.
 bool printer_close(int printer);
 
+// How many times a byte has been offered to the port (every attempt counts).
+std::uint64_t printer_offers(int printer);
+
 // How long one attempt may wait for the port (a few seconds by default).
 void set_printer_timeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds printer_timeout();

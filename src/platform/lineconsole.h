@@ -1,0 +1,66 @@
+#pragma once
+// The console of a line-mode command: text goes to standard output line by
+// line, with PC colours as ANSI SGR sequences when colour applies. The current
+// line is held as cells (code page 437 byte and attribute) so the cursor can
+// move back over it before the line is sent; a line is sent when it ends.
+// The screen is 80 columns wide; a longer line continues on the next one.
+#include <cstdio>
+#include <string_view>
+
+namespace platform::lineconsole {
+
+// How attributes reach the output.
+enum class Style {
+    plain,       // no escape sequences at all (a file, a pipe, TERM=dumb)
+    blink_only,  // a terminal without colours (NO_COLOR): blink only
+    colour,      // full SGR colours
+};
+
+constexpr int screen_columns = 80;
+
+// Takes over the output stream (standard output by default): the style is
+// colour for a colour terminal, blink_only for a terminal with NO_COLOR set,
+// plain otherwise. The attribute is the one found at start (the terminal's
+// default), the cursor at column 1.
+void start(std::FILE* out = stdout);
+Style style();
+// True when the start found no colour output (the monochrome video mode).
+bool monochrome();
+// Colours even where the start found none (a forced colour output).
+void force_colour();
+
+// Rows of the terminal on the output; LINES when that is no terminal; 25
+// when neither tells.
+int rows();
+
+// Foreground colour 0..15 (with the blink bit); the background is kept.
+void set_foreground(int colour, bool blink);
+// Background colour 0..7.
+void set_background(int colour);
+// Back to the attribute found at start.
+void restore_attribute();
+
+// Writes code page 437 bytes at the cursor; '\r' goes to column 1 and '\n'
+// ends the line.
+void write(std::string_view text);
+void write_char(unsigned char byte);
+// Carriage return and line feed.
+void end_line();
+// 1-based cursor column on the current line.
+int column();
+// Moves the cursor on the current line (clamped to 1..80).
+void move_to_column(int col);
+// Drops the cells from the cursor to the end of the line.
+void clear_to_end_of_line();
+// Sends what is pending of the current line (without ending it) and puts the
+// terminal's own attribute back. Call before the program ends.
+void finish();
+
+// True when both standard input and the output are terminals.
+bool can_pause();
+// Sends the pending output, then reads one key from the terminal in raw mode
+// (an escape sequence counts as one key) and restores the terminal's mode.
+// Returns the first byte, or -1 at end of input.
+int read_key_raw();
+
+}  // namespace platform::lineconsole

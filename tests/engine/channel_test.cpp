@@ -1,0 +1,204 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine_fixture.h"
+#include "platform/keys.h"
+#include "platform/printer.h"
+
+using namespace engine;
+using engine_test::EngineTest;
+using engine_test::read_file;
+using engine_test::write_file;
+
+namespace {
+
+constexpr std::uint16_t esc = platform::keys::esc;
+constexpr std::uint16_t enter = platform::keys::enter;
+
+class ChannelTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::set_printer_timeout(std::chrono::milliseconds(100));
+    }
+    void TearDown() override {
+        platform::printer_close(0);
+        unsetenv("LPT1");
+        EngineTest::TearDown();
+    }
+    void set_port(const std::string& target) {
+        setenv("LPT1", target.c_str(), 1);
+        settings.output_port = 0;
+    }
+    std::string fifo() {
+        std::string path = dir + "/lpt.fifo";
+        mkfifo(path.c_str(), 0600);
+        return path;
+    }
+    void to_file() {
+        std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s/out",
+                      dir.c_str());
+        settings.output_port = 2;
+        ASSERT_EQ(open_output_file(".one"), 1);
+    }
+    std::string finish_file() {
+        EXPECT_EQ(end_output(true), 1);
+        return read_file(dir + "/out.one");
+    }
+};
+
+TEST_F(ChannelTest, FileOutputTakesEveryByte) {
+    to_file();
+    EXPECT_EQ(send_string("ab\xc4"), 1);
+    EXPECT_EQ(send_line_end(), 1);
+    EXPECT_EQ(send_byte(0), 1);
+    EXPECT_EQ(finish_file(), std::string("ab\xc4\r\n\0", 6));
+    EXPECT_EQ(output_stream, nullptr);
+}
+
+TEST_F(ChannelTest, KeysWhilePrinting) {
+    to_file();
+    // Other keys are swallowed; Esc asks, Enter goes on, Esc quits.
+    platform::headless_push_key('x');
+    EXPECT_EQ(send_byte('1'), 1);
+    EXPECT_TRUE(platform::headless_keys().empty());
+
+    platform::headless_push_key(esc);
+    EXPECT_TRUE(shows(screen_when_waiting([] { send_byte('2'); }), "Operator pressed Esc"));
+    tui::close_window(tui::top_window());
+
+    platform::headless_push_key(esc);
+    platform::headless_push_later();
+    platform::headless_push_key(enter);
+    EXPECT_EQ(send_byte('3'), 1);
+
+    platform::headless_push_key(esc);
+    platform::headless_push_later();
+    platform::headless_push_key(esc);
+    EXPECT_EQ(send_byte('4'), -1);
+    EXPECT_EQ(tui::top_window(), shell::status_window);
+    EXPECT_EQ(finish_file(), "13");
+}
+
+TEST_F(ChannelTest, RetriesThenAsksTheOperator) {
+    set_port(fifo());  // nobody reads: every attempt times out
+    settings.printer_retries = 3;
+    std::uint64_t before = platform::printer_offers(0);
+    std::string screen = screen_when_waiting([] { send_byte('A'); });
+    EXPECT_TRUE(shows(screen, "      Printer timeout"));
+    EXPECT_TRUE(shows(screen, " \x11-\xd9 to retry, Esc to quit"));
+    EXPECT_EQ(platform::printer_offers(0) - before, 3u);
+    tui::close_window(tui::top_window());
+
+    // Enter gives three more attempts, Esc then gives up.
+    before = platform::printer_offers(0);
+    platform::headless_push_later();
+    platform::headless_push_key(enter);
+    platform::headless_push_later();
+    platform::headless_push_key(esc);
+    EXPECT_EQ(send_byte('A'), -1);
+    EXPECT_EQ(platform::printer_offers(0) - before, 6u);
+    EXPECT_EQ(tui::top_window(), shell::status_window);
+}
+
+TEST_F(ChannelTest, PortThatTakesTheBytes) {
+    std::string path = dir + "/printer.dev";
+    write_file(path, "");
+    set_port(path);
+    EXPECT_EQ(send_string("side one"), 1);
+    EXPECT_EQ(end_output(true), 1);
+    EXPECT_EQ(send_string(", two"), 1);  // the port opens again for the next side
+    EXPECT_EQ(end_output(true), 1);
+    EXPECT_EQ(read_file(path), "side one, two");
+}
+
+TEST_F(ChannelTest, ReaderThatStopsReading) {
+    std::string path = fifo();
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    set_port(path);
+    char first[16] = {};
+    ASSERT_EQ(send_string("hello"), 1);
+    ASSERT_EQ(platform::printer_flush(0) & platform::printer_status_timeout, 0);
+    ASSERT_EQ(read(reader, first, sizeof first), 5);
+    // From now on nothing is read: once the pipe and the port's buffer are
+    // full the operator is asked, and quits.
+    platform::headless_push_later();
+    platform::headless_push_key(esc);
+    int sent = 0;
+    while (send_byte('z') == 1) ++sent;
+    EXPECT_GT(sent, 4096);
+    EXPECT_LT(sent, 1 << 22);
+    EXPECT_TRUE(platform::headless_keys().empty());
+    EXPECT_EQ(end_output(false), -1);
+    close(reader);
+}
+
+TEST_F(ChannelTest, SpoolerCommand) {
+    std::string job = dir + "/job";
+    set_port("|cat > " + job);
+    EXPECT_EQ(send_string("to the spooler"), 1);
+    EXPECT_EQ(end_output(true), 1);
+    EXPECT_EQ(read_file(job), "to the spooler");
+
+    set_port("|cat > /dev/null; exit 3");
+    EXPECT_EQ(send_string("lost"), 1);
+    EXPECT_TRUE(shows(screen_when_waiting([] { end_output(true); }), "Printer command failed"));
+}
+
+TEST_F(ChannelTest, OpenOutputFileFailure) {
+    std::snprintf(settings.output_file_name, sizeof settings.output_file_name,
+                  "%s/no/such/dir/out", dir.c_str());
+    EXPECT_TRUE(
+        shows(screen_when_waiting([] { open_output_file(".one"); }), "Can't open output file"));
+}
+
+TEST_F(ChannelTest, OutputFileNameDialog) {
+    settings.output_port = 1;
+    std::string base = dir + "/REPORT";
+    // A file type is refused; then the plain name is taken.
+    platform::headless_push_text(base + ".TXT\r ");
+    platform::headless_push_text(base + "\r");
+    output_file_name_dialog();
+    EXPECT_EQ(std::string(settings.output_file_name), base);
+    EXPECT_EQ(settings.output_port, 2);
+    EXPECT_FALSE(std::filesystem::exists(base + ".one"));
+    EXPECT_FALSE(std::filesystem::exists(base + ".two"));
+    EXPECT_TRUE(platform::headless_keys().empty());
+
+    // An old file: N asks again, Y replaces it.
+    write_file(base + ".two", "old");
+    platform::headless_push_text(base + "\rn");
+    platform::headless_push_text(base + "\ry");
+    output_file_name_dialog();
+    EXPECT_FALSE(std::filesystem::exists(base + ".two"));
+    EXPECT_TRUE(platform::headless_keys().empty());
+
+    // Esc keeps the name and the port.
+    settings.output_port = 0;
+    platform::headless_push_text("other");
+    platform::headless_push_key(esc);
+    output_file_name_dialog();
+    EXPECT_EQ(std::string(settings.output_file_name), base);
+    EXPECT_EQ(settings.output_port, 0);
+}
+
+TEST_F(ChannelTest, RetriesDialog) {
+    platform::headless_push_text("0\r ");  // refused with a message
+    platform::headless_push_text("5\r");
+    printer_retries_dialog();
+    EXPECT_EQ(settings.printer_retries, 5);
+    platform::headless_push_text("7");
+    platform::headless_push_key(esc);
+    printer_retries_dialog();
+    EXPECT_EQ(settings.printer_retries, 5);
+    EXPECT_TRUE(platform::headless_keys().empty());
+}
+
+}  // namespace
