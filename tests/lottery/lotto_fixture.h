@@ -16,6 +16,10 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 
+// The screen shows text from (row, column) on.
+#define EXPECT_SHOWN(row, column, text) \
+    EXPECT_EQ(text_at(row, column, std::string_view(text).size()), text)
+
 namespace lotto_test {
 
 namespace fs = std::filesystem;
@@ -52,6 +56,12 @@ protected:
     // Runs a program until its key script is used up.
     static void run_until_keys_end(const std::function<void()>& program) {
         EXPECT_THROW(program(), platform::NoMoreKeys);
+    }
+    // A fresh screen, the keys of script, and the program run until they are used up.
+    static void run_script(const std::function<void()>& program, const std::function<void()>& script) {
+        platform::start_headless();
+        script();
+        run_until_keys_end(program);
     }
 
     static std::string row(int r) { return std::string(platform::headless_row_text(r)); }
