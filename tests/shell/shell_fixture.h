@@ -51,9 +51,12 @@ protected:
     void SetUp() override { start(platform::DisplayMode::colour80, true); }
 
     void start(platform::DisplayMode mode, bool with_windows) {
-        char pattern[] = "/tmp/fxstart_test_XXXXXX";
-        dir = mkdtemp(pattern);
-        old_cwd = std::filesystem::current_path();
+        // A test may start again in another mode; the folder stays.
+        if (dir.empty()) {
+            char pattern[] = "/tmp/fxstart_test_XXXXXX";
+            dir = mkdtemp(pattern);
+            old_cwd = std::filesystem::current_path();
+        }
         std::filesystem::current_path(dir);
         setenv("DOS_DRIVES", ("C=" + dir).c_str(), 1);
         platform::start_headless(mode);

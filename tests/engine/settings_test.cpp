@@ -1,0 +1,301 @@
+#include "engine/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "shell/shell_fixture.h"
+
+namespace {
+
+using engine::settings;
+using shell_test::read_file;
+using shell_test::screen_shows;
+using shell_test::write_file;
+
+std::string image_text() {
+    const auto img = engine::settings_image();
+    return std::string(reinterpret_cast<const char*>(img.data()), img.size());
+}
+
+// Settings tests run before the windows exist, so every message lands on the
+// console (the bare screen), where it stays to be read.
+class SettingsTest : public shell_test::ShellTest {
+protected:
+    void SetUp() override { start(platform::DisplayMode::colour80, false); }
+
+    // A valid file from the defaults, with one byte changed.
+    void write_config_with(std::size_t offset, std::uint8_t byte) {
+        std::string img = image_text();
+        img[offset] = static_cast<char>(byte);
+        write_file(config(), img);
+    }
+
+    // Loads with a key ready for a message; true when the message was shown.
+    bool load_shows(const std::string& message) {
+        platform::reset_screen();
+        keys('x');
+        engine::load_settings();
+        const bool waited = platform::headless_keys().empty();
+        platform::headless_keys().clear();
+        return waited && screen_shows(message);
+    }
+
+    void change_many_settings() {
+        engine::set_printer(1, 0);
+        engine::set_paper(1);
+        engine::set_spacing(0);
+        engine::set_lines(40, 3, 2);
+        engine::set_columns(70, 4, 6);
+        engine::set_output_port(2);
+        engine::set_output_file_name("out\\book");
+        engine::set_tab_columns(4);
+        engine::set_act_on_form_feeds(0);
+        engine::set_truncate_long_lines(0);
+        engine::set_eof_at_1a(0);
+        engine::set_ff_handling(1);
+        engine::set_header_on_blank_pages(1);
+        engine::set_pause_between_sheets(1);
+        engine::set_printer_retries(9);
+        engine::set_first_key_delete(0);
+        settings.colour_scheme[0] = 15;
+        settings.colour_scheme[1] = 5;
+    }
+};
+
+TEST_F(SettingsTest, ConfigPathIsNextToTheProgram) {
+    engine::build_config_path("/opt/tools/bin/foldrex");
+    EXPECT_EQ(engine::config_path(), "/opt/tools/bin/foldrex.cfg");
+}
+
+TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
+    change_many_settings();
+    const engine::Settings saved = settings;
+    engine::save_settings();  // no file yet: no question
+    const std::string file = read_file(config());
+    ASSERT_EQ(file.size(), 512u);
+    EXPECT_EQ(file.substr(259, 3), "330");
+    EXPECT_EQ(static_cast<std::uint8_t>(file[271]), 0x01);
+    EXPECT_EQ(file[233], 1);   // printer class
+    EXPECT_EQ(file[338], 0);   // DeskJet flag
+    EXPECT_EQ(file.substr(272, 9), std::string("out\\book\0", 9));
+    EXPECT_EQ(file.substr(339), std::string(173, '\0'));
+
+    engine::apply_default_settings();
+    EXPECT_EQ(settings.tab_columns, 8);
+    engine::load_settings();
+    EXPECT_TRUE(platform::headless_keys().empty());
+    EXPECT_EQ(std::memcmp(&saved, &settings, sizeof saved), 0);
+    EXPECT_EQ(settings.geometry.bottom_margin, 68 - 3 - 42);
+}
+
+TEST_F(SettingsTest, FfHandlingMinusOneIsStoredAsFf) {
+    engine::save_settings();
+    EXPECT_EQ(static_cast<std::uint8_t>(read_file(config())[271]), 0xFF);
+    engine::set_ff_handling(0);
+    engine::load_settings();
+    EXPECT_EQ(settings.ff_handling, -1);
+}
+
+TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t byte;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tab columns 3", 235, 3, "Format error in FOLDREX.CFG"},
+        {"lines 0", 231, 0, "Format error in FOLDREX.CFG"},
+        {"header mode 3", 228, 3, "Format error in FOLDREX.CFG"},
+        {"printer class 3", 233, 3, "Format error in FOLDREX.CFG"},
+        {"DeskJet flag 2", 338, 2, "Format error in FOLDREX.CFG"},
+        {"paper 2", 264, 2, "Format error in FOLDREX.CFG"},
+        {"spacing 2", 265, 2, "Format error in FOLDREX.CFG"},
+        {"output port 3", 234, 3, "Format error in FOLDREX.CFG"},
+        {"retries 0", 258, 0, "Format error in FOLDREX.CFG"},
+        {"retries 10", 258, 10, "Format error in FOLDREX.CFG"},
+        {"header on blank 2", 229, 2, "Format error in FOLDREX.CFG"},
+        {"truncate 2", 230, 2, "Format error in FOLDREX.CFG"},
+        {"form feeds 2", 262, 2, "Format error in FOLDREX.CFG"},
+        {"first key 2", 263, 2, "Format error in FOLDREX.CFG"},
+        {"pause 2", 269, 2, "Format error in FOLDREX.CFG"},
+        {"1a 2", 270, 2, "Format error in FOLDREX.CFG"},
+        {"ff 2", 271, 2, "Format error in FOLDREX.CFG"},
+        {"main text blue on blue", 236 + 0, 1, "Format error in FOLDREX.CFG"},
+        {"foreground 16", 236 + 4, 16, "Format error in FOLDREX.CFG"},
+        {"background 8", 236 + 13, 8, "Format error in FOLDREX.CFG"},
+        {"highlight on info background", 236 + 20, 3, "Format error in FOLDREX.CFG"},
+        {"menu highlight on menu background", 236 + 21, 4, "Format error in FOLDREX.CFG"},
+        {"version 299", 261, '9', "Old version of FOLDREX.CFG, defaults loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::apply_default_settings();
+        if (c.offset == 261) {
+            std::string img = image_text();
+            img.replace(259, 3, "299");
+            write_file(config(), img);
+        } else {
+            write_config_with(c.offset, c.byte);
+        }
+        change_many_settings();
+        EXPECT_TRUE(load_shows(c.message));
+        EXPECT_EQ(settings.tab_columns, 8);
+        EXPECT_EQ(settings.geometry.printer_class, 0);
+        EXPECT_EQ(settings.geometry.lines, 55);
+        EXPECT_EQ(settings.colour_scheme[1], 1);
+    }
+}
+
+TEST_F(SettingsTest, AcceptedVersionsAndFittedValues) {
+    for (const char* version : {"300", "330", "999"}) {
+        std::string img = image_text();
+        img.replace(259, 3, version);
+        img[232] = 10;  // columns below 20 are raised, not refused
+        img[231] = 90;  // more lines than the page holds are fitted
+        write_file(config(), img);
+        engine::load_settings();
+        EXPECT_TRUE(platform::headless_keys().empty()) << version;
+        EXPECT_EQ(settings.geometry.columns, 20) << version;
+        EXPECT_EQ(settings.geometry.lines, 55) << version;
+    }
+}
+
+TEST_F(SettingsTest, ShortAndLongFiles) {
+    const std::string img = image_text();
+    write_file(config(), img.substr(0, 511));
+    EXPECT_TRUE(load_shows("Error reading FOLDREX.CFG"));
+
+    std::string longer = img + std::string(100, '\x07');
+    longer[235] = 4;
+    write_file(config(), longer);
+    EXPECT_FALSE(load_shows("FOLDREX.CFG"));
+    EXPECT_EQ(settings.tab_columns, 4);
+
+    std::filesystem::remove(config());
+    EXPECT_TRUE(load_shows("Can't open FOLDREX.CFG"));
+}
+
+TEST_F(SettingsTest, OpaqueBlockIsWrittenBackByteForByte) {
+    std::string img = image_text();
+    for (int i = 0; i < 228; ++i) img[i] = static_cast<char>(i * 7 + 3);
+    write_file(config(), img);
+    engine::load_settings();
+    std::filesystem::remove(config());
+    engine::save_settings();
+    EXPECT_EQ(read_file(config()).substr(0, 228), img.substr(0, 228));
+}
+
+TEST_F(SettingsTest, MonoScreenSavesTheColourScheme) {
+    start(platform::DisplayMode::mono80, false);
+    settings.colour_scheme[4] = 14;
+    engine::save_settings();
+    EXPECT_EQ(read_file(config())[236 + 4], 14);
+    EXPECT_EQ(read_file(config())[236 + 0], 14) << "not the mono scheme's 15";
+}
+
+TEST_F(SettingsTest, ReloadNeedsTheFile) {
+    engine::set_tab_columns(4);
+    platform::reset_screen();
+    keys('x');
+    EXPECT_TRUE(engine::reload_command());
+    EXPECT_TRUE(screen_shows("Can't find FOLDREX.CFG"));
+    EXPECT_EQ(settings.tab_columns, 4) << "unchanged";
+
+    engine::save_settings();
+    engine::set_tab_columns(1);
+    engine::reload_command();
+    EXPECT_EQ(settings.tab_columns, 4);
+}
+
+TEST_F(SettingsTest, SettersRefuseOutOfRangeAndDiscardOnlyTextChanges) {
+    EXPECT_FALSE(engine::set_output_port(3));
+    EXPECT_FALSE(engine::set_tab_columns(0));
+    EXPECT_FALSE(engine::set_tab_columns(100));
+    EXPECT_TRUE(engine::set_tab_columns(99));
+    EXPECT_FALSE(engine::set_ff_handling(2));
+    EXPECT_FALSE(engine::set_printer_retries(0));
+    EXPECT_FALSE(engine::set_output_file_name(std::string(66, 'a').c_str()));
+    EXPECT_TRUE(engine::set_output_file_name(std::string(65, 'a').c_str()));
+
+    struct Case {
+        bool (*set)();
+        bool discards;
+    };
+    const Case cases[] = {
+        {[] { return engine::set_truncate_long_lines(0); }, true},
+        {[] { return engine::set_truncate_long_lines(0); }, false},  // unchanged
+        {[] { return engine::set_eof_at_1a(0); }, true},
+        {[] { return engine::set_act_on_form_feeds(0); }, true},
+        {[] { return engine::set_ff_handling(0); }, true},
+        {[] { return engine::set_tab_columns(3); }, true},
+        {[] { return engine::set_header_on_blank_pages(1); }, false},
+        {[] { return engine::set_pause_between_sheets(1); }, false},
+        {[] { return engine::set_printer_retries(5); }, false},
+        {[] { return engine::set_output_port(1); }, false},
+        {[] { return engine::set_first_key_delete(0); }, false},
+    };
+    for (const Case& c : cases) {
+        engine::analysis.analysed = 1;
+        EXPECT_TRUE(c.set());
+        EXPECT_EQ(engine::analysis.analysed == 0, c.discards) << (&c - cases);
+    }
+}
+
+class SaveTest : public shell_test::ShellTest {};
+
+TEST_F(SaveTest, OverwriteQuestionAnswers) {
+    write_file(config(), std::string(512, 'o'));
+    engine::set_tab_columns(4);
+    keys('n');
+    engine::save_settings();
+    EXPECT_EQ(read_file(config()), std::string(512, 'o'));
+
+    keys('x', 'Y');  // keys other than y and n are ignored
+    engine::save_settings();
+    EXPECT_TRUE(platform::headless_keys().empty());
+    EXPECT_EQ(read_file(config()).substr(259, 3), "330");
+    EXPECT_EQ(read_file(config())[235], 4);
+    EXPECT_FALSE(std::filesystem::exists(config() + ".new"));
+}
+
+TEST_F(SaveTest, QuestionWindowText) {
+    write_file(config(), std::string(512, 'o'));
+    keys('n');
+    engine::save_settings();
+    // The question is gone; ask again and look before answering.
+    platform::headless_keys().clear();
+    try {
+        engine::save_settings();
+    } catch (const platform::NoMoreKeys&) {
+    }
+    EXPECT_NE(shell_test::row(14).find("FOLDREX.CFG already exists"), std::string::npos);
+    EXPECT_NE(shell_test::row(15).find("Overwrite? y or n"), std::string::npos);
+    EXPECT_NE(shell_test::row(13).find(" Warning "), std::string::npos);
+}
+
+TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
+    write_file(config(), std::string(512, 'o'));
+    std::filesystem::create_directory(config() + ".new");  // the new image cannot be written
+    try {
+        keys('y');
+        engine::save_settings();
+    } catch (const platform::NoMoreKeys&) {
+    }
+    EXPECT_TRUE(screen_shows("Can't create FOLDREX.CFG"));
+    EXPECT_EQ(read_file(config()), std::string(512, 'o'));
+}
+
+TEST_F(SaveTest, LoadRecoloursThePermanentWindows) {
+    settings.colour_scheme[0] = 15;
+    settings.colour_scheme[1] = 5;
+    engine::save_settings();
+    engine::apply_default_settings();
+    EXPECT_EQ(platform::cell_at(40, 5).attr, 0x1E);
+    engine::load_settings();
+    EXPECT_EQ(platform::cell_at(40, 5).attr, 0x5F);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "shell/colours.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/shell_fixture.h"
+
+namespace {
+
+using engine::settings;
+using platform::keys::down;
+using platform::keys::enter;
+using platform::keys::esc;
+using platform::keys::left;
+using platform::keys::right;
+using platform::keys::up;
+using shell_test::screen_shows;
+
+TEST(Legibility, TableHasTheListedGapsAndEveryLineHasLegiblePairs) {
+    int illegible = 0;
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < 16; ++fg) illegible += !shell::is_legible(fg, bg);
+    EXPECT_EQ(illegible, 24);
+    for (auto [fg, bg] : {std::pair{8, 0}, {6, 1}, {13, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6},
+                          {13, 7}})
+        EXPECT_FALSE(shell::is_legible(fg, bg)) << fg << " on " << bg;
+    EXPECT_FALSE(shell::is_legible(16, 0));
+    EXPECT_FALSE(shell::is_legible(15, 8));
+    for (int fg = 0; fg < 16; ++fg) {
+        std::uint8_t bg = 0;
+        shell::next_legible_background(fg, bg, +1);  // ends: some background fits
+        EXPECT_TRUE(shell::is_legible(fg, bg));
+    }
+}
+
+TEST(Legibility, StepsSkipIllegiblePairsAndWrap) {
+    struct Case {
+        bool foreground;  // which colour steps
+        int fg, bg, step, expect;
+    };
+    const Case cases[] = {
+        {false, 15, 3, +1, 4},  // info default: Up moves cyan to red
+        {false, 2, 1, +1, 4},   // green skips green and cyan backgrounds
+        {true, 14, 1, +1, 15},
+        {true, 15, 1, +1, 0},   // wraps to black, legible on blue
+        {true, 0, 1, +1, 2},    // blue on blue skipped
+        {true, 0, 0, -1, 15},
+        {true, 2, 3, -1, 1},
+        {false, 15, 7, +1, 0},
+        {false, 15, 0, -1, 7},
+        {false, 7, 4, -1, 2},   // 7 on cyan illegible: from red down to green
+    };
+    for (const Case& c : cases) {
+        std::uint8_t fg = static_cast<std::uint8_t>(c.fg), bg = static_cast<std::uint8_t>(c.bg);
+        if (c.foreground)
+            shell::next_legible_foreground(fg, bg, c.step);
+        else
+            shell::next_legible_background(fg, bg, c.step);
+        EXPECT_EQ(c.foreground ? fg : bg, c.expect) << (&c - cases);
+    }
+    std::uint8_t highlight = 13;
+    shell::make_foreground_legible(highlight, 2);
+    EXPECT_EQ(highlight, 14);
+    shell::make_foreground_legible(highlight, 2);
+    EXPECT_EQ(highlight, 14) << "a legible pair stays";
+}
+
+TEST(Legibility, DefaultSchemeIsLegible) {
+    shell::set_default_colours();
+    EXPECT_TRUE(shell::scheme_is_legible(settings.colour_scheme));
+    EXPECT_EQ(settings.colour_scheme[0], 14);
+    EXPECT_EQ(settings.colour_scheme[21], 14);
+    shell::set_mono_colours();
+    EXPECT_EQ(shell::mono_scheme[11], 15);
+}
+
+class ColourTest : public shell_test::ShellTest {
+protected:
+    engine::ColourScheme& s = settings.colour_scheme;
+};
+
+TEST_F(ColourTest, WindowEditorPreviewsAndStoresOnEnterOnly) {
+    keys(up);
+    EXPECT_THROW(shell::edit_window_colours(" Information window ", 1, s[4], s[5], s[6], s[7]),
+                 platform::NoMoreKeys);
+    EXPECT_EQ(platform::cell_at(30, 10).attr, 0x4F) << "the sample shows 15 on red";
+    EXPECT_EQ(platform::cell_at(18, 10).attr, 0x3F) << "its border keeps its colours";
+    EXPECT_TRUE(screen_shows(" the background colour and the left/right"));
+    EXPECT_TRUE(screen_shows(" quit without changing."));
+    EXPECT_TRUE(screen_shows(" Press \x11\x2d\xd9 to select & exit or Esc to"));
+    EXPECT_EQ(s[5], 3) << "nothing stored yet";
+    tui::close_window(tui::top_window());
+
+    keys(up, esc);
+    shell::edit_window_colours(" Information window ", 1, s[4], s[5], s[6], s[7]);
+    EXPECT_EQ(s[5], 3);
+    keys(up, down, up, left, right, 'x', enter);
+    shell::edit_window_colours(" Information window ", 1, s[4], s[5], s[6], s[7]);
+    EXPECT_EQ(s[4], 15);
+    EXPECT_EQ(s[5], 4);
+}
+
+TEST_F(ColourTest, BorderEditorChangesTheBorderPair) {
+    keys(left);
+    EXPECT_THROW(shell::edit_border_colours(" Main border ", 2, s[0], s[1], s[2], s[3]),
+                 platform::NoMoreKeys);
+    EXPECT_EQ(platform::cell_at(18, 10).attr, 0x1F) << "border 15 on blue";
+    EXPECT_EQ(platform::cell_at(30, 10).attr, 0x1E) << "text keeps the main colours";
+    EXPECT_TRUE(screen_shows(" the border background and the left/right"));
+    tui::close_window(tui::top_window());
+    keys(left, enter);
+    shell::edit_border_colours(" Main border ", 2, s[0], s[1], s[2], s[3]);
+    EXPECT_EQ(s[2], 15);
+}
+
+TEST_F(ColourTest, MenuEditsRecolourAndKeepTheirPartnersLegible) {
+    // Information window: Up gives red; the status window shows it at once.
+    keys(right, right, enter, up, enter, esc);
+    EXPECT_TRUE(shell::colour_command());
+    EXPECT_EQ(s[5], 4);
+    EXPECT_EQ(platform::cell_at(40, 18).attr, 0x4F);
+    EXPECT_EQ(tui::top_window(), shell::status_window);
+
+    // Menu window to green with a light magenta highlight: the highlight moves on.
+    s[21] = 13;
+    s[8] = 15;
+    keys(right, right, right, 'w', down, down, enter, esc);  // red, cyan, green
+    shell::colour_command();
+    EXPECT_EQ(s[9], 2);
+    EXPECT_EQ(s[21], 14);
+}
+
+TEST_F(ColourTest, EscKeepsAndRestoreBringsBackTheEntryColours) {
+    keys(right, 'w', up, enter, esc);  // main window to green
+    shell::colour_command();
+    EXPECT_EQ(s[1], 2) << "14 on green";
+    EXPECT_EQ(platform::cell_at(5, 5).attr, 0x2E);
+
+    keys(right, 'w', up, enter, left, 'o', esc);  // change again, then restore
+    shell::colour_command();
+    EXPECT_EQ(s[1], 2);
+    EXPECT_EQ(platform::cell_at(5, 5).attr, 0x2E);
+
+    keys('d', esc);
+    shell::colour_command();
+    EXPECT_EQ(s[1], 1);
+    EXPECT_EQ(platform::cell_at(5, 5).attr, 0x1E);
+}
+
+TEST_F(ColourTest, MonoModeRefuses) {
+    tui::release_windows();
+    start(platform::DisplayMode::mono80, true);
+    EXPECT_THROW(shell::colour_command(), platform::NoMoreKeys);  // the box waits
+    EXPECT_TRUE(screen_shows("Sorry, you can't use this option in mono mode"));
+    EXPECT_EQ(s, engine::ColourScheme({14, 1, 14, 1, 15, 3, 15, 3, 15, 4, 12, 4, 15, 4, 15, 4,
+                                       15, 2, 0, 2, 0, 14}));
+}
+
+}  // namespace
