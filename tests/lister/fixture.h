@@ -144,7 +144,7 @@ inline std::string decode_colours(const std::string& raw) {
 // The summary's free space and the time of the run vary: masked as # and
 // "YYMM.DD HH:MM".
 inline std::string mask_summary(const std::string& text) {
-    static const std::regex free_space(R"(-?\d+((\{15\})? free on ))");
+    static const std::regex free_space(R"(-?\d+( (\{15\})?free on ))");
     static const std::regex now(R"(\d{4}\.\d\d( (\{9\})?)\d\d:\d\d\n$)");
     std::string s = std::regex_replace(text, free_space, "#$1");
     return std::regex_replace(s, now, "YYMM.DD$1HH:MM\n");
