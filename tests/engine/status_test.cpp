@@ -1,0 +1,127 @@
+#include <cstring>
+#include <string>
+
+#include "engine/compose.h"
+#include "engine/status.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using engine_test::EngineTest;
+
+namespace {
+
+class StatusTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::strcpy(title_line, "T//");
+        // The page picture that start-up draws once.
+        tui::select_window(static_cast<std::int16_t>(shell::status_window));
+        tui::put_string_at(56, 3, "\xda\xc4\xc4\xc4\xc4\xbf    \xda\xc4\xc4\xc4\xc4\xbf");
+        tui::put_string_at(56, 4, "\xb3   \x1d\xb3    \xb3   \x1d\xb3");
+        tui::put_string_at(56, 5, "\xb3   \x12\xb3    \xb3   \x12\xb3");
+        tui::put_string_at(56, 6, "\xc0\xc4\xc4\xc4\xc4\xd9    \xc0\xc4\xc4\xc4\xc4\xd9");
+    }
+    // Interior row of the status window, columns 1 to 74.
+    std::string row(int r) { return row_text(15 + r).substr(3, 74); }
+    std::string at(int r, int column, int length) { return row(r).substr(column - 1, length); }
+};
+
+TEST_F(StatusTest, DefaultsWithoutDocument) {
+    refresh_status();
+    EXPECT_EQ(row(1), " File =" + std::string(67, ' '));
+    EXPECT_EQ(at(2, 1, 56), " Not analysed" + std::string(43, ' '));
+    EXPECT_EQ(at(3, 1, 54), std::string(54, ' '));
+    EXPECT_EQ(at(4, 1, 53), " HP Laserjet A4 LPT1, no page pause" + std::string(18, ' '));
+    EXPECT_EQ(at(5, 1, 52), " Wide line spacing    Text truncated       1a = EOF ");
+    EXPECT_EQ(at(6, 1, 52), " Tab to 8 columns     Form feeds used      ff = EOF ");
+    EXPECT_EQ(at(7, 1, 52), " Title and page no. as header, not on blank pages   ");
+    EXPECT_EQ(at(8, 1, 6), " T/   ");
+    // The numbers around the picture.
+    EXPECT_EQ(at(2, 56, 16), "   0         0  ");
+    EXPECT_EQ(at(3, 56, 16), "\xda\xc4\xc4\xc4\xc4\xbf    \xda\xc4\xc4\xc4\xc4\xbf");
+    EXPECT_EQ(at(4, 54, 18), " 5\xb3" "80 \x1d\xb3" "7   \xb3" "80 \x1d\xb3");
+    EXPECT_EQ(at(5, 56, 18), "\xb3" "55 \x12\xb3   7\xb3" "55 \x12\xb3" "5 ");
+    EXPECT_EQ(at(7, 56, 16), "   0         0  ");
+    // The title line stands out in the highlight colour.
+    const ColourScheme& c = settings.colour_scheme;
+    EXPECT_EQ(platform::cell_at(6, 23).attr, c[5] * 16 + c[20]);
+    EXPECT_EQ(platform::cell_at(6, 22).attr, c[5] * 16 + c[4]);
+}
+
+TEST_F(StatusTest, OtherSettings) {
+    set_printer(2, 0);
+    set_paper(1);
+    set_spacing(0);
+    settings.truncate_long_lines = 0;
+    settings.eof_at_1a = 0;
+    settings.tab_columns = 1;
+    settings.act_on_form_feeds = 0;
+    settings.ff_handling = 1;
+    settings.pause_between_sheets = 1;
+    settings.output_port = 1;
+    settings.header_on_blank_pages = 1;
+    set_lines(60, 2, 2);
+    refresh_status();
+    EXPECT_EQ(at(4, 1, 40), " Epson 24 pin US Letter LPT2, page pause");
+    EXPECT_EQ(at(5, 1, 52), " Close line spacing   Text wrapped         1a = \x1a   ");
+    EXPECT_EQ(at(6, 1, 53), " Tabs = spaces        Form feeds ignored   ff = ' '  ");
+    EXPECT_EQ(at(7, 1, 53), " Title and page no. as footer on all pages" + std::string(11, ' '));
+    EXPECT_EQ(at(5, 57, 2), "60");
+
+    settings.ff_handling = 0;
+    set_lines(60, 2, 0);
+    refresh_status();
+    EXPECT_EQ(at(6, 44, 10), "ff = NULL ");
+    EXPECT_EQ(at(7, 1, 21), " No header or footer ");
+    EXPECT_EQ(at(8, 1, 74), std::string(74, ' '));
+}
+
+TEST_F(StatusTest, LongOutputFileNameStopsShortOfThePicture) {
+    settings.output_port = 2;
+    std::memset(settings.output_file_name, 'N', 65);
+    settings.output_file_name[65] = 0;
+    refresh_status();
+    std::string expected = " HP Laserjet A4 to file " + std::string(27, 'N');
+    EXPECT_EQ(at(4, 1, 53), expected + "  ");
+    EXPECT_EQ(at(4, 54, 18), " 5\xb3" "80 \x1d\xb3" "7   \xb3" "80 \x1d\xb3");
+}
+
+TEST_F(StatusTest, AnalysisAndSelection) {
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += "p\f";
+    use_document(text, "report.txt");
+    ASSERT_EQ(analyse(), 1);
+    close_document();
+    refresh_status();
+    EXPECT_EQ(at(1, 1, 8 + dir.size() + 12), " File = " + dir + "/report.txt ");
+    EXPECT_EQ(at(2, 1, 20), " 5 pages, 2 sheets  ");
+    EXPECT_EQ(at(3, 1, 32), " All sheets both sides selected ");
+    sheet_selection.first_sheet = 1;
+    select_second_side();
+    settings.header_on_blank_pages = 1;
+    refresh_status();
+    EXPECT_EQ(at(3, 1, 34), " Sheet 2 second side only selected");
+    EXPECT_EQ(at(7, 1, 42), " Title and page no. as header on all pages");
+    EXPECT_EQ(at(2, 1, 20), " 5 pages, 2 sheets  ");
+
+    use_document("one");
+    ASSERT_EQ(analyse(), 1);
+    close_document();
+    refresh_status();
+    EXPECT_EQ(at(2, 1, 18), " 1 page, 1 sheet  ");
+    invalidate_analysis();
+    refresh_status();
+    EXPECT_EQ(at(2, 1, 14), " Not analysed ");
+    EXPECT_EQ(at(3, 1, 54), std::string(54, ' '));
+}
+
+TEST_F(StatusTest, KeepsTheWindowOnTop) {
+    const ColourScheme& c = settings.colour_scheme;
+    std::int16_t other = tui::open_window(10, 2, 30, 5, c[4], c[5], 1, c[6], c[7], " Other ");
+    refresh_status();
+    EXPECT_EQ(tui::top_window(), other);
+    tui::close_window(other);
+}
+
+}  // namespace
