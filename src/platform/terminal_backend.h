@@ -19,3 +19,13 @@ bool termination_requested();
 int display_mode();
 
 }  // namespace platform::terminal
+
+namespace platform::terminal {
+
+// Sends a terminfo string capability, with one numeric parameter when param
+// is not negative, straight to the terminal. False when the terminal lacks it.
+// Only between curses updates: curses keeps its own output buffer.
+bool send_capability(const char* name, int param = -1);
+bool has_capability(const char* name);
+
+}  // namespace platform::terminal

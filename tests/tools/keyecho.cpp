@@ -1,1 +1,54 @@
-int main() { return 0; }
+// Shows the PC code of every key read through the terminal backend, one per
+// line inside a framed window, as "#<count> <code in hex>". Ctrl+X ends it.
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/screen.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int left = 2, top = 2, right = 41, bottom = 20;
+constexpr std::uint16_t ctrl_x = 24;
+
+void draw_frame() {
+    // Code page 437 single-line box characters.
+    constexpr std::uint8_t tl = 0xDA, tr = 0xBF, bl = 0xC0, br = 0xD9, h = 0xC4, v = 0xB3;
+    constexpr std::uint8_t attr = 0x1F;
+    for (int col = left; col <= right; ++col) {
+        set_cell(col, top, {h, attr});
+        set_cell(col, bottom, {h, attr});
+    }
+    for (int row = top; row <= bottom; ++row) {
+        set_cell(left, row, {v, attr});
+        set_cell(right, row, {v, attr});
+    }
+    set_cell(left, top, {tl, attr});
+    set_cell(right, top, {tr, attr});
+    set_cell(left, bottom, {bl, attr});
+    set_cell(right, bottom, {br, attr});
+    const char* mode_name[] = {"colour80", "mono80", "cols40"};
+    std::string title = std::string(" keys, mode ") + mode_name[static_cast<int>(display_mode())] + " ";
+    for (std::size_t i = 0; i < title.size(); ++i)
+        set_cell(left + 2 + static_cast<int>(i), top, {static_cast<std::uint8_t>(title[i]), attr});
+}
+
+}  // namespace
+
+int main() {
+    start_terminal();
+    set_clip(left + 1, top + 1, right - 1, bottom - 1);
+    set_attr(0x1F);
+    clear_clip();
+    for (int count = 1;; ++count) {
+        draw_frame();  // the title shows the mode, which a resize changes
+        std::uint16_t key = read_key();
+        char line[32];
+        std::snprintf(line, sizeof line, "#%d %04X\r\n", count, key);
+        put_string(line);
+        if (key == ctrl_x) break;
+    }
+    return 0;
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The terminal backend in a real terminal: keyecho in a private tmux server,
+# under both terminal types tmux offers. Checks the PC code of each key, the
+# box characters, display modes, resize, and that the terminal is given back
+# (normal screen, same stty modes) after a normal end, SIGTERM, SIGHUP and
+# SIGQUIT.
+# Usage: keys.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+build="$(cd "$1" && pwd)"
+keyecho="$build/keyecho"
+[ -x "$keyecho" ] || { echo "FAIL: $keyecho is not built"; exit 1; }
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+
+sock="keys$$"
+work="$(mktemp -d)"
+pane=""
+run=0
+
+t() { tmux -L "$sock" "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+screen_text() { t capture-pane -p -t "$pane"; }
+fail() {
+  echo "FAIL ($pane): $*"
+  echo "--- pane:"
+  screen_text || true
+  exit 1
+}
+# Polls the pane until it shows the fixed text (about 5 s at most).
+wait_for() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    screen_text | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "never showed: $1"
+}
+wait_file() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "no file $1"
+}
+
+# Starts keyecho from the pane's shell, with the stty modes noted before and
+# after it and its exit code printed when it ends.
+start_keyecho() {
+  local env="$1"
+  run=$((run + 1))
+  local line="clear; stty -g > $work/before-$run; echo before-run-$run"
+  line+="; $env sh -c 'echo \$\$ > $work/pid-$run; exec $keyecho'; echo exit-$run=\$?."
+  line+="; stty -g > $work/after-$run"
+  t send-keys -t "$pane" "$line" Enter
+  wait_file "$work/pid-$run"
+  wait_for "┌─ keys, mode"
+}
+
+# After keyecho ends: its exit code, the normal screen back, modes restored.
+check_given_back() {
+  local code="$1"
+  wait_for "exit-$run=$code."
+  wait_file "$work/after-$run"
+  local text
+  text="$(screen_text)"
+  grep -qF "before-run-$run" <<<"$text" || fail "normal screen not back"
+  if grep -qF "┌" <<<"$text"; then fail "program screen still shown"; fi
+  cmp -s "$work/before-$run" "$work/after-$run" || fail "stty modes not restored"
+}
+
+count=0
+press() {  # press TMUX_KEY EXPECTED_HEX
+  count=$((count + 1))
+  t send-keys -t "$pane" "$1"
+  wait_for "│#$count $2 "
+}
+press_text() {  # typed literally, e.g. a non-ASCII character
+  count=$((count + 1))
+  t send-keys -t "$pane" -l "$1"
+  wait_for "│#$count $2 "
+}
+
+# Resizes the window, waits until the terminal itself has the new size (tmux
+# applies it a little later), then presses keys until keyecho, which redraws
+# its title before each key, shows the new mode.
+resize_to() {  # COLS ROWS MODE
+  t resize-window -t "$pane" -x "$1" -y "$2"
+  local tty i
+  tty="$(t display -p -t "$pane" '#{pane_tty}')"
+  for ((i = 0; i < 100; i++)); do
+    [ "$(stty -F "$tty" size)" = "$2 $1" ] && break
+    sleep 0.05
+  done
+  for ((i = 0; i < 20; i++)); do
+    press b 0062
+    screen_text | grep -qF "keys, mode $3 " && return 0
+    sleep 0.05
+  done
+  fail "mode never became $3"
+}
+
+keys_table=(
+  Up 4800 Down 5000 Left 4B00 Right 4D00
+  C-Up 8D00 C-Down 9100 C-Left 7300 C-Right 7400 C-DC 9300
+  M-f 2100 M-z 2C00 M-A 1E00
+  F1 3B00 F2 3C00 F4 3E00 F10 4400
+  Escape 001B Home 4700 End 4F00 PPage 4900 NPage 5100 IC 5200 DC 5300
+  Enter 000D BSpace 0008 Tab 0009 C-c 0003
+  a 0061 Z 005A 7 0037
+)
+
+t -f /dev/null start-server \; set -g exit-empty off
+for term in tmux-256color screen-256color; do
+  pane="$term"
+  t new-session -d -s "$term" -x 100 -y 30 "env TERM=$term PS1='$ ' bash --norc --noprofile"
+  wait_for '$'
+
+  # Every key of the table, then a typed character outside ASCII, then a
+  # resize below 80 x 25 and back, then Ctrl+X.
+  start_keyecho ""
+  screen_text | grep -qF "└─" || fail "no bottom border"
+  grep -qF "│" <<<"$(screen_text)" || fail "no side border"
+  count=0
+  for ((i = 0; i < ${#keys_table[@]}; i += 2)); do
+    press "${keys_table[i]}" "${keys_table[i + 1]}"
+  done
+  press_text "é" 0082
+  resize_to 70 20 cols40
+  resize_to 100 30 colour80
+  t send-keys -t "$pane" C-x
+  check_given_back 0
+
+  # No colours asked for: monochrome.
+  start_keyecho "NO_COLOR=1"
+  wait_for "keys, mode mono80 "
+  t send-keys -t "$pane" C-x
+  check_given_back 0
+
+  # Signals: the handler makes the read return and the program exits.
+  for sig in TERM:143 HUP:129 QUIT:131; do
+    start_keyecho ""
+    count=0
+    press a 0061
+    kill "-${sig%%:*}" "$(cat "$work/pid-$run")"
+    check_given_back "${sig##*:}"
+  done
+  t kill-session -t "$term"
+done
+echo "keys: all passed"
