@@ -183,12 +183,12 @@ int run(const std::vector<std::string>& args, std::FILE* out) {
     dos::set_critical_handler(fail_critical);
 
     ParsedCommand command = parse_options(env("DDEFS"), args, options);
+    if (!options.mono_mode && con::monochrome()) con::force_colour();
     if (command.usage) {
         write_usage_screen();
         con::finish();
         return 0;
     }
-    if (!options.mono_mode && con::monochrome()) con::force_colour();
 
     resolve_spec(command.file_spec);
     critical_error = 0;

@@ -1,0 +1,124 @@
+// The run of the built kiro: usage screen, search errors, header and summary.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+using namespace kiro_test;
+
+namespace {
+
+const std::string usage_screen =
+    "KIRO 4.82\n"
+    "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+    "USAGE: D [d:][path][filename[.ext]] [options]\n"
+    "\n"
+    "Options:\n"
+    "   /n    Sort by Name                        /r   Reset Kiro Options          \n"
+    "   /e    Sort by Extention                   /,   \"Kilo-Colour\" Filesizes     \n"
+    "   /d    Sort by Date                                                         \n"
+    "   /s    Sort by Size                                                         \n"
+    "   /f    Include Directories in                                               \n"
+    "         sort by name                                                         \n"
+    "   /#    Number of columns (2, 3,                                             \n"
+    "         4, or 6) (4 default)                                                 \n"
+    "   /o    Optimize Output (Fit to                                              \n"
+    "         screen)                                                              \n"
+    "   /p    Turn off screen pause                                                \n"
+    "   /x    List Executable Files                                                \n"
+    "   /c    List Compressed Executables                                          \n"
+    "   /t    Force Colour Output                                                  \n"
+    "\n";
+
+TEST(Run, UnknownOptionsShowTheUsageScreenAndEndWithZero) {
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/?"}, {"my-file.txt"}, {"/p", "/q"}}) {
+        Result r = run_kiro(dir.path(), args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, usage_screen);
+    }
+    Result r = run_kiro(dir.path(), {}, {"DDEFS=Z"});
+    EXPECT_EQ(r.out, usage_screen);
+    // Forced colour: white title, grey options, the terminal's background.
+    r = run_kiro(dir.path(), {"/t", "/?"});
+    EXPECT_EQ(r.out.substr(0, 29), "\x1b[0;97mKIRO 4.82\x1b[0m\n\x1b[0;97m~");
+}
+
+TEST(Run, SearchErrorsEndWithTheirNumber) {
+    TempDir dir, other;
+    make_dir(dir / "work");
+    const std::string drives = "C=" + dir.path() + ";D=" + dir.path() + "/gone;E=" + other.path();
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        int code;
+    };
+    const Case cases[] = {
+        {{"nosuch\\"}, "Error: Invalid Path.\n", 3},
+        {{"nosuch\\*.txt"}, "Error: Invalid Path.\n", 3},
+        {{"c:\\work\\nosuch\\x\\"}, "Error: Invalid Path.\n", 3},
+        {{"d:"}, "Error: Drive Not Ready.  Close Door.\n", 152},
+        {{"d:\\*.*"}, "Error: Drive Not Ready.  Close Door.\n", 152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Result r = run_kiro(dir / "work", c.args, {}, drives);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.code, c.code);
+    }
+    // An unmapped drive is part of the pattern in the current directory.
+    Result r = run_kiro(dir / "work", {"q:"}, {}, drives);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(mask_summary(r.out), "KIRO V4.82  Path: C:\\WORK\\Q:\nNo Files Found\n"
+                                   "0 files use 0 bytes. # free on C:Unlabeled  YYMM.DD HH:MM\n");
+}
+
+TEST(Run, HeaderHostAndVolumeLabel) {
+    TempDir dir;
+    make_file(dir / "one.txt", 7);
+    const std::string drives = "C=" + dir.path() + ",AB.CD";
+    Result r = run_kiro(dir.path(), {"/6"}, {"HOSTNAME=box-1"}, drives);
+    EXPECT_EQ(mask_summary(r.out),
+              "KIRO V4.82  Path: C:\\*.*  Host: BOX-1\n"
+              "------------+------------+------------+------------+------------+------------\n"
+              "ONE      TXT|            |            |            |            |            \n"
+              "------------+------------+------------+------------+------------+------------\n"
+              "1 file use 7 bytes. # free on C:AB      CD  YYMM.DD HH:MM\n");
+    // The host name is left out when it would reach column 51.
+    r = run_kiro(dir.path(), {"/6"}, {"HOSTNAME=" + std::string(26, 'h')}, drives);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: C:\\*.*");
+    r = run_kiro(dir.path(), {"/6"}, {"HOSTNAME=" + std::string(25, 'h')}, drives);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: C:\\*.*  Host: " + std::string(25, 'H'));
+    r = run_kiro(dir.path(), {"/6"}, {}, "C=" + dir.path() + ",DATADISK.001");
+    EXPECT_NE(r.out.find(" free on C:DATADISK001  "), std::string::npos) << r.out;
+}
+
+TEST(Run, HeaderAndSummaryColours) {
+    TempDir dir;
+    Result r = run_kiro(dir.path(), {"/t"}, {"HOSTNAME=pc"});
+    std::string first = r.out.substr(0, r.out.find('\n'));
+    // The background is black from the header on.
+    EXPECT_EQ(first, "\x1b[0;97;40mKIRO V4.82\x1b[0;37;40m  Path: \x1b[0;91;40mC:\\*.*"
+                     "\x1b[0;37;40m  Host: \x1b[0;91;40mPC\x1b[0m");
+    EXPECT_EQ(mask_summary(decode_colours(r.out.substr(r.out.find('\n') + 1))),
+              "{15}No Files Found\n"
+              "{12}0 {15}files use {12}0 {15}bytes. {12}# {15}free on C:{12}Unlabeled  {11}YYMM.DD {9}HH:MM\n");
+}
+
+TEST(Run, DdefsGivesDefaultsThatTheCommandLineResets) {
+    TempDir dir;
+    make_file(dir / "b.a", 1);
+    make_file(dir / "a.b", 2);
+    auto first_row = [&](const std::vector<std::string>& args, const std::string& ddefs) {
+        std::string out = run_kiro(dir.path(), args, {"DDEFS=" + ddefs}).out;
+        std::size_t row = out.find('\n', out.find('\n') + 1) + 1;
+        return out.substr(row, out.find('\n', row) - row);
+    };
+    // E: by extension; O: fit to screen gives 2 columns for two entries.
+    EXPECT_EQ(first_row({}, "EO"), first_row({"/e", "/o"}, ""));
+    EXPECT_EQ(first_row({}, "e o").substr(0, 12), "B        A  ");
+    EXPECT_EQ(first_row({"/r"}, "EO").substr(0, 12), "A        B  ");
+    EXPECT_EQ(first_row({"/r"}, "EO").size(), 79u);  // back to 4 columns
+}
+
+}  // namespace
