@@ -1,0 +1,167 @@
+#include "engine/dotmatrix.h"
+
+#include <algorithm>
+
+#include "engine/font8x14.h"
+#include "engine/geometry.h"
+#include "engine/settings.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint8_t esc = 0x1b;
+constexpr std::uint8_t cr = 0x0d;
+
+// Stops at the first byte the sink refuses.
+struct Output {
+    ByteSink sink;
+    bool ok = true;
+
+    void put(std::uint8_t b) {
+        if (ok && sink(b) != 1) ok = false;
+    }
+    void count(int n) {
+        put(static_cast<std::uint8_t>(n & 0xff));
+        put(static_cast<std::uint8_t>((n >> 8) & 0xff));
+    }
+    void advance(int n) {
+        if (ok && paper_advance(n, sink) != 1) ok = false;
+    }
+};
+
+struct Page {
+    const DotLayout& layout;
+    const PageBuffer& cells;
+    const std::uint8_t* font;
+
+    int dots_per_character() const { return layout.wide ? 16 : 14; }
+    // Every row of the buffer counts, the unsent top margin included.
+    bool blank_pair(int i) const {
+        for (int r = 0; r < layout.length; ++r)
+            if (cells[r][i] != ' ' || cells[r][i + 1] != ' ') return false;
+        return true;
+    }
+    const std::uint8_t* glyph(int r, int c) const { return font + glyph_rows * cells[r][c]; }
+};
+
+// One head sweep of a 9-pin pair: for each character row from the page's
+// bottom, the high or low nibbles of column i's glyph on the top four pins and
+// of column i + 1's glyph on the lower four.
+void nine_pin_pass(Output& out, const Page& page, int i, bool high) {
+    const DotLayout& l = page.layout;
+    out.put(cr);
+    out.put(esc);
+    out.put('L');
+    out.count(page.dots_per_character() * (l.length - l.top));
+    for (int r = l.length - 1; r >= l.top && out.ok; --r) {
+        const std::uint8_t* a = page.glyph(r, i);
+        const std::uint8_t* b = page.glyph(r, i + 1);
+        for (int k = 0; k < glyph_rows; ++k) {
+            const std::uint8_t byte = high ? (a[k] & 0xf0) | (b[k] >> 4)
+                                           : static_cast<std::uint8_t>((a[k] << 4) | (b[k] & 0x0f));
+            out.put(byte);
+        }
+        if (l.wide) {
+            out.put(0);
+            out.put(0);
+        }
+    }
+}
+
+// One sweep of a 24-pin pair: column i's glyph on pins 1 to 8, column i + 1's
+// on pins 11 to 18.
+void twenty_four_pin_pass(Output& out, const Page& page, int i) {
+    const DotLayout& l = page.layout;
+    out.put(cr);
+    out.put(esc);
+    out.put('*');
+    out.put(33);
+    out.count(page.dots_per_character() * (l.length - l.top));
+    for (int r = l.length - 1; r >= l.top && out.ok; --r) {
+        const std::uint8_t* a = page.glyph(r, i);
+        const std::uint8_t* b = page.glyph(r, i + 1);
+        for (int k = 0; k < glyph_rows; ++k) {
+            out.put(a[k]);
+            out.put(static_cast<std::uint8_t>(b[k] >> 2));
+            out.put(static_cast<std::uint8_t>(b[k] << 6));
+        }
+        if (l.wide)
+            for (int z = 0; z < 6; ++z) out.put(0);
+    }
+}
+
+// Column pairs from the page's left edge; a pair of blank columns costs a
+// paper advance alone. With an odd width the last pair is the last column and
+// the blank column after it, and takes half the advance.
+void print_page(Output& out, const Page& page) {
+    const DotLayout& l = page.layout;
+    for (int i = 0; i < l.width && out.ok; i += 2) {
+        const bool last_single = i == l.width - 1;
+        const bool blank = page.blank_pair(i);
+        if (l.pins == 24) {
+            if (!blank) twenty_four_pin_pass(out, page, i);
+            out.advance(last_single ? 10 : 20);
+        } else {
+            if (blank) {
+                out.advance(1);
+            } else {
+                nine_pin_pass(out, page, i, true);
+                out.advance(1);
+                nine_pin_pass(out, page, i, false);
+            }
+            out.advance(last_single ? 11 : 23);
+        }
+    }
+}
+
+}  // namespace
+
+DotLayout current_dot_layout() {
+    const PageGeometry& g = settings.geometry;
+    const PageLimits& limits = current_limits();
+    DotLayout l;
+    l.pins = g.printer_class == 2 ? 24 : 9;
+    l.width = limits.page_width;
+    l.length = limits.page_length;
+    l.top = g.top_margin;
+    l.wide = g.line_spacing == 1;
+    return l;
+}
+
+int paper_advance(int n, ByteSink sink) {
+    n = std::max(n, 0);
+    for (;;) {
+        const int step = std::min(n, 255);
+        if (sink(esc) != 1 || sink('J') != 1 || sink(static_cast<std::uint8_t>(step)) != 1)
+            return -1;
+        n -= step;
+        if (n == 0) return 1;
+    }
+}
+
+int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
+                    const std::uint8_t* font, ByteSink sink) {
+    // Keep every cell read inside the buffers, the blank column after an odd
+    // width included.
+    DotLayout l = layout;
+    l.width = std::clamp(l.width, 0, page_buffer_columns - 1);
+    l.length = std::clamp(l.length, 0, page_buffer_rows);
+    l.top = std::clamp(l.top, 0, l.length);
+    const int edge = l.pins == 24 ? 20 : 24;  // 1/9 inch before, between and after the pages
+
+    Output out{sink};
+    out.advance(edge);
+    print_page(out, Page{l, left, font});
+    out.advance(2 * edge);
+    print_page(out, Page{l, right, font});
+    out.advance(edge);
+    return out.ok ? 1 : -1;
+}
+
+int dot_print_side() {
+    return dot_print_pages(current_dot_layout(), left_page_buffer, right_page_buffer, dot_font,
+                           send_byte);
+}
+
+}  // namespace engine

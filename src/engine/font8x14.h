@@ -1,0 +1,28 @@
+#pragma once
+// The character table the dot-matrix printers draw from: 256 glyphs of 8 x 14
+// dots, one per code page 437 byte, 14 bytes each. Byte k of the glyph of
+// code c (at 14c + k) is dot row k counted from the bottom of the character:
+// rows 2 to 4 hold descenders, row 5 is the baseline. Its 8 bits are the dot
+// columns of that row, in the bit order that nine_pin_bit_order names.
+#include <array>
+#include <cstdint>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+constexpr int glyph_rows = 14;
+
+// The working table. It starts in 9-pin bit order and is handed to
+// set_printer, which rewrites it in place whenever the printer needs the
+// other order.
+extern std::uint8_t dot_font[dot_char_table_size];
+
+// The glyphs as drawn, never converted: bit 7 is the leftmost dot column,
+// bit 0 the rightmost (the 24-pin bit order).
+extern const std::array<std::uint8_t, dot_char_table_size> drawn_glyphs;
+
+// The glyph of a code in the working table.
+inline const std::uint8_t* dot_glyph(std::uint8_t code) { return dot_font + glyph_rows * code; }
+
+}  // namespace engine
