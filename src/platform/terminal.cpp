@@ -66,7 +66,8 @@ std::array<Cell, screen_cols * screen_rows> sent{};
 bool sent_valid = false;
 CursorLook sent_cursor = CursorLook::normal;
 bool cursor_valid = false;
-bool cursor_styled = false;
+bool cursor_styled = false;  // a cursor style was sent; Se undoes it
+bool style_due = false;      // the look changed: send its style after the update
 Clock::time_point last_present{};
 
 std::array<attr_t, 256> attrs_of{};
@@ -166,7 +167,7 @@ void place_cursor() {
         curs_set(0);
     } else if (has_capability("Ss")) {
         curs_set(1);
-        cursor_styled = true;
+        style_due = true;
     } else if (look == CursorLook::large) {
         if (curs_set(2) == ERR) curs_set(1);
     } else {
@@ -176,13 +177,16 @@ void place_cursor() {
 
 // Cursor style is sent after the update that placed the cursor.
 void style_cursor() {
-    if (!cursor_styled || sent_cursor == CursorLook::hidden) return;
+    if (!style_due) return;
+    style_due = false;
+    cursor_styled = true;
     send_capability("Ss", sent_cursor == CursorLook::large ? cursor_style_block : cursor_style_underline);
 }
 
 void reset_cursor_style() {
     if (cursor_styled) send_capability("Se");
     cursor_styled = false;
+    style_due = false;
     cursor_valid = false;
 }
 
@@ -197,7 +201,10 @@ void full_repaint() {
 void on_resize() {
     mode = mode_for(LINES, COLS, depth);
     sent_valid = false;
-    if (!user_shown && !suspended) full_repaint();
+    if (!user_shown && !suspended)
+        full_repaint();
+    else
+        untouchwin(stdscr);  // else the next key read would draw on the user's screen
 }
 
 // One report from curses; false when nothing came within the delay (or the

@@ -40,6 +40,15 @@ wait_for() {
   done
   fail "never showed: $1"
 }
+# Polls a tmux format of the pane until it has the value.
+wait_format() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(t display -p -t "$pane" "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 never became $2"
+}
 wait_file() {
   local i
   for ((i = 0; i < 100; i++)); do
@@ -51,15 +60,16 @@ wait_file() {
 
 # Starts keyecho from the pane's shell, with the stty modes noted before and
 # after it and its exit code printed when it ends.
-start_keyecho() {
-  local env="$1"
+start_keyecho() {  # ENVIRONMENT [ARGUMENT]
+  local env="$1" arg="${2:-}"
   run=$((run + 1))
   local line="clear; stty -g > $work/before-$run; echo before-run-$run"
-  line+="; $env sh -c 'echo \$\$ > $work/pid-$run; exec $keyecho'; echo exit-$run=\$?."
+  line+="; $env sh -c 'echo \$\$ > $work/pid-$run; exec $keyecho $arg'; echo exit-$run=\$?."
   line+="; stty -g > $work/after-$run"
   t send-keys -t "$pane" "$line" Enter
   wait_file "$work/pid-$run"
   wait_for "┌─ keys, mode"
+  wait_format '#{alternate_on}' 1
 }
 
 # After keyecho ends: its exit code, the normal screen back, modes restored.
@@ -67,6 +77,7 @@ check_given_back() {
   local code="$1"
   wait_for "exit-$run=$code."
   wait_file "$work/after-$run"
+  wait_format '#{alternate_on}' 0
   local text
   text="$(screen_text)"
   grep -qF "before-run-$run" <<<"$text" || fail "normal screen not back"
@@ -131,8 +142,35 @@ for term in tmux-256color screen-256color; do
     press "${keys_table[i]}" "${keys_table[i + 1]}"
   done
   press_text "é" 0082
+  t capture-pane -e -p -t "$pane" | grep -qF $'\e[44m' || fail "frame not on blue"
+
+  # F5: the user's screen (the normal one) while on, the program's repainted
+  # after; F6: a child command; F7: cursor hidden and shown again.
+  count=$((count + 1))
+  t send-keys -t "$pane" F5
+  wait_format '#{alternate_on}' 0
+  wait_for "before-run-$run"
+  press F5 3F00
+  wait_for "│#$((count - 1)) 3F00 "
+  press F6 4000
+  wait_format '#{alternate_on}' 1
+  press F7 4100
+  wait_format '#{cursor_flag}' 0
+  press F7 4100
+  wait_format '#{cursor_flag}' 1
   resize_to 70 20 cols40
   resize_to 100 30 colour80
+  t send-keys -t "$pane" C-x
+  check_given_back 0
+  screen_text | grep -qF "child ran" || fail "child output not on the normal screen"
+
+  # Waiting for keys by polling.
+  start_keyecho "" --poll
+  count=0
+  press Up 4800
+  press M-f 2100
+  press Escape 001B
+  press C-Down 9100
   t send-keys -t "$pane" C-x
   check_given_back 0
 

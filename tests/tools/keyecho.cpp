@@ -1,9 +1,16 @@
 // Shows the PC code of every key read through the terminal backend, one per
 // line inside a framed window, as "#<count> <code in hex>". Ctrl+X ends it.
+// F5 switches to the user's screen and back, F6 runs a child command, F7
+// hides and shows the cursor. With --poll it waits for keys by polling.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 using namespace platform;
@@ -35,20 +42,42 @@ void draw_frame() {
         set_cell(left + 2 + static_cast<int>(i), top, {static_cast<std::uint8_t>(title[i]), attr});
 }
 
+std::uint16_t next_key(bool poll) {
+    if (poll)
+        while (!key_waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return read_key();
+}
+
+void act_on(std::uint16_t key) {
+    if (key == keys::f5) {
+        show_user_screen(!user_screen_shown());
+    } else if (key == keys::f6) {
+        suspend_for_child();
+        if (std::system("echo child ran") != 0) std::fputs("child failed\n", stderr);
+        resume_after_child();
+    } else if (key == keys::f7) {
+        CursorShape shape = cursor_shape();
+        shape.start ^= 0x20;
+        set_cursor_shape(shape);
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool poll = argc > 1 && std::strcmp(argv[1], "--poll") == 0;
     start_terminal();
     set_clip(left + 1, top + 1, right - 1, bottom - 1);
     set_attr(0x1F);
     clear_clip();
     for (int count = 1;; ++count) {
         draw_frame();  // the title shows the mode, which a resize changes
-        std::uint16_t key = read_key();
+        std::uint16_t key = next_key(poll);
         char line[32];
         std::snprintf(line, sizeof line, "#%d %04X\r\n", count, key);
         put_string(line);
         if (key == ctrl_x) break;
+        act_on(key);
     }
     return 0;
 }
