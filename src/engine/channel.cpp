@@ -213,7 +213,7 @@ bool output_file_name_dialog() {
         if (!can_create(".one") || !can_create(".two")) continue;
         break;
     }
-    settings.output_port = 2;
+    set_output_port(2);
     tui::close_window(static_cast<std::int16_t>(w));
     return true;
 }
@@ -229,7 +229,7 @@ bool printer_retries_dialog() {
         char field[2] = {static_cast<char>('0' + settings.printer_retries), 0};
         if (tui::edit_field(field, 1, settings.first_key_delete != 0) == esc) break;
         if (field[0] >= '1' && field[0] <= '9') {
-            settings.printer_retries = static_cast<std::uint8_t>(field[0] - '0');
+            set_printer_retries(static_cast<std::uint8_t>(field[0] - '0'));
             break;
         }
         shell::show_error("Enter a value from 1 to 9 please");

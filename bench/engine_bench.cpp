@@ -1,0 +1,145 @@
+// Throughput of the document analysis next to a plain buffered read, and a
+// whole 500-page (125-sheet) booklet printed to files on each printer.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/document.h"
+#include "engine/geometry.h"
+#include "engine/print_run.h"
+#include "engine/settings.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/startup.h"
+#include "tui/window.h"
+
+namespace {
+
+// A private folder for the documents and the side files, removed at the end.
+struct WorkDir {
+    std::string path;
+    WorkDir() {
+        char pattern[] = "/tmp/engine_bench_XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~WorkDir() { std::filesystem::remove_all(path); }
+};
+
+std::string work_dir() {
+    static WorkDir dir;
+    return dir.path;
+}
+
+// 27,449 lines of 70 characters: 500 pages of 55 lines, the last one short.
+const std::string& booklet_file() {
+    static std::string path = [] {
+        std::string p = work_dir() + "/booklet.txt";
+        std::ofstream out(p, std::ios::binary);
+        std::string line;
+        for (int i = 0; i < 27449; ++i) {
+            line.assign(70, static_cast<char>('a' + i % 26));
+            out << line << "\r\n";
+        }
+        return p;
+    }();
+    return path;
+}
+
+// 2 MB in lines of 4,000 characters, most of them cut off in truncate mode.
+const std::string& long_lines_file() {
+    static std::string path = [] {
+        std::string p = work_dir() + "/long.txt";
+        std::ofstream out(p, std::ios::binary);
+        std::string line(3998, 'w');
+        for (int i = 0; i < 2 * 1024 * 1024 / 4000; ++i) out << line << "\r\n";
+        return p;
+    }();
+    return path;
+}
+
+void start_program() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    platform::start_headless();
+    tui::init_windows(10);
+    engine::apply_default_settings();
+    shell::active_scheme = &engine::settings.colour_scheme;
+    const auto& c = engine::settings.colour_scheme;
+    shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
+    shell::status_window = tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+}
+
+void use_document(const std::string& path) {
+    std::snprintf(shell::document_name, sizeof shell::document_name, "%s", path.c_str());
+    engine::invalidate_analysis();
+}
+
+void analyse(benchmark::State& state, const std::string& path) {
+    start_program();
+    engine::apply_default_settings();
+    use_document(path);
+    for (auto _ : state) {
+        engine::invalidate_analysis();
+        engine::open_document();
+        if (engine::analyse_document() < 0) state.SkipWithError("analysis failed");
+        engine::close_document();
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    state.counters["pages"] = engine::analysis.page_count;
+}
+
+void plain_read(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        long sum = 0;
+        for (int c; (c = getc_unlocked(f)) != EOF;) sum += c;
+        std::fclose(f);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_AnalyseBooklet(benchmark::State& state) { analyse(state, booklet_file()); }
+void BM_PlainReadBooklet(benchmark::State& state) { plain_read(state, booklet_file()); }
+void BM_AnalyseLongLinesTruncated(benchmark::State& state) { analyse(state, long_lines_file()); }
+void BM_PlainReadLongLines(benchmark::State& state) { plain_read(state, long_lines_file()); }
+
+// A whole print run of the 125-sheet booklet to the two side files.
+void BM_PrintBooklet(benchmark::State& state) {
+    start_program();
+    engine::apply_default_settings();
+    const int printer = static_cast<int>(state.range(0));
+    engine::set_printer(static_cast<std::uint8_t>(printer == 3 ? 0 : printer), printer == 3);
+    engine::settings.output_port = 2;
+    std::string base = work_dir() + "/out";
+    std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
+                  "%s", base.c_str());
+    use_document(booklet_file());
+    for (auto _ : state) engine::print_command();
+    std::int64_t bytes = static_cast<std::int64_t>(std::filesystem::file_size(base + ".one") +
+                                                   std::filesystem::file_size(base + ".two"));
+    state.counters["bytes_written"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
+}
+
+BENCHMARK(BM_AnalyseBooklet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadBooklet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseLongLinesTruncated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadLongLines)->Unit(benchmark::kMillisecond);
+// 0 LaserJet, 1 Epson 9 pin, 2 Epson 24 pin, 3 DeskJet.
+BENCHMARK(BM_PrintBooklet)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
