@@ -1,0 +1,260 @@
+#include "shell/preview.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/compose.h"
+#include "engine/document.h"
+#include "engine/geometry.h"
+#include "engine/imposition.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "shell/dialogs.h"
+#include "shell/startup.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+namespace shell {
+
+// --- the full-screen view window -------------------------------------------
+
+int open_view_window() {
+    const engine::ColourScheme& c = *active_scheme;
+    int w = open_window_or_exit(1, 1, 80, 25, c[4], c[5], 1, c[6], c[7], "");
+    tui::set_cursor_kind(0);
+    return w;
+}
+
+void set_view_title(int window, std::string_view title) {
+    // The top edge holds 78 cells between its corners; a longer title would
+    // be refused and leave the old one standing.
+    tui::set_window_title(static_cast<std::int16_t>(window), title.substr(0, view_columns));
+}
+
+void put_view_row(int row, const std::uint8_t* chars, int count) {
+    count = std::clamp(count, 0, view_columns);
+    const std::uint8_t attr = platform::current_attr();
+    // Cell by cell without moving the cursor through the text: a control
+    // character takes its one cell like any other, and the last cell of the
+    // bottom row does not scroll the window.
+    for (int k = 0; k < count; ++k) {
+        platform::goto_xy(k + 1, row);
+        platform::write_char_attr_at_cursor(chars[k], attr);
+    }
+    if (count < view_columns) {
+        platform::goto_xy(count + 1, row);
+        platform::clear_to_eol();
+    }
+}
+
+namespace {
+
+platform::Rect interior() {
+    const tui::TextWindow* w = tui::window_entry(tui::top_window());
+    return {w->inner_left, w->inner_top, w->inner_right, w->inner_bottom};
+}
+
+}  // namespace
+
+void move_view_up() {
+    platform::Rect r = interior();
+    platform::move_rect({r.left, r.top + 1, r.right, r.bottom}, r.left, r.top);
+}
+
+void move_view_down() {
+    platform::Rect r = interior();
+    platform::move_rect({r.left, r.top, r.right, r.bottom - 1}, r.left, r.top + 1);
+}
+
+void show_help_box(int left, int top, int right, int bottom, std::string_view title,
+                   std::string_view text) {
+    const engine::ColourScheme& c = *active_scheme;
+    int h = open_window_or_exit(left, top, right, bottom, c[16], c[17], 1, c[18], c[19], title);
+    tui::put_string_at(1, 1, text);
+    tui::read_key();
+    tui::close_window(static_cast<std::int16_t>(h));
+}
+
+// --- the preview ---------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view preview_help_text =
+    " Cursor Left/Right - Scroll preview horizontally\r\n"
+    " Cursor Up/Down    - Scroll preview vertically\r\n"
+    " Home/End          - Top/bottom of page\r\n"
+    " Page Down/Page Up - Next/previous page\r\n"
+    " ESC               - Exit preview page\r\n"
+    " Any other key     - This help screen\r\n"
+    "\n"
+    " Press a key to return to preview page ";
+
+// Lays page out in the left page buffer at the margin of its own half of
+// the sheet: odd pages are left-hand pages, even pages right-hand pages.
+int compose_preview_page(int page) {
+    if (engine::compose_side(page, page) < 0) return -1;
+    if (page % 2 == 0) engine::left_page_buffer = engine::right_page_buffer;
+    return 1;
+}
+
+// Buffer row buffer_row from column first into interior row row.
+void draw_view_row(int row, int buffer_row, int first) {
+    const auto& line = engine::left_page_buffer[buffer_row];
+    put_view_row(row, line.data() + first, engine::page_buffer_columns - first);
+}
+
+void draw_view(int top, int first) {
+    for (int r = 0; r < view_rows; ++r) draw_view_row(r + 1, top + r, first);
+}
+
+void show_preview_title(int window, int page, int top, int first) {
+    char title[160];
+    std::snprintf(title, sizeof title,
+                  " Preview page %d, sheet %d, lines %d-%d, cols. %d-%d, F1=Help, ESC=exit ",
+                  page + 1, engine::sheet_of_page(page) + 1, top + 1, top + view_rows,
+                  first + 1, first + view_columns);
+    set_view_title(window, title);
+}
+
+}  // namespace
+
+int preview(int page) {
+    namespace keys = platform::keys;
+    engine::Analysis& a = engine::analysis;
+    a.preview_page = static_cast<std::int16_t>(page);
+    if (compose_preview_page(page) < 0) return -1;
+    const int window = open_view_window();
+
+    const engine::PageLimits& limits = engine::current_limits();
+    const int length = std::min<int>(limits.page_length, engine::page_buffer_rows);
+    const int width = std::min<int>(limits.page_width, engine::page_buffer_columns);
+    const int foot = std::max(0, length - view_rows);
+    int top = 0;
+    int first = 0;
+    draw_view(top, first);
+    for (;;) {
+        show_preview_title(window, page, top, first);
+        bool page_changed = false;
+        switch (tui::read_key()) {
+        case keys::right:
+            if (first + view_columns < width) draw_view(top, ++first);
+            break;
+        case keys::left:
+            if (first > 0) draw_view(top, --first);
+            break;
+        case keys::down:
+            if (top + view_rows < length) {
+                move_view_up();
+                ++top;
+                draw_view_row(view_rows, top + view_rows - 1, first);
+            } else if (page < a.page_count - 1) {
+                platform::beep();
+                ++page;
+                top = 0;
+                page_changed = true;
+            }
+            break;
+        case keys::up:
+            if (top > 0) {
+                move_view_down();
+                --top;
+                draw_view_row(1, top, first);
+            } else if (page > 0) {
+                platform::beep();
+                --page;
+                top = foot;
+                page_changed = true;
+            }
+            break;
+        case keys::home:
+            top = first = 0;
+            draw_view(top, first);
+            break;
+        case keys::end:
+            top = foot;
+            first = 0;
+            draw_view(top, first);
+            break;
+        case keys::pgdn:
+            if (page < a.page_count - 1) {
+                ++page;
+                top = 0;
+                page_changed = true;
+            }
+            break;
+        case keys::pgup:
+            if (page > 0) {
+                --page;
+                top = foot;
+                page_changed = true;
+            }
+            break;
+        case keys::esc:
+            tui::close_window(static_cast<std::int16_t>(window));
+            return 1;
+        default:
+            show_help_box(15, 8, 65, 17, " Preview Help ", preview_help_text);
+            break;
+        }
+        if (page_changed) {
+            a.preview_page = static_cast<std::int16_t>(page);
+            if (compose_preview_page(page) < 0) {
+                tui::close_window(static_cast<std::int16_t>(window));
+                return -1;
+            }
+            draw_view(top, first);
+        }
+    }
+}
+
+int set_preview_page() {
+    const engine::ColourScheme& c = *active_scheme;
+    int w = open_window_or_exit(28, 10, 51, 12, c[4], c[5], 1, c[6], c[7], " Set preview page ");
+    tui::put_string_at(2, 1, "Select page :-");
+    engine::Analysis& a = engine::analysis;
+    std::int16_t value = static_cast<std::int16_t>(a.preview_page + 1);
+    int result = key_esc;
+    for (;;) {
+        if (enter_number(17, 1, value, 3) == key_esc) break;
+        if (value >= 1 && value <= a.page_count) {
+            a.preview_page = static_cast<std::int16_t>(value - 1);
+            result = 1;
+            break;
+        }
+        show_error("Invalid page number");
+    }
+    tui::close_window(static_cast<std::int16_t>(w));
+    return result;
+}
+
+namespace {
+
+// Opens and analyses the document around one preview command.
+template <class F>
+bool with_analysed_document(F show) {
+    if (engine::open_document() > 0) {
+        if (engine::analyse_document() > 0) show();
+        engine::close_document();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool preview_first_page() {
+    return with_analysed_document([] { preview(0); });
+}
+
+bool preview_last_page() {
+    // A text without a single page (only an end mark) still shows page 1.
+    return with_analysed_document([] { preview(std::max(0, engine::analysis.page_count - 1)); });
+}
+
+bool preview_set_page() {
+    return with_analysed_document([] {
+        if (set_preview_page() == 1) preview(engine::analysis.preview_page);
+    });
+}
+
+}  // namespace shell
