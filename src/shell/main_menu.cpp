@@ -1,10 +1,16 @@
 #include "shell/main_menu.h"
 
+#include "engine/channel.h"
+#include "engine/compose.h"
+#include "engine/document.h"
 #include "engine/geometry.h"
+#include "engine/imposition.h"
+#include "engine/print_run.h"
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
+#include "shell/help.h"
 #include "shell/startup.h"
 #include "tui/menu.h"
 
@@ -44,7 +50,18 @@ bool set_item() {
 
 const tui::MenuItem file_items[] = {
     {"Enter filename", 0, file_enter_name},
+    {"Edit title    ", 3, edit_title},
+    {"Analyse       ", 0, analyse_command},
+    {"Print         ", 0, print_command},
     {"Quit          ", 0, file_quit},
+};
+const tui::MenuItem select_items[] = {
+    {"Both sides     ", 0, select_both_sides},
+    {"First side     ", 0, select_first_side},
+    {"Second side    ", 0, select_second_side},
+    {"One sheet      ", 0, select_one_sheet},
+    {"Group of sheets", 0, select_group_of_sheets},
+    {"Whole side     ", 0, select_whole_side},
 };
 const tui::MenuItem page_items[] = {
     {"A4 paper       ", 0, paper_item<0>},
@@ -57,6 +74,7 @@ const tui::MenuItem printer_items[] = {
     {"Epson 24 pin", 7, printer_item<2, 0>},
     {"LPT1        ", 3, port_item<0>},
     {"LPT2        ", 3, port_item<1>},
+    {"File        ", 0, output_file_name_dialog},
 };
 const tui::MenuItem option_items[] = {
     {"Tabs                    ", 0, set_tab_columns},
@@ -74,10 +92,15 @@ const tui::MenuItem eof_items[] = {
     {"0xff = space", 7, set_item<set_ff_handling, std::int8_t{1}>},
     {"0xff = null ", 7, set_item<set_ff_handling, std::int8_t{0}>},
 };
+const tui::MenuItem help_items[] = {
+    {"Help                  ", 0, show_help},
+    {"Printing documentation", 0, show_documentation_note},
+};
 const tui::MenuItem config_items[] = {
     {"Save configuration     ", 0, save_command},
     {"Reload configuration   ", 2, reload_command},
     {"Set colours ...        ", 4, colour_command},
+    {"Set printer retries    ", 2, printer_retries_dialog},
     {"1st key delete         ", 8, set_item<set_first_key_delete, std::uint8_t{1}>},
     {"1st key normal         ", 0, set_item<set_first_key_delete, std::uint8_t{0}>},
     {"Pause between sheets   ", 0, set_item<set_pause_between_sheets, std::uint8_t{1}>},
@@ -91,11 +114,13 @@ constexpr std::uint8_t count(const tui::MenuItem (&)[n]) {
 
 const tui::DropDown bar[] = {
     {count(file_items), "File", 0, file_items},
+    {count(select_items), "Select", 0, select_items},
     {count(page_items), "Page", 1, page_items},
     {count(printer_items), "Printer", 1, printer_items},
     {count(option_items), "Options", 0, option_items},
     {count(eof_items), "EOF", 0, eof_items},
     {count(config_items), "Config", 0, config_items},
+    {count(help_items), "Help", 0, help_items},
 };
 
 const tui::PullDownMenu main_menu = {static_cast<std::uint8_t>(std::size(bar)), bar,
