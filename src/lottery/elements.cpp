@@ -182,6 +182,16 @@ std::string wait_key() {
     return std::string{'\0', static_cast<char>(key >> 8)};
 }
 
+char wait_choice(std::string_view choices) {
+    for (;;) {
+        const std::string key = wait_key();
+        if (key.size() != 1) continue;
+        char c = key[0];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (choices.find(c) != std::string_view::npos) return c;
+    }
+}
+
 std::string line_entry(std::string_view prompt) {
     write_text(prompt);
     std::string text = edit_line();

@@ -70,6 +70,10 @@ void draw_frame_row(int row, int column, ColourPair pair, unsigned char left, in
 // offers as a choice.
 std::string wait_key();
 
+// Waits until a key of choices (upper-case letters and digits, a letter in
+// either case) is pressed and returns it upper case; other keys are ignored.
+char wait_choice(std::string_view choices);
+
 // Shows the prompt at the cursor and returns the typed line, then ends the
 // line. The line entry keeps the text whole; the text entry drops blanks
 // around it.

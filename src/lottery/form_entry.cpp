@@ -12,16 +12,6 @@ bool is_key(const std::string& t, char upper) {
     return t.size() == 1 && (t[0] == upper || t[0] == upper - 'A' + 'a');
 }
 
-// Waits for one of the letters J, N or M in either case; returns it upper case.
-char yes_no_menu_key(bool menu_allowed = true) {
-    for (;;) {
-        std::string k = wait_key();
-        if (is_key(k, 'J')) return 'J';
-        if (is_key(k, 'N')) return 'N';
-        if (menu_allowed && is_key(k, 'M')) return 'M';
-    }
-}
-
 void clear_in(ColourPair pair) {
     set_colours(pair);
     clear_screen();
@@ -91,7 +81,7 @@ Step enter_joker(LottoForm& form) {
         set_colours(base_pair);
         draw(BarLine{19, 45, {0, 7}, {30, 0}, " Juist       J/N "});
         set_colours(base_pair);
-        switch (yes_no_menu_key()) {
+        switch (wait_choice("JNM")) {
         case 'M': return Step::main_menu;
         case 'J': return Step::done;
         default: break;  // the whole joker again
@@ -146,7 +136,7 @@ Step enter_lotto6(LottoForm& form) {
 
         draw(BarLine{18, 45, {4, 7}, {30, 4}, " Juist       J/N "});
         set_colours(base_pair);
-        switch (yes_no_menu_key()) {
+        switch (wait_choice("JNM")) {
         case 'M': return Step::main_menu;
         case 'J':
             if (grid == lotto6_grids) return Step::done;
@@ -211,7 +201,7 @@ Step enter_lotto8(LottoForm& form) {
         set_colours(base_pair);
         draw(BarLine{17, 50, {0, 7}, {30, 0}, " Juist       J/N "});
         set_colours(base_pair);
-        switch (yes_no_menu_key()) {
+        switch (wait_choice("JNM")) {
         case 'M': return Step::main_menu;
         case 'J': return Step::done;
         default: break;  // the numbers again
@@ -281,7 +271,7 @@ char review_lotto6(const LottoForm& form, const std::string& file_name) {
     draw(FrameBox{17, 25, {14, 0}, {7, 0}, " IS ALLES JUIST.. ? "});
     draw(FrameBox{21, 10, {12, 5}, {31, 5}, " DUW OP [J]A OF [N]EEN "});
     set_colours(base_pair);
-    return yes_no_menu_key();
+    return wait_choice("JNM");
 }
 
 char review_lotto8(const LottoForm& form, const std::string& file_name) {
@@ -306,7 +296,7 @@ char review_lotto8(const LottoForm& form, const std::string& file_name) {
     draw(FrameBox{15, 30, {14, 0}, {30, 0}, answer});
     locate(16, 31 + static_cast<int>(answer.size()));
     write_bar({0, 7});
-    return yes_no_menu_key();
+    return wait_choice("JNM");
 }
 
 EntryExit name_and_store(LottoForm& form) {
@@ -337,11 +327,10 @@ EntryExit form_kind_menu() {
     draw(BarLine{10, 20, {14, 4}, {14, 4}, " 2 - INVULLEN VAN LOTTO - 8 "});
     draw(BarLine{12, 20, {0, 7}, {0, 7}, " 3 - NAAR HOOFD - MENU      "});
     set_colours(base_pair);
-    for (;;) {
-        std::string k = wait_key();
-        if (k == "1") return EntryExit::joker6;
-        if (k == "2") return EntryExit::joker8;
-        if (k == "3") return EntryExit::main_menu;
+    switch (wait_choice("123")) {
+    case '1': return EntryExit::joker6;
+    case '2': return EntryExit::joker8;
+    default: return EntryExit::main_menu;
     }
 }
 

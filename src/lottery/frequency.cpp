@@ -118,13 +118,10 @@ void run_divodiru() {
         five_row_box(7, 20, "  1   <F>REKWENTIE DER LOTTO-GETALLEN        ");
         five_row_box(14, 20, "  2   <E>INDE VAN PROGRAMMA                  ");
         set_colours(base_pair);
-        for (;;) {
-            const std::string k = wait_key();
-            if (k == "2" || k == "E" || k == "e") {
-                clear_screen();
-                return;
-            }
-            if (k == "1" || k == "F" || k == "f") break;
+        const char choice = wait_choice("12FE");
+        if (choice == '2' || choice == 'E') {
+            clear_screen();
+            return;
         }
         set_colours(base_pair);
         clear_screen();

@@ -22,11 +22,12 @@ MenuChoice main_menu() {
     draw(BarLine{12, 20, item, item, "  2   <F>REKWENTIE LIJST DER GETALLEN       "});
     draw(BarLine{14, 20, item, item, "  3   <E>INDE VAN PROGRAMMA                 "});
     set_colours(base_pair);
-    for (;;) {
-        const std::string k = wait_key();
-        if (k == "1" || k == "I" || k == "i") return MenuChoice::form_entry;
-        if (k == "2" || k == "F" || k == "f") return MenuChoice::frequency_list;
-        if (k == "3" || k == "E" || k == "e") return MenuChoice::end;
+    switch (wait_choice("123IFE")) {
+    case '1':
+    case 'I': return MenuChoice::form_entry;
+    case '2':
+    case 'F': return MenuChoice::frequency_list;
+    default: return MenuChoice::end;
     }
 }
 

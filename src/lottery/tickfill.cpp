@@ -40,11 +40,10 @@ MenuChoice tickfill_menu() {
     draw(BarLine{8, 20, {14, 4}, {14, 4}, " 1 - INVULLEN VAN LOTTO - 6 "});
     draw(BarLine{10, 20, {14, 4}, {14, 4}, " 2 - INVULLEN VAN LOTTO - 8 "});
     draw(BarLine{12, 20, {14, 0}, {14, 0}, " 3 - NAAR << MSDOS >>       "});
-    for (;;) {
-        const std::string k = wait_key();
-        if (k == "1") return MenuChoice::lotto6;
-        if (k == "2") return MenuChoice::lotto8;
-        if (k == "3") return MenuChoice::end;
+    switch (wait_choice("123")) {
+    case '1': return MenuChoice::lotto6;
+    case '2': return MenuChoice::lotto8;
+    default: return MenuChoice::end;
     }
 }
 
@@ -119,11 +118,7 @@ bool enter_joker(LottoForm& form) {
             write_text("Juist       J/N");
         }
         line_end();
-        for (;;) {
-            const std::string k = wait_key();
-            if (k == "J" || k == "j") return true;
-            if (k == "N" || k == "n") break;
-        }
+        if (wait_choice("JN") == 'J') return true;
     }
 }
 

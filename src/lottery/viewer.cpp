@@ -31,15 +31,6 @@ void change_directory(const std::string& dir) {
     current_dir = dir;
 }
 
-// 'J' or 'N'.
-char yes_no_key() {
-    for (;;) {
-        const std::string k = wait_key();
-        if (k == "J" || k == "j") return 'J';
-        if (k == "N" || k == "n") return 'N';
-    }
-}
-
 void form_heading(std::string_view title, const LottoForm& form, const std::string& file_name,
                   int row) {
     draw(FrameBox{row, 5, {12, 5}, {4, 7}, title});
@@ -106,11 +97,10 @@ MenuChoice viewer_menu() {
     draw(FrameBox{12, 20, {4, 7}, {0, 7}, "   [2] LOTTO -8- FORMULIEREN  "});
     draw(FrameBox{16, 20, {4, 7}, {0, 7}, "   [3] NAAR MSDOS             "});
     set_colours(base_pair);
-    for (;;) {
-        const std::string k = wait_key();
-        if (k == "1") return MenuChoice::lotto6;
-        if (k == "2") return MenuChoice::lotto8;
-        if (k == "3") return MenuChoice::end;
+    switch (wait_choice("123")) {
+    case '1': return MenuChoice::lotto6;
+    case '2': return MenuChoice::lotto8;
+    default: return MenuChoice::end;
     }
 }
 
@@ -147,13 +137,13 @@ Viewed view_form(FormKind kind) {
     clear_screen();
     if (six) {
         show_lotto6(form, file_name);
-        if (yes_no_key() == 'N') return Viewed::end;
+        if (wait_choice("JN") == 'N') return Viewed::end;
         set_colours(base_pair);
         clear_screen();
         return Viewed::menu;
     }
     show_lotto8(form, file_name);
-    if (yes_no_key() == 'N') return Viewed::end;
+    if (wait_choice("JN") == 'N') return Viewed::end;
     clear_screen();
     return Viewed::menu;
 }
