@@ -22,7 +22,4 @@ extern std::uint8_t dot_font[dot_char_table_size];
 // bit 0 the rightmost (the 24-pin bit order).
 extern const std::array<std::uint8_t, dot_char_table_size> drawn_glyphs;
 
-// The glyph of a code in the working table.
-inline const std::uint8_t* dot_glyph(std::uint8_t code) { return dot_font + glyph_rows * code; }
-
 }  // namespace engine
