@@ -1,5 +1,6 @@
 // The ncursesw terminal backend: shows the PC screen buffer in the
 // terminal's alternate screen and reads keys as PC key codes.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -31,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int escape_delay_ms = 25;
 constexpr auto poll_present_interval = std::chrono::milliseconds(50);
+// A "blocking" read wakes this often, so a signal that lands just before the
+// read starts is still acted on.
+constexpr int signal_check_ms = 250;
 // Keys we register ourselves get codes from here up, clear of the library's.
 constexpr int first_private_key = 0x1000;
 // DECSCUSR styles: the PC cursor blinks, an underline normally, a block large.
@@ -90,12 +94,10 @@ bool locale_is_utf8() {
 }
 
 void set_up_colours() {
-    depth = 0;
     const char* no_color = std::getenv("NO_COLOR");
     bool colour_off = no_color && *no_color;
-    if (colour_off || !has_colors()) return;
-    start_color();
-    depth = colour_depth(true, COLORS, COLOR_PAIRS, false);
+    if (has_colors() && !colour_off) start_color();  // sets COLORS and COLOR_PAIRS
+    depth = colour_depth(has_colors(), COLORS, COLOR_PAIRS, colour_off);
     if (!depth) return;
     // Pair 0 becomes black on black, so bg x 8 + fg fits all 64 pairs of an
     // eight-colour terminal.
@@ -226,11 +228,11 @@ bool next_input(int delay_ms, keydecode::Input& in) {
     return true;
 }
 
-// Reads what the terminal has (waiting for it when wait is set) into the
+// Reads what the terminal has (waiting up to signal_check_ms when wait is set) into the
 // decoder; an Esc is settled at once by a zero-delay read.
 void pull_keys(bool wait) {
     keydecode::Input in;
-    if (!next_input(wait ? -1 : 0, in)) return;
+    if (!next_input(wait ? signal_check_ms : 0, in)) return;
     decoder.feed(in);
     while (decoder.wants_more()) decoder.feed(next_input(0, in) ? in : keydecode::nothing());
 }
@@ -259,7 +261,9 @@ void set_exit_hooks() {
 
 void start() {
     if (running) return;
-    std::setlocale(LC_ALL, "");
+    // Only the character type: the rest of the program formats numbers and
+    // dates itself and must not pick up a decimal comma.
+    std::setlocale(LC_CTYPE, "");
     // The glyphs need a UTF-8 character type even where the locale says less.
     if (!locale_is_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!newterm(nullptr, stdout, stdin)) {
