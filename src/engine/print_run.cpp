@@ -5,21 +5,16 @@
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
+#include "engine/dotmatrix.h"
 #include "engine/imposition.h"
 #include "engine/laser.h"
 #include "engine/settings.h"
 #include "engine/status.h"
-#include "shell/dialogs.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
-
-#if __has_include("engine/dotmatrix.h")
-#include "engine/dotmatrix.h"
-#define HAVE_DOT_MATRIX 1
-#endif
 
 namespace engine {
 
@@ -41,12 +36,7 @@ int begin_side() {
 
 int print_composed_side() {
     if (settings.geometry.printer_class == 0) return laser_print_side();
-#ifdef HAVE_DOT_MATRIX
     return dot_print_side();
-#else
-    shell::show_error("Epson printers are not supported by this build");
-    return -1;
-#endif
 }
 
 // Before every further sheet of a side when pausing is on; the keys typed

@@ -230,6 +230,39 @@ TEST_F(PrintRunTest, SecondSideOnlyAsksForTheReadyPrinter) {
     EXPECT_TRUE(shows(second, "Press \x11-\xd9 when ready or Esc to quit."));
 }
 
+// A page of spaces: every column pair is skipped with paper advances only.
+std::string blank_dot_page(int pins) {
+    std::string page;
+    for (int i = 0; i < 101; i += 2) {
+        bool last = i == 100;
+        if (pins == 9)
+            page += std::string("\x1bJ\x01\x1bJ") + (last ? '\x0b' : '\x17');
+        else
+            page += std::string("\x1bJ") + (last ? '\x0a' : '\x14');
+    }
+    return page;
+}
+
+TEST_F(PrintRunTest, EpsonSidesToFiles) {
+    for (int pins : {9, 24}) {
+        set_printer(pins == 9 ? 1 : 2, 0);
+        use_document("x");
+        print_command();
+        // Side two carries pages 2 and 3, both blank.
+        const std::string edge = pins == 9 ? "\x1bJ\x18" : "\x1bJ\x14";
+        const std::string gap = pins == 9 ? "\x1bJ\x30" : "\x1bJ\x28";
+        const std::string blank = blank_dot_page(pins);
+        EXPECT_EQ(read_file(base + ".two"),
+                  "\x1b@" + edge + blank + gap + blank + edge + "\x1b@") << pins;
+        // Side one: blank page 4 on the left, page 1 drawn on the right.
+        std::string one = read_file(base + ".one");
+        std::string start = "\x1b@" + edge + blank + gap;
+        EXPECT_EQ(one.substr(0, start.size()), start) << pins;
+        EXPECT_EQ(one.substr(one.size() - 5), edge + "\x1b@") << pins;
+        EXPECT_NE(one.find(pins == 9 ? "\r\x1bL" : "\r\x1b*\x21"), std::string::npos) << pins;
+    }
+}
+
 TEST_F(PrintRunTest, EscAtTheReadyPromptPrintsNothing) {
     std::string port = use_port();
     use_document("x");
