@@ -11,6 +11,8 @@
 #include "shell/colours.h"
 #include "shell/dialogs.h"
 #include "shell/help.h"
+#include "shell/layout.h"
+#include "shell/preview.h"
 #include "shell/startup.h"
 #include "tui/menu.h"
 
@@ -55,6 +57,11 @@ const tui::MenuItem file_items[] = {
     {"Print         ", 0, print_command},
     {"Quit          ", 0, file_quit},
 };
+const tui::MenuItem preview_items[] = {
+    {"First page", 0, preview_first_page},
+    {"Last page ", 0, preview_last_page},
+    {"Set page  ", 0, preview_set_page},
+};
 const tui::MenuItem select_items[] = {
     {"Both sides     ", 0, select_both_sides},
     {"First side     ", 0, select_first_side},
@@ -64,6 +71,7 @@ const tui::MenuItem select_items[] = {
     {"Whole side     ", 0, select_whole_side},
 };
 const tui::MenuItem page_items[] = {
+    {"Layout ...     ", 0, layout_menu},
     {"A4 paper       ", 0, paper_item<0>},
     {"US Letter paper", 0, paper_item<1>},
 };
@@ -114,6 +122,7 @@ constexpr std::uint8_t count(const tui::MenuItem (&)[n]) {
 
 const tui::DropDown bar[] = {
     {count(file_items), "File", 0, file_items},
+    {count(preview_items), "Preview", 0, preview_items},
     {count(select_items), "Select", 0, select_items},
     {count(page_items), "Page", 1, page_items},
     {count(printer_items), "Printer", 1, printer_items},
