@@ -61,16 +61,8 @@ int deliver_to_port(Attempt attempt) {
     }
 }
 
-std::string host_name(const std::string& dos_name, platform::dos::Resolve mode) {
-    std::string host;
-    if (platform::dos::host_path(dos_name, host, mode) != 0) return {};
-    return host;
-}
-
 bool readable(const std::string& dos_name) {
-    std::string host = host_name(dos_name, platform::dos::Resolve::existing);
-    if (host.empty()) return false;
-    std::FILE* f = std::fopen(host.c_str(), "rb");
+    std::FILE* f = shell::open_for_reading(dos_name);
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -150,9 +142,9 @@ int wait_enter_or_esc() {
 
 int open_output_file(const char* type) {
     if (output_stream) std::fclose(output_stream);
-    std::string host = host_name(std::string(settings.output_file_name) + type,
-                                 platform::dos::Resolve::parent_exists);
-    output_stream = host.empty() ? nullptr : std::fopen(host.c_str(), "wb");
+    int error = 0;
+    output_stream =
+        platform::dos::open_file(std::string(settings.output_file_name) + type, "wb", error);
     if (!output_stream) {
         shell::show_error("Can't open output file");
         return -1;

@@ -7,7 +7,6 @@
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "shell/dialogs.h"
 #include "shell/startup.h"
 #include "tui/window.h"
@@ -174,9 +173,7 @@ int open_document() {
         }
     }
     close_document();
-    std::string host;
-    if (platform::dos::host_path(shell::document_name, host) == 0)
-        shell::document_stream = std::fopen(host.c_str(), "rb");
+    shell::document_stream = shell::open_for_reading(shell::document_name);
     if (!shell::document_stream) {
         shell::show_error("File disappeared");
         return -1;

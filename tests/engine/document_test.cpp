@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/keys.h"
 
 using namespace engine;
 using engine_test::EngineTest;
@@ -160,11 +161,27 @@ TEST_F(DocumentTest, EmptyFileIsRefused) {
 }
 
 TEST_F(DocumentTest, MissingDocument) {
-    std::snprintf(shell::document_name, sizeof shell::document_name, "%s/gone.txt", dir.c_str());
-    EXPECT_TRUE(shows(screen_when_waiting([&] { open_document(); }), "File disappeared"));
-    platform::headless_push_key(' ');
-    EXPECT_EQ(open_document(), -1);
-    EXPECT_EQ(shell::document_stream, nullptr);
+    std::filesystem::create_directory(dir + "/folder");
+    for (const char* name : {"gone.txt", "folder"}) {
+        std::snprintf(shell::document_name, sizeof shell::document_name, "%s/%s", dir.c_str(),
+                      name);
+        EXPECT_TRUE(shows(screen_when_waiting([&] { open_document(); }), "File disappeared"));
+        platform::headless_push_key(' ');
+        EXPECT_EQ(open_document(), -1);
+        EXPECT_EQ(shell::document_stream, nullptr);
+    }
+}
+
+TEST_F(DocumentTest, NoNameAsksForOne) {
+    platform::headless_push_key(platform::keys::esc);
+    EXPECT_EQ(open_document(), -1);  // Esc: no message
+    EXPECT_TRUE(platform::headless_keys().empty());
+
+    engine_test::write_file(dir + "/typed.txt", "text");
+    platform::headless_push_text(dir + "/typed.txt\r");
+    EXPECT_EQ(open_document(), 1);
+    EXPECT_NE(shell::document_stream, nullptr);
+    EXPECT_EQ(std::string(shell::document_name), dir + "/typed.txt");
 }
 
 TEST_F(DocumentTest, PageTextLayout) {
