@@ -39,6 +39,7 @@ protected:
 
     void TearDown() override {
         engine::close_document();
+        std::snprintf(engine::title_line, sizeof engine::title_line, "/f, /d");
         ShellTest::TearDown();
     }
 
