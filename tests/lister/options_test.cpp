@@ -114,6 +114,15 @@ protected:
         platform::dos::reload_drive_map();
         platform::dos::full_directory(platform::dos::current_drive(), run_state.start_dir);
     }
+    // C:\WORK current, D:\Y the current directory of D:.
+    void expect_directories_as_before() {
+        std::string dir;
+        EXPECT_EQ(platform::dos::current_drive(), 2);
+        platform::dos::current_directory(2, dir);
+        EXPECT_EQ(dir, "WORK");
+        platform::dos::current_directory(3, dir);
+        EXPECT_EQ(dir, "Y");
+    }
     kiro_test::TempDir a_, c_, d_;
     std::filesystem::path saved_cwd_;
 };
@@ -167,12 +176,17 @@ TEST_F(ResolveSpec, ListingAnotherDriveLeavesEveryDirectoryAsItWas) {
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(run({"d:\\x", "/p"}, out), 0);
     std::fclose(out);
-    std::string dir;
-    EXPECT_EQ(platform::dos::current_drive(), 2);
-    platform::dos::current_directory(2, dir);
-    EXPECT_EQ(dir, "WORK");
-    platform::dos::current_directory(3, dir);
-    EXPECT_EQ(dir, "Y");
+    expect_directories_as_before();
+}
+
+TEST_F(ResolveSpec, TheLimitStopAlsoPutsTheDirectoriesBack) {
+    for (int i = 0; i <= 800; ++i) kiro_test::make_file(d_ / ("x/f" + std::to_string(i)));
+    platform::dos::change_directory("D:\\Y");
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(run({"d:\\x"}, out), 0);
+    std::fclose(out);
+    expect_directories_as_before();
 }
 
 }  // namespace
