@@ -10,6 +10,7 @@
 #include "engine/channel.h"
 #include "platform/printer.h"
 #include "shell/browse.h"
+#include "shell/preview.h"
 #include "shell/shell_fixture.h"
 
 namespace {
@@ -262,6 +263,16 @@ TEST_F(BrowseTest, HelpBoxAndEsc) {
         EXPECT_TRUE(shell::browse_file());
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
+}
+
+TEST_F(BrowseTest, TitleTooLongForTheEdgeIsCutAndStillReplacesTheOld) {
+    const int w = shell::open_view_window();
+    shell::set_view_title(w, " old ");
+    const std::string title =
+        " Browse lines 4978-5000 of 5000, cols. 12345-12422 of 12422, F1 = Help, ESC = exit ";
+    ASSERT_GT(title.size(), 78u);
+    shell::set_view_title(w, title);
+    EXPECT_EQ(row(1), "\xda" + title.substr(0, 78) + "\xbf");
 }
 
 struct PrintCase {
