@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -270,6 +272,37 @@ TEST_F(PrintRunTest, EscAtTheReadyPromptPrintsNothing) {
     platform::headless_push_key(esc);
     print_command();
     EXPECT_EQ(read_file(port), "");
+    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_EQ(tui::top_window(), shell::status_window);
+}
+
+TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
+    std::string path = dir + "/lpt.fifo";
+    mkfifo(path.c_str(), 0600);  // nobody reads
+    setenv("LPT1", path.c_str(), 1);
+    settings.output_port = 0;
+    settings.printer_retries = 2;
+    use_document("x");
+    platform::headless_push_later();
+    platform::headless_push_key(enter);  // printer ready
+    std::string screen = screen_when_waiting([] { print_command(); });
+    EXPECT_TRUE(shows(screen, "      Printer timeout"));
+    EXPECT_TRUE(shows(screen, " Printing "));
+    close_document();
+    tui::release_windows();
+    tui::init_windows(10);
+    const auto& c = settings.colour_scheme;
+    shell::status_window = tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+
+    // Retry once more, then give up: the run ends with everything closed.
+    for (std::uint16_t key : {enter, enter, esc}) {
+        platform::headless_push_later();
+        platform::headless_push_key(key);
+    }
+    std::uint64_t before = platform::printer_offers(0);
+    print_command();
+    EXPECT_EQ(platform::printer_offers(0) - before, 4u);
+    EXPECT_TRUE(platform::headless_keys().empty());
     EXPECT_EQ(shell::document_stream, nullptr);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
