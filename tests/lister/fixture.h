@@ -10,7 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -142,12 +142,29 @@ inline std::string decode_colours(const std::string& raw) {
 }
 
 // The summary's free space and the time of the run vary: masked as # and
-// "YYMM.DD HH:MM".
-inline std::string mask_summary(const std::string& text) {
-    static const std::regex free_space(R"(-?\d+( (\{15\})?free on ))");
-    static const std::regex now(R"(\d{4}\.\d\d( (\{9\})?)\d\d:\d\d\n$)");
-    std::string s = std::regex_replace(text, free_space, "#$1");
-    return std::regex_replace(s, now, "YYMM.DD$1HH:MM\n");
+// "YYMM.DD HH:MM" (colour tags kept).
+inline std::string mask_summary(std::string s) {
+    for (std::size_t at = s.find("free on "); at != std::string::npos; at = s.find("free on ", at + 8)) {
+        std::size_t end = at;
+        if (end >= 4 && s.compare(end - 4, 4, "{15}") == 0) end -= 4;
+        if (end == 0 || s[end - 1] != ' ') continue;
+        --end;
+        std::size_t begin = end;
+        while (begin > 0 && (std::isdigit(static_cast<unsigned char>(s[begin - 1])) || s[begin - 1] == '-')) --begin;
+        if (begin == end) continue;
+        s.replace(begin, end - begin, "#");
+        at = begin;
+    }
+    if (s.size() >= 14 && s.back() == '\n') {
+        std::size_t time = s.size() - 6;  // HH:MM before the line end
+        std::size_t p = time;
+        if (p >= 3 && s.compare(p - 3, 3, "{9}") == 0) p -= 3;
+        if (s[time + 2] == ':' && p >= 8 && s[p - 1] == ' ' && s[p - 4] == '.') {
+            s.replace(time, 5, "HH:MM");
+            s.replace(p - 8, 7, "YYMM.DD");
+        }
+    }
+    return s;
 }
 
 }  // namespace kiro_test
