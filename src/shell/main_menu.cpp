@@ -1,5 +1,8 @@
 #include "shell/main_menu.h"
 
+#include <cstdint>
+#include <iterator>
+
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
@@ -8,8 +11,10 @@
 #include "engine/print_run.h"
 #include "engine/settings.h"
 #include "engine/status.h"
+#include "shell/browse.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
+#include "shell/dos_shell.h"
 #include "shell/help.h"
 #include "shell/layout.h"
 #include "shell/preview.h"
@@ -26,11 +31,14 @@ bool file_enter_name() {
     enter_file_name();
     return true;
 }
+// The one item that leaves the menu, without a question.
 bool file_quit() { return false; }
 
-template <std::uint8_t paper>
-bool paper_item() {
-    set_paper(paper);
+// A menu item that passes one value to a setter; the setters refuse nothing
+// offered here and discard the analysis themselves where a value shapes it.
+template <auto setter, auto value>
+bool set_item() {
+    setter(value);
     return true;
 }
 template <std::uint8_t printer_class, std::uint8_t deskjet>
@@ -38,18 +46,9 @@ bool printer_item() {
     set_printer(printer_class, deskjet);
     return true;
 }
-template <std::uint8_t port>
-bool port_item() {
-    set_output_port(port);
-    return true;
-}
-// A menu item that passes one value to a setter.
-template <auto setter, auto value>
-bool set_item() {
-    setter(value);
-    return true;
-}
 
+// Texts of one drop-down are padded to one length; the second field is the
+// index of the hot character, past letters that an earlier item took.
 const tui::MenuItem file_items[] = {
     {"Enter filename", 0, file_enter_name},
     {"Edit title    ", 3, edit_title},
@@ -72,16 +71,17 @@ const tui::MenuItem select_items[] = {
 };
 const tui::MenuItem page_items[] = {
     {"Layout ...     ", 0, layout_menu},
-    {"A4 paper       ", 0, paper_item<0>},
-    {"US Letter paper", 0, paper_item<1>},
+    {"A4 paper       ", 0, set_item<set_paper, std::uint8_t{0}>},
+    {"US Letter paper", 0, set_item<set_paper, std::uint8_t{1}>},
 };
 const tui::MenuItem printer_items[] = {
     {"HP Laserjet ", 0, printer_item<0, 0>},
-    {"HP Deskjet  ", 0, printer_item<0, 1>},
+    {"HP Deskjet  ", 3, printer_item<0, 1>},
     {"Epson 9 pin ", 6, printer_item<1, 0>},
     {"Epson 24 pin", 7, printer_item<2, 0>},
-    {"LPT1        ", 3, port_item<0>},
-    {"LPT2        ", 3, port_item<1>},
+    // The output file name stays for a later return to files.
+    {"LPT1        ", 3, set_item<set_output_port, std::uint8_t{0}>},
+    {"LPT2        ", 3, set_item<set_output_port, std::uint8_t{1}>},
     {"File        ", 0, output_file_name_dialog},
 };
 const tui::MenuItem option_items[] = {
@@ -95,14 +95,11 @@ const tui::MenuItem option_items[] = {
 };
 const tui::MenuItem eof_items[] = {
     {"0x1a = EOF  ", 2, set_item<set_eof_at_1a, std::uint8_t{1}>},
+    // The fifth character is the byte 1A itself, an arrow on the screen.
     {"0x1a = \x1a    ", 3, set_item<set_eof_at_1a, std::uint8_t{0}>},
     {"0xff = EOF  ", 2, set_item<set_ff_handling, std::int8_t{-1}>},
     {"0xff = space", 7, set_item<set_ff_handling, std::int8_t{1}>},
     {"0xff = null ", 7, set_item<set_ff_handling, std::int8_t{0}>},
-};
-const tui::MenuItem help_items[] = {
-    {"Help                  ", 0, show_help},
-    {"Printing documentation", 0, show_documentation_note},
 };
 const tui::MenuItem config_items[] = {
     {"Save configuration     ", 0, save_command},
@@ -113,6 +110,15 @@ const tui::MenuItem config_items[] = {
     {"1st key normal         ", 0, set_item<set_first_key_delete, std::uint8_t{0}>},
     {"Pause between sheets   ", 0, set_item<set_pause_between_sheets, std::uint8_t{1}>},
     {"No pause between sheets", 0, set_item<set_pause_between_sheets, std::uint8_t{0}>},
+};
+const tui::MenuItem util_items[] = {
+    {"Browse file           ", 0, browse_file},
+    {"Print file unformatted", 0, print_file_unformatted},
+    {"DOS shell             ", 0, dos_shell},
+};
+const tui::MenuItem help_items[] = {
+    {"Help                  ", 0, show_help},
+    {"Printing documentation", 0, show_documentation_note},
 };
 
 template <std::size_t n>
@@ -129,6 +135,7 @@ const tui::DropDown bar[] = {
     {count(option_items), "Options", 0, option_items},
     {count(eof_items), "EOF", 0, eof_items},
     {count(config_items), "Config", 0, config_items},
+    {count(util_items), "Util", 0, util_items},
     {count(help_items), "Help", 0, help_items},
 };
 
@@ -141,8 +148,11 @@ bool refresh_main_status() { return engine::refresh_status(); }
 
 void run_main_menu() {
     for (;;) {
-        engine::ColourScheme& s = *active_scheme;
-        const std::int16_t result = tui::run_menu(main_menu, s[8], s[9], s[10], s[11], s[21], 3, 2, 79);
+        // The scheme is passed by reference, so recolouring shows at once.
+        const engine::ColourScheme& s = *active_scheme;
+        const std::int16_t result = tui::run_menu(main_menu, s[menu_colours], s[menu_colours + 1],
+                                                  s[menu_colours + 2], s[menu_colours + 3],
+                                                  s[menu_highlight], 3, 2, 79);
         if (result != key_esc) return;
         if (confirm_quit() == 'Y') return;
     }

@@ -1,10 +1,11 @@
 #pragma once
-// The main menu bar of foldrex and the loop that runs it until the operator
-// quits.
+// The main menu bar of foldrex (every command of the program, one drop-down
+// per bar title) and the loop that runs it until the operator quits.
 
 namespace shell {
 
-// Runs the menu; Esc on the bar asks confirm_quit, N runs it again.
+// Runs the menu: Quit ends it at once; Esc on the bar asks confirm_quit, and
+// N opens the bar again on its first title.
 void run_main_menu();
 
 // The menu's refresh: redraws the status window; true keeps the menu going.

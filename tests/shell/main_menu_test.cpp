@@ -1,0 +1,271 @@
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "shell/dos_shell.h"
+#include "shell/shell_fixture.h"
+
+namespace {
+
+using platform::keys::alt_letter;
+using platform::keys::enter;
+using platform::keys::esc;
+using shell_test::read_file;
+using shell_test::row;
+using shell_test::screen_shows;
+using shell_test::write_file;
+
+// Keeps an environment variable and puts it back afterwards.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) value_ = v;
+    }
+    ~SavedVariable() {
+        if (value_)
+            setenv(name_, value_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    SavedVariable(const SavedVariable&) = delete;
+    SavedVariable& operator=(const SavedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
+class MainMenuTest : public shell_test::ShellTest {
+protected:
+    // Leaves the menu from any title: File, then Quit.
+    void quit_keys() { keys(alt_letter('F'), 'Q'); }
+
+    // Runs the menu on the scripted keys; false when it asked for more keys.
+    bool run_to_end() {
+        try {
+            shell::run_main_menu();
+            return true;
+        } catch (const platform::NoMoreKeys&) {
+            return false;
+        }
+    }
+
+    // A short document, analysed through File, Analyse.
+    void analyse_document() {
+        write_file("doc.txt", "one\r\ntwo\r\nthree\r\n");
+        std::strcpy(shell::document_name, "doc.txt");
+        keys('A');
+        quit_keys();
+        ASSERT_TRUE(run_to_end());
+        ASSERT_TRUE(engine::analysis.analysed);
+    }
+};
+
+TEST_F(MainMenuTest, QuitEndsAtOnceAndEscAsksFirst) {
+    // Quit takes no further key.
+    keys('Q', 'x');
+    ASSERT_TRUE(run_to_end());
+    ASSERT_EQ(platform::headless_keys().size(), 1u);
+    platform::headless_keys().clear();
+
+    // Esc waits on the question.
+    keys(esc);
+    EXPECT_FALSE(run_to_end());
+    EXPECT_TRUE(screen_shows("Are you sure you want to quit? y or n"));
+    EXPECT_TRUE(screen_shows(" ESC from main menu quits 'foldrex' "));
+
+    // N opens the bar afresh on File: from Options, Q would choose nothing.
+    keys(alt_letter('O'), esc, 'n', 'Q');
+    EXPECT_TRUE(run_to_end());
+    keys(esc, 'y');
+    EXPECT_TRUE(run_to_end());
+    EXPECT_TRUE(platform::headless_keys().empty());
+}
+
+TEST_F(MainMenuTest, BarAndDropDownsShowTheirTexts) {
+    keys(alt_letter('U'));
+    EXPECT_FALSE(run_to_end());
+    EXPECT_NE(row(3).find("File  Preview  Select  Page  Printer  Options  EOF  Config  Util  Help"),
+              std::string::npos)
+        << row(3);
+    // Padded to one length, so the frame closes in one column.
+    const char* util[] = {"Browse file            \xB3", "Print file unformatted \xB3",
+                          "DOS shell              \xB3"};
+    for (int i = 0; i < 3; ++i) EXPECT_NE(row(5 + i).find(util[i]), std::string::npos) << row(5 + i);
+
+    platform::headless_keys().clear();
+    keys(alt_letter('E'));
+    EXPECT_FALSE(run_to_end());
+    EXPECT_NE(row(6).find("0x1a = \x1a    "), std::string::npos) << row(6);
+}
+
+// Each setter item, by its hot letter, from a state it must change.
+TEST_F(MainMenuTest, HotLettersChooseTheirSettings) {
+    using engine::settings;
+    struct Case {
+        char title;
+        char item;
+        void (*prepare)();
+        bool (*changed)();
+    };
+    const Case cases[] = {
+        {'a', 'A', [] { engine::set_paper(1); }, [] { return settings.geometry.paper == 0; }},
+        {'a', 'u', [] {}, [] { return settings.geometry.paper == 1; }},
+        {'r', 'H', [] { engine::set_printer(1, 0); },
+         [] { return settings.geometry.printer_class == 0 && settings.geometry.deskjet_flag == 0; }},
+        {'r', 'D', [] {},
+         [] { return settings.geometry.printer_class == 0 && settings.geometry.deskjet_flag == 1; }},
+        {'r', '9', [] {}, [] { return settings.geometry.printer_class == 1; }},
+        {'r', '4', [] {}, [] { return settings.geometry.printer_class == 2; }},
+        {'r', '2', [] {}, [] { return settings.output_port == 1; }},
+        {'r', '1', [] { engine::set_output_port(1); }, [] { return settings.output_port == 0; }},
+        {'O', 'I', [] {}, [] { return settings.act_on_form_feeds == 0; }},
+        {'O', 'A', [] { engine::set_act_on_form_feeds(0); },
+         [] { return settings.act_on_form_feeds == 1; }},
+        {'O', 'W', [] {}, [] { return settings.truncate_long_lines == 0; }},
+        {'O', 'r', [] { engine::set_truncate_long_lines(0); },
+         [] { return settings.truncate_long_lines == 1; }},
+        {'O', 'H', [] {}, [] { return settings.header_on_blank_pages == 1; }},
+        {'O', 'N', [] { engine::set_header_on_blank_pages(1); },
+         [] { return settings.header_on_blank_pages == 0; }},
+        {'E', 'a', [] {}, [] { return settings.eof_at_1a == 0; }},
+        {'E', '1', [] { engine::set_eof_at_1a(0); }, [] { return settings.eof_at_1a == 1; }},
+        {'E', 's', [] {}, [] { return settings.ff_handling == 1; }},
+        {'E', 'n', [] {}, [] { return settings.ff_handling == 0; }},
+        {'E', 'f', [] { engine::set_ff_handling(0); }, [] { return settings.ff_handling == -1; }},
+        {'C', '1', [] {}, [] { return settings.first_key_delete == 0; }},
+        {'C', 'd', [] { engine::set_first_key_delete(0); },
+         [] { return settings.first_key_delete == 1; }},
+        {'C', 'P', [] {}, [] { return settings.pause_between_sheets == 1; }},
+        {'C', 'N', [] { engine::set_pause_between_sheets(1); },
+         [] { return settings.pause_between_sheets == 0; }},
+    };
+    for (const Case& c : cases) {
+        engine::apply_default_settings();
+        c.prepare();
+        ASSERT_FALSE(c.changed()) << c.title << ' ' << c.item;
+        keys(alt_letter(c.title), c.item);
+        quit_keys();
+        EXPECT_TRUE(run_to_end()) << c.title << ' ' << c.item;
+        EXPECT_TRUE(c.changed()) << c.title << ' ' << c.item;
+        platform::headless_keys().clear();
+    }
+}
+
+TEST_F(MainMenuTest, OnlyItemsThatShapeThePagesDiscardTheAnalysis) {
+    struct Case {
+        char title;
+        char item;
+        bool discards;
+    };
+    const Case cases[] = {
+        {'O', 'W', true},  {'O', 'I', true},  {'E', 's', true}, {'E', 'a', true},
+        {'r', 'D', true},  {'a', 'U', true},  {'O', 'H', false}, {'O', 'r', false},
+        {'r', '2', false}, {'C', 'P', false}, {'C', '1', false}, {'E', 'f', false},
+    };
+    for (const Case& c : cases) {
+        engine::apply_default_settings();
+        analyse_document();
+        keys(alt_letter(c.title), c.item);
+        // The status window is redrawn before the next key.
+        EXPECT_FALSE(run_to_end());
+        EXPECT_EQ(screen_shows("Not analysed"), c.discards) << c.title << ' ' << c.item;
+        EXPECT_EQ(engine::analysis.analysed == 0, c.discards) << c.title << ' ' << c.item;
+        platform::headless_keys().clear();
+    }
+}
+
+TEST_F(MainMenuTest, LptAfterFilesKeepsTheFileName) {
+    keys(alt_letter('R'), 'F');
+    platform::headless_push_text("booklet");
+    keys(enter, '1');
+    quit_keys();
+    ASSERT_TRUE(run_to_end());
+    EXPECT_EQ(engine::settings.output_port, 0);
+    EXPECT_STREQ(engine::settings.output_file_name, "booklet");
+
+    // Back to files: the name is offered again and Enter takes it.
+    keys(alt_letter('R'), 'F', enter);
+    quit_keys();
+    ASSERT_TRUE(run_to_end());
+    EXPECT_EQ(engine::settings.output_port, 2);
+    EXPECT_STREQ(engine::settings.output_file_name, "booklet");
+}
+
+TEST_F(MainMenuTest, ColoursAreRefusedInMonoMode) {
+    start(platform::DisplayMode::mono80, true);
+    keys(alt_letter('C'), 'c');
+    EXPECT_FALSE(run_to_end());
+    EXPECT_TRUE(screen_shows("Sorry, you can't use this option in mono mode"));
+}
+
+TEST(CommandInterpreter, ComspecElseShell) {
+    SavedVariable comspec("COMSPEC"), shell_var("SHELL");
+    struct Case {
+        const char* comspec;
+        const char* shell;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/bin/comspec", "/bin/shell", "/bin/comspec"},
+        {nullptr, "/bin/shell", "/bin/shell"},
+        {"", "/bin/shell", "/bin/shell"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.comspec) setenv("COMSPEC", c.comspec, 1); else unsetenv("COMSPEC");
+        if (c.shell) setenv("SHELL", c.shell, 1); else unsetenv("SHELL");
+        EXPECT_EQ(shell::command_interpreter(), c.expected);
+    }
+}
+
+class DosShellTest : public MainMenuTest {
+protected:
+    SavedVariable comspec{"COMSPEC"};
+    SavedVariable shell_var{"SHELL"};
+};
+
+TEST_F(DosShellTest, WithoutAnInterpreterSaysSo) {
+    unsetenv("COMSPEC");
+    unsetenv("SHELL");
+    keys(alt_letter('U'), 'D');
+    EXPECT_FALSE(run_to_end());
+    EXPECT_TRUE(screen_shows("Can't get COMSPEC"));
+}
+
+TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
+    analyse_document();
+    // A blank in the interpreter's path must not split it.
+    const std::string program = dir + "/my shell";
+    write_file(program, "#!/bin/sh\npwd > \"" + dir + "/ran\"\ncd /\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    setenv("COMSPEC", program.c_str(), 1);
+    std::string before[26];
+    for (int r = 1; r <= 25; ++r) before[r] = row(r);
+    const auto cwd = std::filesystem::current_path();
+
+    ASSERT_TRUE(shell::dos_shell());
+    EXPECT_EQ(read_file(dir + "/ran"), cwd.string() + "\n");
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), before[r]) << "row " << r;
+    EXPECT_EQ(tui::top_window(), shell::status_window);
+    EXPECT_FALSE(platform::user_screen_shown());
+    EXPECT_EQ(std::filesystem::current_path(), cwd);
+    EXPECT_STREQ(shell::document_name, "doc.txt");
+    EXPECT_TRUE(engine::analysis.analysed);
+
+    // Through the menu as well.
+    std::filesystem::remove(dir + "/ran");
+    keys(alt_letter('U'), 'D');
+    quit_keys();
+    ASSERT_TRUE(run_to_end());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ran"));
+}
+
+}  // namespace
