@@ -1,0 +1,171 @@
+# shellcheck shell=bash disable=SC2154
+# Shared by the terminal-fault scripts (faults_*.sh): a private tmux server,
+# a private copy of foldrex (its foldrex.cfg lives next to the executable),
+# polling with time-outs, and the checks that the terminal was given back.
+# Source it after setting: build (absolute build folder) and tag (a short name).
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  echo "lib_faults.sh is sourced by the faults_*.sh scripts; alone it has nothing to run"
+  exit 0
+fi
+set -u
+
+work="$(mktemp -d "/tmp/${tag}_XXXXXX")"
+sock="${tag}_$$"
+pane=""
+run=0
+
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  # A program still running past a failure must not outlive the test.
+  local p
+  for p in "$work"/pid-*; do
+    [ -s "$p" ] && kill -KILL "$(cat "$p")" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+
+screen_text() { tm capture-pane -p -t "$pane" 2>/dev/null; }
+fail() {
+  echo "FAIL ($pane, run $run): $*"
+  echo "--- pane:"
+  screen_text || true
+  exit 1
+}
+
+# Polls up to about 10 s; every wait in these scripts is bounded.
+wait_for() {  # TEXT
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_text | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "never showed: $1"
+}
+wait_gone() {  # TEXT
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_text | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  fail "still shows: $1"
+}
+wait_format() {  # FORMAT VALUE
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ "$(tm display -p -t "$pane" "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 never became $2"
+}
+wait_file() {  # FILE: exists and is not empty
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "no file $1"
+}
+wait_exited() {  # PID
+  local i
+  for ((i = 0; i < 200; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  fail "process $1 did not end"
+}
+is_running() { kill -0 "$(cat "$work/pid-$run")" 2>/dev/null; }
+program_pid() { cat "$work/pid-$run"; }
+
+# A pane with a plain shell in the work folder.
+new_pane() {  # NAME COLS ROWS
+  pane="$1"
+  tm new-session -d -s "$1" -x "$2" -y "$3" -c "$work" \
+    "env TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
+  wait_for '$'
+}
+
+# Runs a program from the pane's shell with the stty modes noted before and
+# after it and its exit code noted when it ends; waits until it is running.
+start_program() {  # COMMAND [ARGUMENTS...] (relative to the work folder)
+  run=$((run + 1))
+  local line="clear; stty -g > $work/before-$run; echo before-run-$run"
+  line+="; sh -c 'echo \$\$ > $work/pid-$run; exec $*'; echo \$? > $work/rc-$run"
+  line+="; stty -g > $work/after-$run; echo after-run-$run"
+  tm send-keys -t "$pane" "$line" Enter
+  wait_file "$work/pid-$run"
+  wait_format '#{alternate_on}' 1
+}
+start_foldrex() {  # [ARGUMENTS...]
+  start_program ./foldrex "$@"
+  wait_for "Foldrex v3.30, 12/04/92"
+  wait_for "File = "
+}
+
+# After the program ends: its exit code, the user's screen back, the terminal
+# modes as they were before it.
+check_given_back() {  # EXIT_CODE
+  wait_file "$work/rc-$run"
+  [ "$(cat "$work/rc-$run")" = "$1" ] || fail "exit code $(cat "$work/rc-$run"), expected $1"
+  wait_for "after-run-$run"
+  wait_format '#{alternate_on}' 0
+  screen_text | grep -qF "before-run-$run" || fail "normal screen not back"
+  if screen_text | grep -qF "Foldrex v3.30"; then fail "program screen still shown"; fi
+  cmp -s "$work/before-$run" "$work/after-$run" || fail "stty modes not restored"
+}
+
+# Resizes the window and waits until the terminal itself has the new size
+# (tmux applies it a little later).
+resize_to() {  # COLS ROWS
+  tm resize-window -t "$pane" -x "$1" -y "$2"
+  local tty i
+  tty="$(tm display -p -t "$pane" '#{pane_tty}')"
+  for ((i = 0; i < 200; i++)); do
+    [ "$(stty -F "$tty" size 2>/dev/null)" = "$2 $1" ] && return 0
+    sleep 0.05
+  done
+  fail "the terminal never became $1 x $2"
+}
+
+# Wipes what the terminal shows behind the program's back, so that only a
+# repaint by the program can bring its text back.
+wipe_terminal() {  # TEXT that must be gone afterwards
+  printf '\033[H\033[2J' > "$(tm display -p -t "$pane" '#{pane_tty}')"
+  wait_gone "$1"
+}
+
+# Signal number of a name, for the 128 + n exit code.
+signal_number() { kill -l "$1"; }
+
+# No process left has the file open.
+check_not_held() {  # FILE...
+  local f link fd
+  for f in "$@"; do
+    for fd in /proc/[0-9]*/fd/*; do
+      link="$(readlink "$fd" 2>/dev/null)" || continue
+      [ "$link" = "$f" ] && fail "$f still open as $fd"
+    done
+  done
+  return 0
+}
+
+# The file is what a complete run wrote, cut short (or whole).
+check_prefix() {  # FILE REFERENCE
+  local size
+  size="$(stat -c %s "$1")"
+  [ "$size" -le "$(stat -c %s "$2")" ] || fail "$1 is longer than a whole run's output"
+  cmp -s -n "$size" "$1" "$2" || fail "$1 is not a prefix of a whole run's output"
+}
+
+# A plain text document of N lines, each ending in CR LF.
+make_document() {  # FILE LINES
+  local i
+  for ((i = 1; i <= $2; i++)); do
+    printf 'Line %06d of the test document, with words enough to fill a row.\r\n' "$i"
+  done > "$1"
+}
+
+cp "$build/foldrex" "$work/foldrex" 2>/dev/null || { echo "FAIL: $build/foldrex is not built"; exit 1; }
