@@ -108,17 +108,23 @@ std::string number_text(float value) {
         if (static_cast<float>(std::strtod(sci, nullptr)) == static_cast<float>(magnitude)) break;
     }
     if (digits > 7) {
+        // Rounded to seven digits; the rounding may leave trailing zeros
+        // (1.0000001 gives 1.000000), which the shortest form drops.
         digits = 7;
         std::snprintf(sci, sizeof sci, "%.*e", digits - 1, magnitude);
+        const char* mark = std::strchr(sci, 'e');
+        while (digits > 1 && mark[-1] == '0') --mark, --digits;
     }
     const int exponent = magnitude == 0 ? 0 : std::atoi(std::strchr(sci, 'e') + 1);
+    // Formatted from the rounded decimal, so no second rounding can differ.
+    const double rounded = std::strtod(sci, nullptr);
     char buf[48];
     if (exponent >= -5 && exponent <= 6) {
         int decimals = digits - 1 - exponent;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals > 0 ? decimals : 0, magnitude);
+        std::snprintf(buf, sizeof buf, "%.*f", decimals > 0 ? decimals : 0, rounded);
     } else {
         // Values the programs never produce themselves: mantissa and exponent.
-        std::snprintf(buf, sizeof buf, "%.*E", digits - 1, magnitude);
+        std::snprintf(buf, sizeof buf, "%.*E", digits - 1, rounded);
     }
     out += buf;
     out += ' ';

@@ -15,6 +15,9 @@ TEST(NumberText, BlankOrSignShortestFormAndTrailingBlank) {
         {-0.0f, " 0 "},      {42, " 42 "},          {100, " 100 "},     {0.1f, " 0.1 "},
         {-0.5f, "-0.5 "},    {1234567, " 1234567 "}, {123.4567f, " 123.4567 "},
         {1e7f, " 1E+07 "},   {12345678, " 1.234568E+07 "}, {0.000001f, " 1E-06 "},
+        // Rounding to seven digits leaves zeros that the shortest form drops.
+        {1.0000001f, " 1 "}, {100000.01f, " 100000 "}, {-2.0000002f, "-2 "},
+        {10000001, " 1E+07 "},
     };
     for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
 }
