@@ -7,7 +7,7 @@
 build="$(cd "$1" && pwd)"
 tag=fxresize
 # shellcheck source=tests/e2e/lib_faults.sh
-source "$(dirname "$0")/lib_faults.sh"
+source "$(dirname "$0")/lib_faults.sh" || { echo "FAIL: no lib_faults.sh"; exit 1; }
 
 new_pane fx 80 25
 start_foldrex

@@ -36,18 +36,18 @@ fail() {
   exit 1
 }
 
-# Polls up to about 10 s; every wait in these scripts is bounded.
-wait_for() {  # TEXT
+# Polls up to about 10 s (or TENTHS / 10 s); every wait here is bounded.
+wait_for() {  # TEXT [TENTHS]
   local i
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < ${2:-100} * 2; i++)); do
     screen_text | grep -qF -- "$1" && return 0
     sleep 0.05
   done
   fail "never showed: $1"
 }
-wait_gone() {  # TEXT
+wait_gone() {  # TEXT [TENTHS]
   local i
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < ${2:-100} * 2; i++)); do
     screen_text | grep -qF -- "$1" || return 0
     sleep 0.05
   done
@@ -166,6 +166,54 @@ make_document() {  # FILE LINES
   for ((i = 1; i <= $2; i++)); do
     printf 'Line %06d of the test document, with words enough to fill a row.\r\n' "$i"
   done > "$1"
+}
+
+# Files of the work folder that are neither the runs' notes nor print output:
+# a configuration file written half-way would show up here.
+other_files() {
+  find "$work" -mindepth 1 -maxdepth 1 ! -name 'before-*' ! -name 'after-*' ! -name 'pid-*' \
+    ! -name 'rc-*' ! -name 'out.one' ! -name 'out.two' -printf '%f\n' | sort
+}
+
+# The configuration the print tests start from, saved by foldrex itself:
+# Epson 9 pin (its dot graphics make a print run take a moment) printing to
+# the files out.one and out.two. A whole print run of doc.txt gives the
+# reference output ref.one and ref.two; foldrex.cfg is kept as cfg.saved.
+prepare_print_to_files() {
+  make_document "$work/doc.txt" 4000
+  start_foldrex doc.txt
+  tm send-keys -t "$pane" M-r
+  wait_for "Epson 24 pin"
+  tm send-keys -t "$pane" 9
+  wait_for "Epson 9 pin A4"
+  tm send-keys -t "$pane" f
+  wait_for "Enter the file name."
+  tm send-keys -t "$pane" -l out
+  tm send-keys -t "$pane" Enter
+  wait_for "Epson 9 pin A4 to file out"
+  tm send-keys -t "$pane" M-c
+  wait_for "Save configuration"
+  tm send-keys -t "$pane" s
+  wait_file "$work/foldrex.cfg"
+  tm send-keys -t "$pane" M-f
+  wait_for "Enter filename"
+  tm send-keys -t "$pane" p
+  wait_for " Printing to file "
+  wait_gone " Printing to file " 600
+  tm send-keys -t "$pane" Escape
+  wait_for "Are you sure you want to quit? y or n"
+  tm send-keys -t "$pane" y
+  check_given_back 0
+  [ -s "$work/out.one" ] && [ -s "$work/out.two" ] || fail "a whole print run left no output"
+  mv "$work/out.one" "$work/ref.one"
+  mv "$work/out.two" "$work/ref.two"
+  cp "$work/foldrex.cfg" "$work/cfg.saved"
+}
+
+# foldrex.cfg is the saved one, byte for byte, and nothing was left beside it.
+check_config_intact() {  # FILES_BEFORE
+  cmp -s "$work/foldrex.cfg" "$work/cfg.saved" || fail "foldrex.cfg changed"
+  [ "$(other_files)" = "$1" ] || fail "files left behind: $(comm -13 <(echo "$1") <(other_files))"
 }
 
 cp "$build/foldrex" "$work/foldrex" 2>/dev/null || { echo "FAIL: $build/foldrex is not built"; exit 1; }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The terminal closed (its tmux session killed, so foldrex gets SIGHUP from a
+# terminal that is gone) in the middle of a print to files, once while the
+# first side is written and once while the second is: foldrex ends, no
+# process holds the output files open, each file is a true prefix of what a
+# whole run writes (a finished side whole), and foldrex.cfg is untouched.
+# Usage: faults_hangup.sh BUILD_DIR SOURCE_DIR
+build="$(cd "$1" && pwd)"
+tag=fxhangup
+# shellcheck source=tests/e2e/lib_faults.sh
+source "$(dirname "$0")/lib_faults.sh" || { echo "FAIL: no lib_faults.sh"; exit 1; }
+
+# Keeps the tmux server up while the sessions under test are killed.
+tm new-session -d -s holder -x 80 -y 25 "sleep 120"
+
+new_pane setup 80 25
+prepare_print_to_files
+files="$(other_files)"
+
+for side in one two; do
+  new_pane "hangup-$side" 80 25
+  rm -f "$work/out.one" "$work/out.two"
+  start_foldrex doc.txt
+  wait_for "Epson 9 pin A4 to file out"
+  tm send-keys -t "$pane" p
+  wait_for " Printing to file "
+  wait_file "$work/out.$side"
+  pid="$(program_pid)"
+  tm kill-session -t "$pane"
+  wait_exited "$pid"
+  check_not_held "$work/out.one" "$work/out.two"
+  check_prefix "$work/out.one" "$work/ref.one"
+  if [ "$side" = two ]; then
+    cmp -s "$work/out.one" "$work/ref.one" || fail "the finished first side is not whole"
+    check_prefix "$work/out.two" "$work/ref.two"
+    cmp -s "$work/out.two" "$work/ref.two" && fail "the print run ended before the hang-up"
+  elif [ -e "$work/out.two" ]; then
+    fail "the print run reached the second side before the hang-up"
+  fi
+  check_config_intact "$files"
+  echo "terminal closed while side $side was printed: passed"
+done
+echo "faults_hangup: all passed"
