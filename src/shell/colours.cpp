@@ -279,7 +279,7 @@ const tui::MenuItem menu_items[] = {
     {"Menu border   ", 5, menu_border_item},
 };
 const tui::MenuItem warning_items[] = {
-    {"Warning window", 0, warning_window_item},
+    {"Warning window", 8, warning_window_item},
     {"Warning border", 8, warning_border_item},
 };
 const tui::MenuItem help_items[] = {

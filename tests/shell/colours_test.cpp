@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/shell_fixture.h"
 
 namespace {
@@ -144,6 +147,50 @@ TEST_F(ColourTest, EscKeepsAndRestoreBringsBackTheEntryColours) {
     shell::colour_command();
     EXPECT_EQ(s[1], 1);
     EXPECT_EQ(platform::cell_at(5, 5).attr, 0x1E);
+}
+
+TEST_F(ColourTest, EveryItemMarksItsHotLetter) {
+    // Drop-down by drop-down: the item texts and the letter each one marks.
+    struct Item {
+        const char* text;
+        char hot;
+    };
+    const std::vector<std::vector<Item>> drop_downs = {
+        {{"Keep new colours & exit", 'K'}, {"Restore original colours", 'o'},
+         {"Restore default colours", 'd'}},
+        {{"Main window", 'w'}, {"Main border", 'b'}},
+        {{"Information window", 'w'}, {"Information highlight", 'h'},
+         {"Information border", 'b'}},
+        {{"Menu window", 'w'}, {"Menu highlight", 'h'}, {"Menu border", 'b'}},
+        {{"Warning window", 'w'}, {"Warning border", 'b'}},
+        {{"Help window", 'w'}, {"Help border", 'b'}},
+    };
+    for (std::size_t t = 0; t < drop_downs.size(); ++t) {
+        for (std::size_t i = 0; i < t; ++i) keys(right);
+        EXPECT_THROW(shell::colour_command(), platform::NoMoreKeys);
+        for (const Item& item : drop_downs[t]) {
+            int row = 0;
+            std::size_t col = std::string::npos;
+            for (int r = 1; r <= 25 && col == std::string::npos; ++r)
+                if ((col = shell_test::row(r).find(item.text)) != std::string::npos) row = r;
+            ASSERT_NE(col, std::string::npos) << item.text;
+            const std::string text = item.text;
+            const std::size_t hot = text.find(item.hot);
+            auto attr_at = [&](std::size_t k) {
+                return platform::cell_at(static_cast<int>(col + k + 1), row).attr;
+            };
+            const auto plain = attr_at(hot == 0 ? 1 : 0);
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                const auto attr = attr_at(k);
+                if (k == hot)
+                    EXPECT_NE(attr, plain) << item.text << " marks " << text[k];
+                else
+                    EXPECT_EQ(attr, plain) << item.text << " at " << k;
+            }
+        }
+        tui::release_windows();
+        open_windows();
+    }
 }
 
 TEST_F(ColourTest, MonoModeRefuses) {
