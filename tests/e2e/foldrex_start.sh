@@ -34,7 +34,7 @@ tm send-keys -t big "cd $work && echo before-foldrex && ./foldrex; echo \$? > rc
 wait_for big "Foldrex v3.30, 12/04/92" || fail big "no title"
 wait_for big " Status " || fail big "no status window"
 wait_for big "File = " || fail big "status window not drawn"
-for title in File Preview Select Page Printer Options EOF Config Help; do
+for title in File Preview Select Page Printer Options EOF Config Util Help; do
     screen big | sed -n 3p | grep -qF "$title" || fail big "menu bar lacks $title"
 done
 
