@@ -32,8 +32,9 @@ int open_information_window(int left, int top, int right, int bottom, int style,
 }  // namespace
 
 void show_error(std::string_view message) {
-    // The box cannot be wider than the screen; a longer message is cut.
-    message = message.substr(0, 76);
+    // The centred box must start at column 1 or later, so at most 78 columns
+    // wide; a longer message is cut.
+    message = message.substr(0, 74);
     const int length = static_cast<int>(message.size());
     const int w = std::max(length + 4, 27);
     const int left = (80 - w) / 2;

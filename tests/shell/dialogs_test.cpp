@@ -35,6 +35,14 @@ TEST_F(DialogTest, ErrorBoxIsCentredAndWaitsForAKey) {
         EXPECT_EQ(platform::cell_at(c.left + 1, 12).attr, 0x4F) << "warning colours";
         tui::close_window(tui::top_window());
     }
+    // The widest box the screen takes: a longer message is cut to fit it.
+    EXPECT_THROW(shell::show_error(std::string(80, 'm')), platform::NoMoreKeys);
+    EXPECT_EQ(platform::cell_at(1, 11).ch, 0xC9);
+    EXPECT_EQ(platform::cell_at(78, 14).ch, 0xBC);
+    EXPECT_EQ(row(12).find(std::string(74, 'm')), 2u);
+    EXPECT_EQ(row(12).find(std::string(75, 'm')), std::string::npos);
+    tui::close_window(tui::top_window());
+
     keys('q');
     shell::show_error("gone after a key");
     EXPECT_FALSE(screen_shows("gone after a key"));
