@@ -226,6 +226,30 @@ TEST(Listing, PackerMarksInThreeColumns) {
     EXPECT_NE(listing.find("{11}TINY     EXE     {6}68 {12}TINY {8}│"), std::string::npos) << listing;
 }
 
+TEST(Listing, PackerMarkLooksOnlyAtTheBytesOfItsOwnFile) {
+    TempDir dir;
+    // Written first: a signature at offset 150; the next file has 100 bytes.
+    make_file(dir / "a.com", 0, utc(2001, 2, 3), std::string(150, 'x') + "PKLITE" + std::string(40, 'x'));
+    make_file(dir / "b.com", 0, utc(2001, 2, 3), std::string(100, 'y'));
+    make_file(dir / "c.com", 0, utc(2001, 2, 3), std::string(94, 'z') + "PKLITE");
+    std::string out = plain(dir, {"/c"});
+    EXPECT_NE(out.find("\nA        COM    196 PKLT |B        COM    100      |C        COM    100 PKLT \n"),
+              std::string::npos)
+        << out;
+}
+
+TEST(Listing, SizesBeyondThirtyTwoBits) {
+    TempDir dir;
+    make_file(dir / "big", 5'000'000'000LL);
+    make_file(dir / "huge", 4'294'967'297LL);
+    EXPECT_EQ(plain(dir, {"/4"}),
+              "KIRO V4.82  Path: C:\\*.*\n"
+              "-------------------+-------------------+-------------------+-------------------\n"
+              "BIG          5000 M|HUGE         4295 M|                   |                   \n"
+              "-------------------+-------------------+-------------------+-------------------\n"
+              "2 files use 9294967297 bytes. # " + std::string(summary_tail));
+}
+
 TEST(Listing, KDeletesReadmeRosAndShowsItDotted) {
     TempDir dir;
     make_file(dir / "readme.ros", 3);
