@@ -43,6 +43,13 @@ void run_and_wait(const std::string& program) {
     [[maybe_unused]] const int result = std::system(command.c_str());
 }
 
+// The current directory of the current drive is the host directory.
+bool at_host_directory(const std::string& host_directory) {
+    std::string now;
+    return !host_directory.empty() &&
+           dos::host_path(dos::current_full_directory(), now) == dos::ok && now == host_directory;
+}
+
 }  // namespace
 
 std::string command_interpreter() {
@@ -61,6 +68,10 @@ bool dos_shell() {
     const int drive = dos::current_drive();
     std::string directory;
     const bool have_directory = dos::full_directory(drive, directory) == dos::ok;
+    // Short names can move while the shell runs (a new sibling may take
+    // the alias), so the place itself is kept by its host path.
+    std::string host_directory;
+    if (have_directory) dos::host_path(directory, host_directory);
 
     // Window 0 is the user's screen. The main window covers it again, and
     // the window that was on top (the status window) goes back over that.
@@ -77,7 +88,7 @@ bool dos_shell() {
         engine::invalidate_analysis();
     }
     dos::set_current_drive(drive);
-    if (have_directory) dos::change_directory(directory);
+    if (have_directory && !at_host_directory(host_directory)) dos::change_directory(directory);
     return true;
 }
 

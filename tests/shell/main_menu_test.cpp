@@ -268,4 +268,19 @@ TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/ran"));
 }
 
+// A directory that the shell's user gives a sibling which takes its short
+// name must still be the one we come back to.
+TEST_F(DosShellTest, ComesBackToTheSameDirectoryWhenItsShortNameMoves) {
+    std::filesystem::create_directory(dir + "/long directory name");
+    ASSERT_EQ(platform::dos::change_directory("long directory name"), 0);
+    const std::string program = dir + "/shell";
+    write_file(program, "#!/bin/sh\nmkdir \"" + dir + "/long directory aaa\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    setenv("COMSPEC", program.c_str(), 1);
+
+    ASSERT_TRUE(shell::dos_shell());
+    EXPECT_EQ(std::filesystem::current_path(), dir + "/long directory name");
+    EXPECT_EQ(platform::dos::current_full_directory(), "C:\\LONGDI~2");
+}
+
 }  // namespace
