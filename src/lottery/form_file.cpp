@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "lottery/elements.h"
@@ -30,6 +31,21 @@ bool unacceptable_name(std::string_view name) {
            name.find('\0') != std::string_view::npos;
 }
 
+// The file of that name in dir: the exact name when it is there, else one
+// whose name differs only in case, as the PC file system would find it;
+// nothing when neither exists.
+std::optional<fs::path> existing_file(const std::string& dir, std::string_view name) {
+    fs::path path = fs::path(dir.empty() ? "." : dir) / std::string(name);
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) return path;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (same_ignoring_case(it->path().filename().string(), name) && it->is_regular_file(ec))
+            return it->path();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int number_count(FormKind kind) { return kind == FormKind::Lotto6 ? grid_size * lotto6_grids : 8; }
@@ -53,7 +69,11 @@ std::string form_path(FormKind kind, std::string_view name) {
 void write_form_file(const LottoForm& form) {
     const std::string file_name = form.name + form_extension(form.kind);
     if (unacceptable_name(form.name)) throw LottoError("bad file name: " + file_name);
-    const std::string path = form_path(form.kind, form.name);
+    // A form stored under a name that differs only in case replaces that
+    // file, as the PC file system has one file for both names.
+    const std::string path = existing_file(form_dir(form.kind), file_name)
+                                 .value_or(fs::path(form_path(form.kind, form.name)))
+                                 .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw LottoError("cannot create " + path);
     for (float v : form.joker) out << number_text(v);
@@ -82,23 +102,10 @@ bool ValueReader::next(float& value) {
 
 std::string read_data_file(const std::string& dir, std::string_view name) {
     if (unacceptable_name(name)) throw LottoError("bad file name: " + std::string(name));
-    fs::path path = fs::path(dir.empty() ? "." : dir) / std::string(name);
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        bool found = false;
-        for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
-             it.increment(ec)) {
-            if (same_ignoring_case(it->path().filename().string(), name) &&
-                it->is_regular_file(ec)) {
-                path = it->path();
-                found = true;
-                break;
-            }
-        }
-        if (!found) throw LottoError("file not found: " + std::string(name));
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LottoError("cannot open " + path.string());
+    const std::optional<fs::path> path = existing_file(dir, name);
+    if (!path) throw LottoError("file not found: " + std::string(name));
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) throw LottoError("cannot open " + path->string());
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

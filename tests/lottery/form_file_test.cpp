@@ -69,6 +69,15 @@ TEST_F(FormFile, StoringUnderAnExistingNameReplacesTheFileWhole) {
     write_form_file(form);
     EXPECT_EQ(file_lines("888/acht.888").size(), 9u);
     EXPECT_EQ(read_file("888/acht.888").find('9'), std::string::npos);
+
+    // A name that differs only in case is the same file on the PC: replaced,
+    // not stored beside it.
+    fs::remove(base_ / "888/acht.888");
+    write_file("888/ACHT.888", std::string(5000, '9'));
+    write_form_file(form);
+    EXPECT_EQ(std::distance(fs::directory_iterator(base_ / "888"), fs::directory_iterator()), 1);
+    EXPECT_EQ(file_lines("888/ACHT.888").size(), 9u);
+    EXPECT_EQ(read_form_file(FormKind::Lotto8, "Acht").numbers, form.numbers);
 }
 
 TEST_F(FormFile, ReadingRules) {
