@@ -180,6 +180,8 @@ int read_key_raw() {
     auto old_term = std::signal(SIGTERM, restore_mode_and_die);
     auto old_hup = std::signal(SIGHUP, restore_mode_and_die);
     auto old_quit = std::signal(SIGQUIT, restore_mode_and_die);
+    // Ctrl+C is a key here, but an interrupt sent from elsewhere still ends us.
+    auto old_int = std::signal(SIGINT, restore_mode_and_die);
     struct termios raw = saved_mode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
@@ -204,6 +206,7 @@ int read_key_raw() {
     std::signal(SIGTERM, old_term);
     std::signal(SIGHUP, old_hup);
     std::signal(SIGQUIT, old_quit);
+    std::signal(SIGINT, old_int);
     return result;
 }
 

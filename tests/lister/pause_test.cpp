@@ -77,6 +77,7 @@ public:
         return n;
     }
     void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    void send_signal(int sig) { ::kill(pid_, sig); }
     int wait_exit() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -149,6 +150,19 @@ TEST(Pause, PromptsAfterRow21AndThenEvery23Rows) {
     EXPECT_EQ(all[48].substr(0, 4), "F144");
     EXPECT_EQ(all[55].substr(0, 9), "100 files");
     EXPECT_TRUE(term.mode_as_before());
+}
+
+TEST(Pause, ASignalDuringThePauseGivesTheTerminalModeBack) {
+    TempDir dir;
+    for (int i = 0; i < 100; ++i) make_file(dir / ("f" + std::to_string(100 + i)));
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+        SCOPED_TRACE(sig);
+        OnTerminal term(dir.path(), {"/2"});
+        ASSERT_TRUE(term.read_until("Press any key to continue."));
+        term.send_signal(sig);
+        EXPECT_EQ(term.wait_exit(), -1);
+        EXPECT_TRUE(term.mode_as_before());
+    }
 }
 
 TEST(Pause, OffWithP) {
