@@ -61,8 +61,8 @@ struct PageWalker {
         return Step::line;
     }
 
-    // nullopt-free: a step with nothing to report is returned as ordinary
-    // == false and ending == none (a tab flag cleared, a skipped form feed).
+    // A step with nothing to report (a tab expansion ended, a form feed
+    // skipped) has ordinary false and no ending.
     Step next() {
         Step s;
         const int columns = settings.geometry.columns;
@@ -74,7 +74,8 @@ struct PageWalker {
                 tab = false;
                 return s;
             }
-            if (column % settings.tab_columns != 0) {
+            // A damaged setting of 0 must not divide by zero: one space then.
+            if (settings.tab_columns > 1 && column % settings.tab_columns != 0) {
                 c = ' ';
             } else {
                 tab = false;
@@ -228,8 +229,10 @@ int analyse_document() {
 
     std::int16_t previous = tui::select_window(static_cast<std::int16_t>(shell::status_window));
     show_progress_line(true);
-    auto restore = [&] {
+    // The window that was on top comes back on top, also after a failure.
+    auto restore = [&](int result) {
         if (previous > 0 && previous != shell::status_window) tui::select_window(previous);
+        return result;
     };
 
     for (;;) {
@@ -249,7 +252,7 @@ int analyse_document() {
             break;
         case Step::page_full:
             page_full = true;
-            if (analysis_new_page() < 0) return restore(), -1;
+            if (analysis_new_page() < 0) return restore(-1);
             break;
         case Step::form_feed:
             if (page_full) {
@@ -257,7 +260,7 @@ int analyse_document() {
                 page_full = false;
                 page_index[analysis.page] = stream_position;
             } else if (analysis_new_page() < 0) {
-                return restore(), -1;
+                return restore(-1);
             }
             break;
         default:
@@ -277,8 +280,7 @@ int analyse_document() {
     analysis.last_booklet_page = static_cast<std::int16_t>(4 * analysis.sheet_count - 1);
     analysis.analysed = 1;
     show_progress_line(true);
-    restore();
-    return 1;
+    return restore(1);
 }
 
 int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row) {
