@@ -2,7 +2,8 @@
 # The terminal closed (its tmux session killed, so foldrex gets SIGHUP from a
 # terminal that is gone) in the middle of a print to files, once while the
 # first side is written and once while the second is: foldrex ends, no
-# process holds the output files open, each file is a true prefix of what a
+# process holds the output files open, it leaves through its own exit path
+# (code 129, no crash on the vanished terminal), each file is a true prefix of what a
 # whole run writes (a finished side whole), and foldrex.cfg is untouched.
 # Usage: faults_hangup.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
@@ -17,6 +18,7 @@ new_pane setup 80 25
 prepare_print_to_files
 files="$(other_files)"
 
+outlive_terminal=1
 for side in one two; do
   new_pane "hangup-$side" 80 25
   rm -f "$work/out.one" "$work/out.two"
@@ -28,6 +30,9 @@ for side in one two; do
   pid="$(program_pid)"
   tm kill-session -t "$pane"
   wait_exited "$pid"
+  # Its own way out, not a crash on the vanished terminal.
+  wait_file "$work/rc-$run"
+  [ "$(cat "$work/rc-$run")" = 129 ] || fail "exit code $(cat "$work/rc-$run") after the hang-up, expected 129"
   check_not_held "$work/out.one" "$work/out.two"
   check_prefix "$work/out.one" "$work/ref.one"
   if [ "$side" = two ]; then

@@ -90,10 +90,19 @@ new_pane() {  # NAME COLS ROWS
 
 # Runs a program from the pane's shell with the stty modes noted before and
 # after it and its exit code noted when it ends; waits until it is running.
+# With outlive_terminal=1 the exit code is noted even when the terminal is
+# closed: a shell that ignores SIGHUP waits for the program, which sets its
+# own handler and so still gets the signal.
+outlive_terminal=0
 start_program() {  # COMMAND [ARGUMENTS...] (relative to the work folder)
   run=$((run + 1))
   local line="clear; stty -g > $work/before-$run; echo before-run-$run"
-  line+="; sh -c 'echo \$\$ > $work/pid-$run; exec $*'; echo \$? > $work/rc-$run"
+  local launch="sh -c 'echo \$\$ > $work/pid-$run; exec $*'; echo \$? > $work/rc-$run"
+  if [ "$outlive_terminal" = 1 ]; then
+    printf '%s\n' "trap '' HUP" "$launch" > "$work/launch-$run"
+    launch="sh $work/launch-$run"
+  fi
+  line+="; $launch"
   line+="; stty -g > $work/after-$run; echo after-run-$run"
   tm send-keys -t "$pane" "$line" Enter
   wait_file "$work/pid-$run"
@@ -172,7 +181,7 @@ make_document() {  # FILE LINES
 # a configuration file written half-way would show up here.
 other_files() {
   find "$work" -mindepth 1 -maxdepth 1 ! -name 'before-*' ! -name 'after-*' ! -name 'pid-*' \
-    ! -name 'rc-*' ! -name 'out.one' ! -name 'out.two' -printf '%f\n' | sort
+    ! -name 'rc-*' ! -name 'launch-*' ! -name 'out.one' ! -name 'out.two' -printf '%f\n' | sort
 }
 
 # The configuration the print tests start from, saved by foldrex itself:
