@@ -32,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int escape_delay_ms = 25;
 constexpr auto poll_present_interval = std::chrono::milliseconds(50);
+// Programs poll once per printer byte; asking the terminal every time would
+// make a long print crawl, and a key is never older than this when seen.
+constexpr auto poll_input_interval = std::chrono::milliseconds(2);
 // A "blocking" read wakes this often, so a signal that lands just before the
 // read starts is still acted on.
 constexpr int signal_check_ms = 250;
@@ -73,6 +76,7 @@ bool cursor_valid = false;
 bool cursor_styled = false;  // a cursor style was sent; Se undoes it
 bool style_due = false;      // the look changed: send its style after the update
 Clock::time_point last_present{};
+Clock::time_point last_poll{};
 
 std::array<attr_t, 256> attrs_of{};
 std::array<short, 256> pair_of{};
@@ -327,7 +331,10 @@ std::uint16_t read_key() {
 bool key_waiting() {
     leave_if_signalled();
     if (decoder.has_code()) return true;
-    if (Clock::now() - last_present >= poll_present_interval) present();
+    Clock::time_point now = Clock::now();
+    if (now - last_poll < poll_input_interval) return false;
+    last_poll = now;
+    if (now - last_present >= poll_present_interval) present();
     pull_keys(false);
     leave_if_signalled();
     return decoder.has_code();
