@@ -17,10 +17,14 @@ run=0
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
-  # A program still running past a failure must not outlive the test.
-  local p
+  # A program still running past a failure must not outlive the test; a
+  # number taken over by another process since is left alone (ours run in
+  # the work folder).
+  local p pid
   for p in "$work"/pid-*; do
-    [ -s "$p" ] && kill -KILL "$(cat "$p")" 2>/dev/null
+    [ -s "$p" ] || continue
+    pid="$(cat "$p")"
+    [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$work" ] && kill -KILL "$pid" 2>/dev/null
   done
   rm -rf "$work"
 }
