@@ -182,6 +182,85 @@ TEST_F(MainMenuTest, OnlyItemsThatShapeThePagesDiscardTheAnalysis) {
     }
 }
 
+// Each command item reaches its own command: the screen it waits on.
+TEST_F(MainMenuTest, CommandItemsOpenTheirCommands) {
+    std::string text;
+    for (int i = 1; i <= 250; ++i) text += "Line " + std::to_string(i) + "\r\n";
+    struct Case {
+        char title;  // 0: File, where the bar opens
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "E", " Enter filename "},
+        {0, "t", " Enter title line "},
+        {0, "P", "Please ready the printer."},
+        {'P', "F", " Preview page 1, sheet 1,"},
+        {'P', "L", " Preview page 5, sheet 2,"},
+        {'P', "S", " Set preview page "},
+        {'S', "O", " Single sheet "},
+        {'S', "G", " First sheet of group "},
+        {'a', "L", "Control  Quick  Format  Custom"},
+        {'r', "F", " Output filename "},
+        {'O', "T", " Set tab columns "},
+        {'C', "c", "Exit  Main  Information  Menu  Warning  Help"},
+        {'C', "t", " Printer retries "},
+        {'U', "B\r", "Browse lines 1-23 of 250,"},
+        {'H', "H", "Foldrex prints a text file as a booklet."},
+        {'H', "P", "You can use 'Foldrex' to print its own documentation."},
+    };
+    for (const Case& c : cases) {
+        write_file("doc.txt", text);
+        std::strcpy(shell::document_name, "doc.txt");
+        if (c.title) keys(alt_letter(c.title));
+        platform::headless_push_text(c.keys);
+        EXPECT_FALSE(run_to_end()) << c.keys;
+        EXPECT_TRUE(screen_shows(c.shown)) << c.keys << ": " << c.shown;
+        // Start again from the two permanent windows, the document closed.
+        engine::close_document();
+        platform::headless_keys().clear();
+        tui::release_windows();
+        open_windows();
+    }
+}
+
+TEST_F(MainMenuTest, AnalyseSelectAndConfigurationItemsActAtOnce) {
+    analyse_document();
+    EXPECT_TRUE(screen_shows("1 page, 1 sheet"));
+    keys(alt_letter('S'), 'F');
+    EXPECT_FALSE(run_to_end());
+    EXPECT_TRUE(screen_shows("All sheets first side only selected"));
+    keys(alt_letter('S'), 'S');
+    EXPECT_FALSE(run_to_end());
+    EXPECT_TRUE(screen_shows("All sheets second side only selected"));
+    keys(alt_letter('S'), 'B');
+    EXPECT_FALSE(run_to_end());
+    EXPECT_TRUE(screen_shows("All sheets both sides selected"));
+    platform::headless_keys().clear();
+
+    // Save writes the file; Reload brings its values back.
+    keys(alt_letter('C'), 'S', alt_letter('O'), 'W', alt_letter('C'), 'l');
+    quit_keys();
+    ASSERT_TRUE(run_to_end());
+    EXPECT_EQ(read_file(config()).size(), engine::config_size);
+    EXPECT_EQ(engine::settings.truncate_long_lines, 1);
+}
+
+TEST_F(MainMenuTest, PrintFileUnformattedSendsTheFileToThePort) {
+    SavedVariable lpt1("LPT1");
+    // A port is a device that exists already: an empty file stands in.
+    write_file(dir + "/lpt1.out", "");
+    setenv("LPT1", (dir + "/lpt1.out").c_str(), 1);
+    write_file("doc.txt", "first line\r\nlast line\r\n");
+    std::strcpy(shell::document_name, "doc.txt");
+    keys(alt_letter('U'), 'P', enter);
+    // The print polls for Esc: the way out is typed only at the menu.
+    platform::headless_push_later();
+    quit_keys();
+    EXPECT_TRUE(run_to_end());
+    EXPECT_NE(read_file(dir + "/lpt1.out").find("last line"), std::string::npos);
+}
+
 TEST_F(MainMenuTest, LptAfterFilesKeepsTheFileName) {
     keys(alt_letter('R'), 'F');
     platform::headless_push_text("booklet");
