@@ -104,6 +104,8 @@ menu u "DOS shell"
 keys D
 wait_for "before-foldrex" || fail "the user's screen did not show for the shell"
 wait_gone "Foldrex v3.30" || fail "the program's screen stayed for the shell"
+# Ctrl+C belongs to the shell now and must not end foldrex.
+keys C-c
 keys "cd / && stty -g > $work/modes_child && echo inner-\$((6*7))" Enter
 wait_for "inner-42" || fail "the command interpreter did not run"
 keys exit Enter
