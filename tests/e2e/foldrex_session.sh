@@ -104,10 +104,12 @@ menu u "DOS shell"
 keys D
 wait_for "before-foldrex" || fail "the user's screen did not show for the shell"
 wait_gone "Foldrex v3.30" || fail "the program's screen stayed for the shell"
-# Ctrl+C belongs to the shell now and must not end foldrex.
-keys C-c
 keys "cd / && stty -g > $work/modes_child && echo inner-\$((6*7))" Enter
 wait_for "inner-42" || fail "the command interpreter did not run"
+# Ctrl+C belongs to the shell now and must not end foldrex.
+keys C-c
+keys "echo still-\$((2+3))" Enter
+wait_for "still-5" || fail "the shell did not go on after Ctrl+C"
 keys exit Enter
 wait_for "Foldrex v3.30, 12/04/92" || fail "the program's screen did not come back"
 wait_for "File = doc.txt" || fail "the status window did not come back"
