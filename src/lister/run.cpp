@@ -197,7 +197,8 @@ int run(const std::vector<std::string>& args, std::FILE* out) {
     if (result != 0 && critical_error != 0) result = 150 + critical_error;
     if (result != 0 && result != dos::no_more_files) {
         write_line("Error: " + search_error_message(result));
-        change_to(run_state.start_dir);
+        // The resolution may have moved the listed drive's directory too.
+        put_directories_back();
         con::finish();
         return result;
     }

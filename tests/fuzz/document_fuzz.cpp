@@ -1,0 +1,140 @@
+// The document reader on any bytes under any reading options: the analysis
+// never crashes, and reading the pages back gives exactly the text the
+// analysis counted: each page inside its print area, each page ending where
+// the next one starts (or on bytes that print nothing), nothing after the last.
+#include <cstdio>
+
+#include "engine/compose.h"
+#include "engine/document.h"
+#include "engine/geometry.h"
+#include "engine/imposition.h"
+#include "engine/settings.h"
+#include "fuzz/foldrex_windows.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keys.h"
+#include "shell/startup.h"
+#include "tui/window.h"
+
+namespace {
+
+std::string document_file;
+
+void start() {
+    unsetenv("DOS_DRIVES");
+    platform::dos::reload_drive_map();
+    fuzz::start_foldrex_windows();
+    document_file = fuzz::scratch_dir() + "/doc.txt";
+}
+
+void set_reading_options(fuzz::Input& in) {
+    engine::apply_default_settings();
+    const std::uint8_t printer = in.byte();
+    engine::set_printer(static_cast<std::uint8_t>(printer % 3), static_cast<std::uint8_t>(printer >> 7));
+    const std::uint8_t flags = in.byte();
+    engine::set_paper(flags & 1);
+    engine::set_spacing((flags >> 1) & 1);
+    engine::set_act_on_form_feeds((flags >> 2) & 1);
+    engine::set_truncate_long_lines((flags >> 3) & 1);
+    engine::set_eof_at_1a((flags >> 4) & 1);
+    engine::set_ff_handling(static_cast<std::int8_t>((flags >> 5) % 3 - 1));
+    engine::set_tab_columns(static_cast<std::uint8_t>(1 + in.byte() % 99));
+    const std::int16_t lines = in.byte(), top = in.byte(), mode = in.byte();
+    engine::set_lines(lines, top, static_cast<std::int16_t>(mode % 4));
+    const std::int16_t columns = in.byte(), left = in.byte(), right = in.byte();
+    engine::set_columns(columns, left, right);
+}
+
+// Bytes that may lie between two pages: they end lines or pages and print
+// nothing.
+bool prints_nothing(int b) { return b == '\n' || b == '\r' || b == '\f'; }
+
+bool ends_text(int b) {
+    return (b == 0x1a && engine::settings.eof_at_1a) ||
+           (b == 0xff && engine::settings.ff_handling == -1);
+}
+
+// True when the cells from column `from` on of the rows from `row` on hold
+// nothing but the filling. Left out of the coverage the fuzzer steers by: it
+// is the check, not the code under test.
+__attribute__((no_sanitize("coverage", "address"))) bool untouched(const engine::PageBuffer& buffer,
+                                                                    std::uint8_t fill, int row, int from) {
+    const std::uint8_t* cells = buffer.data()->data();
+    bool same = true;
+    for (int r = row; r < engine::page_buffer_rows; ++r)
+        for (int c = from; c < engine::page_buffer_columns; ++c)
+            same &= cells[r * engine::page_buffer_columns + c] == fill;
+    return same;
+}
+
+// Reads one page twice over different fillings, so that any written byte
+// shows in one of them. Returns the stream offset where the reader stopped;
+// empty tells whether it wrote nothing.
+long read_page(int page, bool& empty) {
+    static engine::PageBuffer a, b;
+    for (auto& row : a) row.fill(0x00);
+    for (auto& row : b) row.fill(0xff);
+    fuzz::check(engine::read_page_text(page, a, 0, 0) == 1, "page could not be read");
+    fuzz::check(engine::read_page_text(page, b, 0, 0) == 1, "page could not be read again");
+    const long stop = std::ftell(shell::document_stream);
+    empty = untouched(a, 0x00, 0, 0) && untouched(b, 0xff, 0, 0);
+    if (!empty) {
+        // Nothing below the page's lines, nothing right of its columns.
+        const engine::PageGeometry& g = engine::settings.geometry;
+        fuzz::check(untouched(a, 0x00, g.lines, 0) && untouched(b, 0xff, g.lines, 0) &&
+                        untouched(a, 0x00, 0, g.columns) && untouched(b, 0xff, 0, g.columns),
+                    "page text outside its print area");
+    }
+    return stop;
+}
+
+void check_pages(const std::string& text) {
+    const int count = engine::analysis.page_count;
+    // A text of line feeds alone has no page with text.
+    fuzz::check(count >= 0 && count <= engine::max_pages, "page count out of range");
+    fuzz::check(engine::analysis.sheet_count == (count + 3) / 4, "sheet count");
+    const auto byte_at = [&](long i) { return static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]); };
+    for (int p = 0; p < count; ++p) {
+        const std::int32_t begin = engine::page_index[p];
+        fuzz::check(begin >= 0 && begin <= static_cast<std::int32_t>(text.size()), "page never started");
+        bool empty = false;
+        const long stop = read_page(p, empty);
+        const long next = p + 1 < count ? engine::page_index[p + 1] : static_cast<long>(text.size());
+        if (p + 1 == count && stop > 0 && ends_text(byte_at(stop - 1))) continue;
+        fuzz::check(stop <= next, "page read past the start of the next page");
+        for (long i = stop; i < next && !ends_text(byte_at(i)); ++i)
+            fuzz::check(prints_nothing(byte_at(i)), "text lost between two pages");
+    }
+    if (count < engine::max_pages) {
+        bool empty = false;
+        read_page(count, empty);
+        fuzz::check(empty, "text after the last page");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool started = (start(), true);
+    (void)started;
+    fuzz::Input in(data, size);
+    set_reading_options(in);
+    const std::string text = in.rest();
+    fuzz::write_file(document_file, text);
+    std::snprintf(shell::document_name, sizeof shell::document_name, "%s", document_file.c_str());
+    engine::invalidate_analysis();
+
+    const fuzz::WindowStack before = fuzz::window_stack();
+    platform::headless_keys().clear();
+    for (int i = 0; i < 4; ++i) platform::headless_push_key(platform::keys::esc);
+    const int analysed = engine::open_document() > 0 ? engine::analyse_document() : -1;
+    fuzz::check_same(before, fuzz::window_stack(), "analysis left the window stack changed");
+    if (analysed > 0) {
+        fuzz::check(!text.empty(), "an empty file was analysed");
+        check_pages(text);
+    }
+    engine::close_document();
+    platform::headless_keys().clear();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A headless foldrex screen for the engine's targets: default settings and
+// the main and status windows that messages and the analysis draw over.
+#include "engine/settings.h"
+#include "platform/console.h"
+#include "shell/startup.h"
+#include "tui/window.h"
+
+namespace fuzz {
+
+inline void start_foldrex_windows() {
+    platform::start_headless();
+    tui::init_windows(10);
+    shell::colour_mode = true;
+    shell::active_scheme = &engine::settings.colour_scheme;
+    engine::apply_default_settings();
+    const auto& c = engine::settings.colour_scheme;
+    shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
+    shell::status_window = tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+}
+
+}  // namespace fuzz
