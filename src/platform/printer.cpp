@@ -83,10 +83,12 @@ bool open_port(int printer) {
 bool drain(Port& port) {
     auto deadline = std::chrono::steady_clock::now() + port_timeout;
     std::size_t done = 0;
+    bool said_ready = false;  // poll reported the port writable before this write
     while (done < port.used) {
         ssize_t n = write(port.fd, port.buffer + done, port.used - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            said_ready = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -94,14 +96,19 @@ bool drain(Port& port) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        // Devices without poll support report ready at once: the short
-        // step makes that a sleep-and-retry.
+        const int step = static_cast<int>(std::min<long long>(left.count(), 20));
+        // A device without poll support (the parallel-port driver) reports
+        // ready at once however busy it is: wait a step before trying again
+        // instead of spinning until the time-out.
+        if (said_ready) {
+            usleep(static_cast<useconds_t>(step) * 1000);
+            said_ready = false;
+            continue;
+        }
         pollfd p{port.fd, POLLOUT, 0};
-        int step = static_cast<int>(std::min<long long>(left.count(), 20));
         if (poll(&p, 1, step) < 0 && errno != EINTR) break;
         if (p.revents & (POLLERR | POLLNVAL)) break;
-        if (!(p.revents & POLLOUT)) continue;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        said_ready = (p.revents & POLLOUT) != 0;
     }
     std::copy(port.buffer + done, port.buffer + port.used, port.buffer);
     port.used -= done;
