@@ -77,6 +77,14 @@ TEST_F(ComposeTest, HeaderWithTitleAndPageNumbers) {
     EXPECT_EQ(row_of(left_page_buffer, 0, 0, 5), "     ");
     EXPECT_EQ(row_of(left_page_buffer, 0, 85, 17), std::string(17, ' '));
     EXPECT_EQ(row_of(left_page_buffer, 70), std::string(102, ' '));
+
+    // No title: each number alone at the outer edge, the rules full width.
+    set_title("");
+    ASSERT_EQ(compose_side(1, 0), 1);
+    EXPECT_EQ(row_of(left_page_buffer, 0, 5, 80), "Page 2" + std::string(74, ' '));
+    EXPECT_EQ(row_of(right_page_buffer, 0, 7, 80), std::string(74, ' ') + "Page 1");
+    EXPECT_EQ(row_of(left_page_buffer, 1, 5, 80), rule);
+    EXPECT_EQ(row_of(right_page_buffer, 1, 7, 80), rule);
 }
 
 TEST_F(ComposeTest, TitleLeftOutWhenItDoesNotFit) {
@@ -125,6 +133,18 @@ TEST_F(ComposeTest, FooterBelowTheText) {
     ASSERT_EQ(compose_side(3, 0), 1);
     EXPECT_EQ(row_of(right_page_buffer, 3, 7, 1), "T");
     EXPECT_EQ(row_of(right_page_buffer, 5, 7, 10), "first line");
+}
+
+TEST_F(ComposeTest, EditTitleScreen) {
+    screen_when_waiting([] { edit_title(); });
+    const std::string top = row_text(3);
+    EXPECT_EQ(top[4], '\xda');
+    EXPECT_EQ(top[75], '\xbf');
+    EXPECT_NE(top.find(" Enter title line "), std::string::npos);
+    EXPECT_EQ(row_text(6)[4], '\xc0');
+    EXPECT_EQ(row_text(4).substr(5, 38), " /f=filename  /d=date  /t=time  //=/  ");
+    // The field follows the help line's last blank: interior column 2.
+    EXPECT_EQ(row_text(5).substr(5, 8), " /f, /d ");
 }
 
 TEST_F(ComposeTest, EditTitleKeepsTheOldTextAfterEsc) {

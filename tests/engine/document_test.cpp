@@ -140,8 +140,10 @@ TEST_F(DocumentTest, PageLimit) {
     for (int i = 0; i < 500; ++i) by_form_feed += "a\f";
     for (const std::string& text : {too_many, by_form_feed}) {
         use_document(text);
-        EXPECT_TRUE(shows(screen_when_waiting([&] { analyse(); }),
-                          "Too many pages, 500 is maximum"));
+        std::string screen = screen_when_waiting([&] { analyse(); });
+        EXPECT_TRUE(shows(screen, "Too many pages, 500 is maximum"));
+        // Behind the message the status counts the page that would not fit.
+        EXPECT_EQ(row_text(17).substr(4, 22), "500 pages, 125 sheets ");
         use_document(text);
         platform::headless_push_key(' ');
         EXPECT_EQ(analyse(), -1);
@@ -182,6 +184,21 @@ TEST_F(DocumentTest, NoNameAsksForOne) {
     EXPECT_EQ(open_document(), 1);
     EXPECT_NE(shell::document_stream, nullptr);
     EXPECT_EQ(std::string(shell::document_name), dir + "/typed.txt");
+}
+
+TEST_F(DocumentTest, AnalyseCommand) {
+    platform::headless_push_key(platform::keys::esc);  // no name, and none given
+    EXPECT_TRUE(analyse_command());
+    EXPECT_FALSE(analysis.analysed);
+    EXPECT_TRUE(platform::headless_keys().empty());
+
+    use_document("a\fb\fc");
+    EXPECT_TRUE(analyse_command());
+    EXPECT_TRUE(analysis.analysed);
+    EXPECT_EQ(analysis.page_count, 3);
+    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_EQ(row_text(17).substr(4, 18), "3 pages, 1 sheet  ");
+    EXPECT_EQ(row_text(18).substr(4, 31), "All sheets both sides selected ");
 }
 
 TEST_F(DocumentTest, PageTextLayout) {

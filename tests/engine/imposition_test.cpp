@@ -83,6 +83,28 @@ TEST_F(SelectionTest, SheetEntryByPage) {
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 
+TEST_F(SelectionTest, SheetEntryScreen) {
+    analyse_pages(8);
+    std::int16_t sheet = 1;
+    screen_when_waiting([&] { enter_sheet(" Single sheet ", sheet); });
+    // Outer frame at columns 16 to 64, rows 6 to 13; the text from interior
+    // column 2, the fields at interior column 11.
+    const std::string top = row_text(6);
+    EXPECT_EQ(top[15], '\xda');
+    EXPECT_EQ(top[63], '\xbf');
+    EXPECT_NE(top.find(" Single sheet "), std::string::npos);
+    EXPECT_EQ(row_text(13)[15], '\xc0');
+    EXPECT_EQ(row_text(7).substr(16, 47), " Enter the sheet number. If you don't know the ");
+    EXPECT_EQ(row_text(8).substr(16, 45), " sheet number, press CURSOR DOWN and enter a ");
+    EXPECT_EQ(row_text(9).substr(16, 46), " page number. The computer will calculate the ");
+    EXPECT_EQ(row_text(10).substr(16, 32), " relevant sheet number for you. ");
+    // The current sheet + 1 is the default; the page field starts blank.
+    EXPECT_EQ(row_text(11).substr(16, 14), " Sheet :- 2   ");
+    EXPECT_EQ(row_text(12).substr(16, 14), " Page  :-     ");
+    const ColourScheme& c = settings.colour_scheme;
+    EXPECT_EQ(platform::cell_at(18, 11).attr, c[5] * 16 + c[4]);
+}
+
 TEST_F(SelectionTest, SheetEntryRefusals) {
     analyse_pages(6);
     std::int16_t sheet = 1;
@@ -116,6 +138,18 @@ TEST_F(SelectionTest, GroupOfSheets) {
     select_group_of_sheets();
     EXPECT_EQ(sheet_selection.first_sheet, 1);
     EXPECT_EQ(sheet_selection.last_sheet, 3);
+
+    // One sheet: the entry starts on the first sheet, Esc changes nothing.
+    struct Step {
+        const char* keys;
+        int first, last;
+    };
+    for (const Step& step : {Step{"\x1b", 1, 3}, Step{"\r", 1, 1}, Step{"5\r", 4, 4}}) {
+        platform::headless_push_text(step.keys);
+        select_one_sheet();
+        EXPECT_EQ(sheet_selection.first_sheet, step.first) << step.keys;
+        EXPECT_EQ(sheet_selection.last_sheet, step.last) << step.keys;
+    }
 
     select_whole_side();
     EXPECT_EQ(sheet_selection.first_sheet, 0);
