@@ -203,6 +203,29 @@ TEST_F(PrintRunTest, PortPromptsAndPauses) {
                                         "page 6|page 7", "page 4|page 9", "page 2|page 11"}));
 }
 
+// The side files hold exactly the bytes the port gets, on every printer.
+TEST_F(PrintRunTest, FilesHoldWhatThePortGets) {
+    numbered_pages(6);
+    for (int printer_class : {0, 1, 2}) {
+        SCOPED_TRACE(printer_class);
+        set_printer(static_cast<std::uint8_t>(printer_class), 0);
+        settings.output_port = 2;
+        print_command();
+        const std::string files = read_file(base + ".one") + read_file(base + ".two");
+        ASSERT_FALSE(files.empty());
+
+        std::string port = use_port();
+        for (int prompt = 0; prompt < 2; ++prompt) {
+            platform::headless_push_later();
+            platform::headless_push_key(enter);
+        }
+        print_command();
+        EXPECT_TRUE(platform::headless_keys().empty());
+        EXPECT_TRUE(read_file(port) == files);  // not EXPECT_EQ: kilobytes of graphics
+        unsetenv("LPT1");
+    }
+}
+
 TEST_F(PrintRunTest, ReadyPrompt) {
     use_port();
     use_document("x");
