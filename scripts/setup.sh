@@ -3,7 +3,8 @@
 # what is there already.
 set -euo pipefail
 packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgtest-dev
-          libbenchmark-dev tmux ncurses-term libclang-rt-14-dev)
+          libbenchmark-dev tmux ncurses-term libclang-rt-14-dev
+          llvm)  # llvm: the symbolizer that puts file and line into sanitizer reports
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
