@@ -23,6 +23,10 @@ namespace {
 using platform::keys::enter;
 using platform::keys::esc;
 
+// The operator gave up on the port at the time-out prompt: the bytes it holds
+// were never taken by the printer.
+bool port_given_up = false;
+
 int open_warning(int left, int top, int right, int bottom, const char* title) {
     const ColourScheme& c = *shell::active_scheme;
     return shell::open_window_or_exit(left, top, right, bottom, c[12], c[13], 2, c[14], c[15],
@@ -56,8 +60,10 @@ int deliver_to_port(Attempt attempt) {
             if (!(attempt() & platform::printer_status_timeout)) return 1;
         }
         if (ask_enter_or_esc(25, 11, 55, 14,
-                             "      Printer timeout\r\n \x11-\xd9 to retry, Esc to quit") < 0)
+                             "      Printer timeout\r\n \x11-\xd9 to retry, Esc to quit") < 0) {
+            port_given_up = true;
             return -1;
+        }
     }
 }
 
@@ -165,11 +171,18 @@ int end_output(bool completed) {
         return written ? 1 : -1;
     }
     const int printer = settings.output_port;
+    const bool given_up = port_given_up;
+    port_given_up = false;
     if (!completed) {
+        // Bytes the port took are the printer's, so a side the operator
+        // stopped still delivers them (one attempt); only after a given-up
+        // time-out are they dropped.
+        if (!given_up) platform::printer_flush(printer);
         platform::printer_close(printer);
         return -1;
     }
     if (deliver_to_port([&] { return platform::printer_flush(printer); }) < 0) {
+        port_given_up = false;
         platform::printer_close(printer);
         return -1;
     }

@@ -118,6 +118,22 @@ TEST_F(ChannelTest, PortThatTakesTheBytes) {
     EXPECT_EQ(read_file(path), "side one, two");
 }
 
+// The operator's Esc stops the side, but every byte the port took before it
+// still reaches the printer.
+TEST_F(ChannelTest, EscKeepsTheBytesThePortTook) {
+    std::string path = dir + "/printer.dev";
+    write_file(path, "");
+    set_port(path);
+    const std::string taken(5000, 'p');
+    ASSERT_EQ(send_string(taken.c_str()), 1);
+    platform::headless_push_key(esc);
+    platform::headless_push_later();
+    platform::headless_push_key(esc);
+    EXPECT_EQ(send_byte('q'), -1);
+    EXPECT_EQ(end_output(false), -1);
+    EXPECT_EQ(read_file(path), taken);
+}
+
 TEST_F(ChannelTest, ReaderThatStopsReading) {
     std::string path = fifo();
     int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);

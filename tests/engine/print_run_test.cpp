@@ -203,6 +203,32 @@ TEST_F(PrintRunTest, PortPromptsAndPauses) {
                                         "page 6|page 7", "page 4|page 9", "page 2|page 11"}));
 }
 
+// Esc at a pause keeps what the printer already took: the sheet before it
+// arrives whole.
+TEST_F(PrintRunTest, EscAtAPauseKeepsTheSheetAlreadySent) {
+    settings.pause_between_sheets = 1;
+    numbered_pages(12);
+    ASSERT_EQ(analyse(), 1);
+    close_document();
+    // The side beginning and sheet 1 of side one, as the file gets them.
+    sheet_selection = {1, 0, 0, 0};
+    print_command();
+    std::string whole_sheet = read_file(base + ".one");
+    whole_sheet.resize(whole_sheet.size() - reset.size());
+    ASSERT_GT(whole_sheet.size(), 4096u);
+
+    // Esc at the pause before sheet 2.
+    sheet_selection = {1, 1, 0, 2};
+    std::string port = use_port();
+    for (std::uint16_t key : {enter, esc}) {
+        platform::headless_push_later();
+        platform::headless_push_key(key);
+    }
+    print_command();
+    EXPECT_TRUE(platform::headless_keys().empty());
+    EXPECT_TRUE(read_file(port) == whole_sheet);
+}
+
 // The side files hold exactly the bytes the port gets, on every printer.
 TEST_F(PrintRunTest, FilesHoldWhatThePortGets) {
     numbered_pages(6);
