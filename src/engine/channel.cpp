@@ -158,6 +158,12 @@ int open_output_file(const char* type) {
     return 1;
 }
 
+int deliver_taken_bytes() {
+    if (settings.output_port == 2) return 1;
+    const int printer = settings.output_port;
+    return deliver_to_port([&] { return platform::printer_flush(printer); });
+}
+
 int end_output(bool completed) {
     if (settings.output_port == 2) {
         if (!output_stream) return 1;
@@ -181,7 +187,7 @@ int end_output(bool completed) {
         platform::printer_close(printer);
         return -1;
     }
-    if (deliver_to_port([&] { return platform::printer_flush(printer); }) < 0) {
+    if (deliver_taken_bytes() < 0) {
         port_given_up = false;
         platform::printer_close(printer);
         return -1;

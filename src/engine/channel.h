@@ -25,6 +25,10 @@ int wait_enter_or_esc();
 // Creates output_file_name + type (".one" or ".two") as output_stream,
 // replacing any old file. Returns 1, or -1 after "Can't open output file".
 int open_output_file(const char* type);
+// Hands the bytes the port holds on to the printer before the operator is
+// asked to wait for it (retrying and asking as send_byte does). 1, or -1
+// when the operator quit. Nothing to do for files.
+int deliver_taken_bytes();
 // Ends the output of a side: closes output_stream, or hands the port its
 // last buffered bytes (when the side completed) and closes the connection.
 // Returns 1, or -1 after a message when the output did not arrive whole.

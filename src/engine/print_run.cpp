@@ -42,6 +42,8 @@ int print_composed_side() {
 // Before every further sheet of a side when pausing is on; the keys typed
 // ahead count, so the buffer is not emptied.
 int pause_before_sheet(const std::string& heading) {
+    // The sheet before the pause must come out of the printer now.
+    if (deliver_taken_bytes() < 0) return -1;
     platform::put_string("\r\n Press \x11-\xd9 to proceed or Esc to quit ");
     for (;;) {
         std::uint16_t key = tui::read_key();

@@ -203,9 +203,9 @@ TEST_F(PrintRunTest, PortPromptsAndPauses) {
                                         "page 6|page 7", "page 4|page 9", "page 2|page 11"}));
 }
 
-// Esc at a pause keeps what the printer already took: the sheet before it
-// arrives whole.
-TEST_F(PrintRunTest, EscAtAPauseKeepsTheSheetAlreadySent) {
+// At a pause the sheet before it has reached the printer whole, and Esc
+// there keeps it.
+TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
     settings.pause_between_sheets = 1;
     numbered_pages(12);
     ASSERT_EQ(analyse(), 1);
@@ -226,6 +226,14 @@ TEST_F(PrintRunTest, EscAtAPauseKeepsTheSheetAlreadySent) {
     }
     print_command();
     EXPECT_TRUE(platform::headless_keys().empty());
+    EXPECT_TRUE(read_file(port) == whole_sheet);
+
+    // While the pause waits.
+    engine_test::write_file(port, "");
+    platform::headless_push_later();
+    platform::headless_push_key(enter);
+    std::string screen = screen_when_waiting([] { print_command(); });
+    EXPECT_TRUE(shows(screen, " Press \x11-\xd9 to proceed or Esc to quit "));
     EXPECT_TRUE(read_file(port) == whole_sheet);
 }
 
