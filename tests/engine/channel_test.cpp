@@ -196,13 +196,19 @@ TEST_F(ChannelTest, OutputFileNameDialog) {
     EXPECT_FALSE(std::filesystem::exists(base + ".two"));
     EXPECT_TRUE(platform::headless_keys().empty());
 
-    // Esc keeps the name and the port.
+    // Esc keeps the name and the port, also after a refused name.
     settings.output_port = 0;
     platform::headless_push_text("other");
     platform::headless_push_key(esc);
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
     EXPECT_EQ(settings.output_port, 0);
+    platform::headless_push_text("other.txt\r ");
+    platform::headless_push_key(esc);
+    output_file_name_dialog();
+    EXPECT_EQ(std::string(settings.output_file_name), base);
+    EXPECT_EQ(settings.output_port, 0);
+    EXPECT_TRUE(platform::headless_keys().empty());
 }
 
 TEST_F(ChannelTest, RetriesDialog) {
