@@ -57,7 +57,10 @@ int deliver_to_port(Attempt attempt) {
     for (;;) {
         for (int tries = 1; tries <= settings.printer_retries; ++tries) {
             if (check_operator() < 0) return -1;
-            if (!(attempt() & platform::printer_status_timeout)) return 1;
+            if (!(attempt() & platform::printer_status_timeout)) {
+                port_given_up = false;  // the port takes bytes again
+                return 1;
+            }
         }
         if (ask_enter_or_esc(25, 11, 55, 14,
                              "      Printer timeout\r\n \x11-\xd9 to retry, Esc to quit") < 0) {
