@@ -37,8 +37,8 @@ const std::array<HelpSource, help_page_count> sources = {{
       "LaserJet with A4 paper connected to LPT1, which is what Foldrex assumes "
       "when it starts without a configuration file.",
       "File/Analyse reads the file and tells you how many pages and sheets it "
-      "will take before you print anything. The Status window always shows "
-      "the numbers of the last analysis."}},
+      "will take before you print anything. The Status window shows them "
+      "until a change of the options calls for a new analysis."}},
     {"Using the menus", 30,
      {"Move along the menu bar with the cursor left and right keys, and up and "
       "down a drop-down menu with the cursor up and down keys. Enter chooses "
@@ -86,8 +86,8 @@ const std::array<HelpSource, help_page_count> sources = {{
       "The real end of the file always ends the text."}},
     {"Preview", 34,
      {"The Preview menu shows the pages on the screen as they will be laid out "
-      "on paper, starting at the first page, at the page you name, or at the "
-      "page shown last.",
+      "on paper, starting at the first page, at the last page with text, or at "
+      "a page you choose.",
       "The cursor keys move over the page, Home and End go to its start and "
       "end, and Page Up and Page Down change the page. F1 lists all the keys. "
       "The title bar shows the page, the sheet, the line and the column. Esc "
@@ -95,9 +95,9 @@ const std::array<HelpSource, help_page_count> sources = {{
     {"Selecting part of a document", 24,
      {"The Select menu chooses what is printed: the first sides, the second "
       "sides or both, and one sheet, a range of sheets or all of them.",
-      "When you are asked for a sheet number you can type a page number "
-      "instead and press the cursor down key: Foldrex turns it into the "
-      "number of the sheet that carries that page.",
+      "When you are asked for a sheet number and do not know it, press the "
+      "cursor down key and enter a page number instead: Foldrex turns it into "
+      "the number of the sheet that carries that page.",
       "Remember that the second sides print their sheets in reverse order, so "
       "that the stack comes out right."}},
     {"Selecting a printer", 29,
@@ -135,7 +135,8 @@ const std::array<HelpSource, help_page_count> sources = {{
       "shows the number of lines and the length of the longest line. The "
       "cursor keys, Home, End, Page Up and Page Down move through the file, F1 "
       "lists the keys, F10 prints the file and Esc leaves.",
-      "Util/Print file unformatted prints a file without choosing it first.",
+      "Util/Print file unformatted asks for a file and prints it at once, "
+      "without showing it first.",
       "Both print plain, unformatted listings. File/Print is the command that "
       "prints the booklet."}},
     {"Editing keys", 32,

@@ -34,3 +34,46 @@ TEST(HelpText, HeadingsAreCentredInTheInterior) {
         EXPECT_NEAR(page.column, centre, 1) << "page " << i + 1;
     }
 }
+
+// Each page under its own heading, at the column that centres it, with the
+// statements about the commands that a wrong wording would get backwards.
+TEST(HelpText, PagesCarryTheirHeadingsAndKeyStatements) {
+    struct Case {
+        int page;
+        const char* heading;
+        int column;
+        const char* statement;  // one screen line of the body
+    };
+    const Case cases[] = {
+        {1, "Foldrex", 34, "LaserJet II or"},
+        {2, "How to use 'Foldrex'", 28, "File/Analyse"},
+        {3, "Using the menus", 30, "Alt"},
+        {4, "Page layout options", 28, "Quick"},
+        {5, "Custom page layout", 29, "Custom/Customise"},
+        {6, "Headers and footers", 28, "/f stands for the file name"},
+        {7, "Misc. options", 31, "1A hex"},
+        {8, "Preview", 34, "at the last page with text"},
+        {9, "Selecting part of a document", 24, "cursor down key and enter a page number"},
+        {10, "Selecting a printer", 29, "copy test.one lpt1: /b"},
+        {11, "Configuration", 31, "foldrex.cfg"},
+        {12, "Colour options", 31, "Esc leaves them unchanged"},
+        {13, "Printer retries", 30, "from 1 to 9"},
+        {14, "Utilities", 33, "asks for a file and prints it"},
+        {15, "Editing keys", 32, "Ctrl+Del"},
+        {16, "First key delete mode", 27, "Config menu"},
+        {17, "File pick lists", 30, "600 entries"},
+        {18, "When you have finished", 27, "100Kb"},
+    };
+    for (const Case& c : cases) {
+        const HelpPage& page = help_page(c.page - 1);
+        EXPECT_EQ(page.column, c.column) << "page " << c.page;
+        EXPECT_TRUE(page.text.starts_with(std::string(c.heading) + "\r\n\n")) << "page " << c.page;
+        // Collapse the padding, so that a statement may run over a line end.
+        std::string flat;
+        for (char ch : page.text.substr(page.text.find('\n'))) {
+            if (ch == '\r' || ch == '\n') ch = ' ';
+            if (ch != ' ' || flat.empty() || flat.back() != ' ') flat += ch;
+        }
+        EXPECT_NE(flat.find(c.statement), std::string::npos) << "page " << c.page;
+    }
+}
