@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/settings.h"
@@ -7,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/help.h"
+#include "shell/shell_fixture.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
@@ -90,4 +94,43 @@ TEST_F(HelpScreen, EscRestoresTheScreenAndTheNoteWaitsForEnterOrEsc) {
     platform::headless_keys().clear();
     platform::headless_push_key(keys::esc);
     EXPECT_TRUE(shell::show_documentation_note());
+}
+
+namespace {
+
+// The guide that the documentation screen names, as the build copies it
+// next to the programs.
+std::string guide() {
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    return shell_test::read_file((exe.parent_path() / "foldrex.doc").string());
+}
+
+class GuideTest : public shell_test::ShellTest {};
+
+}  // namespace
+
+// Printed as the documentation screen says (the default 80 x 55 layout), every
+// chapter starts on a page of its own and no line is cut at the print width.
+TEST_F(GuideTest, PrintsOneChapterToAPageWithTheDefaultLayout) {
+    const std::string text = guide();
+    ASSERT_FALSE(text.empty());
+    std::size_t line_start = 0, form_feeds = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\f') ++form_feeds;
+        if (text[i] != '\n') continue;
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(text[i - 1], '\r') << "line end at byte " << i;
+        EXPECT_LE(i - 1 - line_start, 80u) << "line at byte " << line_start;
+        line_start = i + 1;
+    }
+    EXPECT_EQ(line_start, text.size()) << "the last line has its line end";
+
+    shell_test::write_file("foldrex.doc", text);
+    std::strcpy(shell::document_name, "foldrex.doc");
+    ASSERT_EQ(engine::open_document(), 1);
+    ASSERT_EQ(engine::analyse_document(), 1);
+    engine::close_document();
+    EXPECT_EQ(engine::analysis.page_count, static_cast<std::int16_t>(form_feeds + 1));
+    for (int p = 1; p < engine::analysis.page_count; ++p)
+        EXPECT_EQ(text[engine::page_index[p] - 1], '\f') << "page " << p + 1;
 }
