@@ -86,8 +86,23 @@ TEST_F(HelpScreen, EscRestoresTheScreenAndTheNoteWaitsForEnterOrEsc) {
     platform::headless_push_text("x");
     platform::headless_push_key(keys::f1);
     EXPECT_THROW(shell::show_documentation_note(), platform::NoMoreKeys);
-    EXPECT_EQ(row(1), std::string(" You can use 'Foldrex' to print its own documentation.").append(20, ' '));
-    EXPECT_EQ(row(12).substr(0, 39), " When you are ready, select File/Print.");
+    const char* const note[] = {
+        " You can use 'Foldrex' to print its own documentation.",
+        "",
+        " Just enter 'foldrex foldrex.doc' from the command line, or choose",
+        " File/Enter filename from the menu and enter foldrex.doc. Select the",
+        " following items from the menus :-",
+        "",
+        "   Printer/printer type as required",
+        "   Printer/port as required",
+        "   Page/paper size as required",
+        "   Page/Layout/Quick/80 x 55,wide spaced,header",
+        "",
+        " When you are ready, select File/Print.",
+    };
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(row(r), std::string(note[r - 1]).append(74 - std::strlen(note[r - 1]), ' '))
+            << "row " << r;
     EXPECT_TRUE(row(21).starts_with(" \x11\x2d\xd9/Esc = menu  "));
     tui::release_windows();
     tui::init_windows(10);

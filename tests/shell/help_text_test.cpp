@@ -77,3 +77,13 @@ TEST(HelpText, PagesCarryTheirHeadingsAndKeyStatements) {
         EXPECT_NE(flat.find(c.statement), std::string::npos) << "page " << c.page;
     }
 }
+
+TEST(HelpText, KeyLinesOfferOnlyTheStepsThatExist) {
+    const std::string first = " \x11\x2d\xd9/Page Down = next, Esc = menu ";
+    const std::string middle = " \x11\x2d\xd9/Page Down = next, Page Up = previous, Esc = menu ";
+    const std::string last = " Page Up = previous, \x11\x2d\xd9/Esc = menu ";
+    const std::pair<int, const std::string&> cases[] = {
+        {1, first}, {2, middle}, {17, middle}, {18, last}};
+    for (const auto& [page, line] : cases) EXPECT_EQ(help_key_line(page), line) << "page " << page;
+    EXPECT_STREQ(documentation_key_line(), " \x11\x2d\xd9/Esc = menu ");
+}
