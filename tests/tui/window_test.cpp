@@ -257,6 +257,11 @@ TEST_F(Windows, SetWindowColoursRecoloursInPlace) {
     EXPECT_EQ(platform::current_attr(), 0x1E);
     EXPECT_EQ(window_entry(a)->text_attr, 0x1E);
     EXPECT_EQ(window_entry(a)->border_attr, 0x4C);
+    // Colours are masked as when the window was opened: a background of 15
+    // gives light grey, never the blink bit.
+    EXPECT_EQ(set_window_colours(a, 15, 15, 0, 15), a);
+    EXPECT_EQ(cell_at(2, 2).attr, 0x7F);
+    EXPECT_EQ(cell_at(1, 1).attr, 0x70);
 
     platform::start_headless(platform::DisplayMode::cols40);
     EXPECT_EQ(set_window_colours(a, 7, 0, 7, 0), -1);
