@@ -149,3 +149,26 @@ TEST_F(GuideTest, PrintsOneChapterToAPageWithTheDefaultLayout) {
     for (int p = 1; p < engine::analysis.page_count; ++p)
         EXPECT_EQ(text[engine::page_index[p] - 1], '\f') << "page " << p + 1;
 }
+
+// Both screens use one window: columns 3 to 78, rows 2 to 24, a single line
+// border, text and border each in their own help colours.
+TEST_F(HelpScreen, BothScreensOpenTheHelpWindowInTheHelpColours) {
+    scheme[16] = 14, scheme[17] = 1, scheme[18] = 12, scheme[19] = 4;
+    const std::pair<bool (*)(), const char*> cases[] = {
+        {shell::show_help, " Foldrex Help "},
+        {shell::show_documentation_note, " Printing the Documentation "},
+    };
+    for (const auto& [screen_action, title] : cases) {
+        tui::release_windows();
+        tui::init_windows(10);
+        platform::headless_keys().clear();
+        EXPECT_THROW(screen_action(), platform::NoMoreKeys);
+        const std::uint8_t border = 4 * 16 + 12, text = 1 * 16 + 14;
+        EXPECT_EQ(platform::cell_at(3, 2).ch, 0xDA) << title;
+        EXPECT_EQ(platform::cell_at(78, 24).ch, 0xD9) << title;
+        EXPECT_EQ(platform::cell_at(3, 2).attr, border) << title;
+        EXPECT_EQ(platform::cell_at(4, 3).attr, text) << title;
+        EXPECT_EQ(platform::cell_at(2, 2).ch, ' ') << title;
+        EXPECT_NE(platform::headless_row_text(2).find(title), std::string::npos) << title;
+    }
+}
