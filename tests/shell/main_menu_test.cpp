@@ -89,8 +89,18 @@ TEST_F(MainMenuTest, QuitEndsAtOnceAndEscAsksFirst) {
 }
 
 TEST_F(MainMenuTest, BarAndDropDownsShowTheirTexts) {
+    // The menu colours of the scheme, each its own value.
+    auto& scheme = engine::settings.colour_scheme;
+    scheme[8] = 11, scheme[9] = 1, scheme[10] = 13, scheme[11] = 5, scheme[21] = 10;
     keys(alt_letter('U'));
     EXPECT_FALSE(run_to_end());
+    // Bar frame from column 3 of row 2; "File" then "Preview", whose hot P
+    // is in the highlight colour and its other letters in the menu text.
+    EXPECT_EQ(platform::cell_at(3, 2).ch, 0xDA);
+    EXPECT_EQ(platform::cell_at(3, 2).attr, 5 * 16 + 13);
+    EXPECT_EQ(platform::cell_at(12, 3).ch, 'P');
+    EXPECT_EQ(platform::cell_at(12, 3).attr, 1 * 16 + 10);
+    EXPECT_EQ(platform::cell_at(13, 3).attr, 1 * 16 + 11);
     EXPECT_NE(row(3).find("File  Preview  Select  Page  Printer  Options  EOF  Config  Util  Help"),
               std::string::npos)
         << row(3);
