@@ -45,9 +45,16 @@ slots="$(nproc)"
 declare -A pid_name
 running=0
 failed_names=()
+interrupted_names=()
+# libFuzzer ends with 72 when it is interrupted (Ctrl+C), which is no finding.
 reap() {
-  local pid
-  wait -n -p pid || failed_names+=("${pid_name[$pid]}")
+  local pid status=0
+  wait -n -p pid || status=$?
+  if ((status == 72)); then
+    interrupted_names+=("${pid_name[$pid]}")
+  elif ((status != 0)); then
+    failed_names+=("${pid_name[$pid]}")
+  fi
   running=$((running - 1))
 }
 for t in "${targets[@]}"; do
@@ -74,7 +81,9 @@ for t in "${targets[@]}"; do
     grep -h -m1 -E "ERROR|invariant|runtime error" "$work/$name".*.log || true
   else
     passed=$((passed + 1))
-    echo "$name: $execs executions in $processes process(es), no finding"
+    stopped=""
+    if printf '%s\n' "${interrupted_names[@]}" | grep -qx "$name"; then stopped=" (interrupted)"; fi
+    echo "$name: $execs executions in $processes process(es), no finding$stopped"
   fi
 done
 echo "fuzz: $passed passed, $failed failed"
