@@ -9,7 +9,7 @@ namespace lister {
 // The message of a search error number ("Error: " goes in front).
 std::string search_error_message(int error);
 
-// Resolves the specification against the drives and directories, walking
+// Resolves the file pattern the user named against the drives and directories, walking
 // back to the longest part that is a directory; sets run_state.file_spec and
 // run_state.target_dir. Changes the current drive and directory.
 void resolve_spec(std::string spec);

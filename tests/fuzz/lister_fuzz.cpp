@@ -1,4 +1,4 @@
-// kiro's option parser and specification resolution on any DDEFS value and
+// kiro's option parser and file pattern resolution on any DDEFS value and
 // arguments, over drives mapped to temporary folders (one of them missing,
 // so not ready): a run never crashes and leaves the working directory, the
 // current drive and every drive's current directory as it found them.
