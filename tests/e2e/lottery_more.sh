@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Runs tickfill and divodiru in a real terminal on small data files: a form is
+# drawn and stored, the counts are listed, and each program ends with status 0
+# and the terminal settings as they were. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+sock="lm$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/LOTTO/666" "$work/LOTTO/888"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  tm capture-pane -p -t lm 2>/dev/null || true
+  exit 1
+}
+
+# Waits up to 10 s for the text to show on the screen.
+wait_for() {
+  for _ in $(seq 1 200); do
+    if tm capture-pane -p -t lm 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "never showed: $1"
+}
+
+# Waits until the program has ended; checks its status, that the terminal
+# settings are back as they were, and that no frame of it remains.
+wait_end() {
+  for _ in $(seq 1 200); do
+    if [ -s "$work/status" ]; then
+      [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+      [ "$(cat "$work/stty.before")" = "$(cat "$work/stty.after")" ] ||
+        fail "stty settings changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
+      if tm capture-pane -p -t lm | grep -q "═"; then fail "terminal not given back"; fi
+      tm kill-session -t lm
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "did not end"
+}
+
+# The program in an 80 x 25 terminal with $work as its working directory; its
+# exit status lands in $work/status once the settings after it are saved.
+start() {
+  rm -f "$work/status" "$work/stty.before" "$work/stty.after"
+  tm new-session -d -s lm -x 80 -y 25 -c "$work" \
+    "stty -g > '$work/stty.before'; env TERM=tmux-256color LOTTO_DIR='$work/LOTTO' '$build/$1'; \
+s=\$?; stty -g > '$work/stty.after'; echo \$s > '$work/status'; sleep 30"
+}
+
+keys() { tm send-keys -t lm -l -- "$1"; }
+line() { keys "$1"; tm send-keys -t lm Enter; }
+
+# tickfill: a pool of ten numbers, one Lotto8 form drawn from it and stored.
+printf '10\r\n3\r\n7\r\n11\r\n18\r\n22\r\n30\r\n36\r\n42\r\n5\r\n9\r\n' > "$work/VEERTIG2"
+start tickfill
+wait_for "Invullen van formulieren"
+wait_for "GETALLEN : 10 "
+keys x
+wait_for "INVULLEN VAN LOTTO-FORMULIEREN"
+keys 2
+wait_for "Geef het Joker-nummer:"
+k=1
+for d in 1 2 3 4 5 6 7; do
+  wait_for "${k}e Getal:"
+  line "$d"
+  k=$((k + 1))
+done
+wait_for "Het joker-nummer is :  1  2  3  4  5  6  7"
+keys J
+wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
+wait_for "DUW OP EEN TOETS"
+tm send-keys -t lm Enter
+wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
+line drawn
+wait_for "INVULLEN VAN LOTTO-FORMULIEREN"
+keys 3
+wait_end
+[ -f "$work/LOTTO/888/drawn.888" ] || fail "form not stored"
+[ "$(wc -l < "$work/LOTTO/888/drawn.888")" = 9 ] || fail "form file is not 9 lines"
+
+# divodiru: first without FREKW.DAT (its error screen, left with 100), then
+# with counts 101 to 142 listed and the program left from its menu.
+start divodiru
+wait_for "FOUTIEVE FILE-NAAM"
+line 100
+wait_end
+for k in $(seq 1 42); do printf '%d\r\n' $((100 + k)); done > "$work/FREKW.DAT"
+start divodiru
+wait_for "LOTTO -DIVODIRUIE    v2.01"
+keys 1
+wait_for "DIVODIRUIE DER GETALLEN"
+wait_for " 1- 101"
+wait_for "42- 142"
+keys x
+wait_for "<E>INDE VAN PROGRAMMA"
+keys 2
+wait_end
+echo "1 passed, 0 failed"
