@@ -1,5 +1,7 @@
 #include "shell/colours.h"
 
+#include <iterator>
+
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/dialogs.h"
@@ -287,14 +289,15 @@ const tui::MenuItem help_items[] = {
     {"Help border", 5, help_border_item},
 };
 const tui::DropDown colour_drop_downs[] = {
-    {3, "Exit", 0, exit_items},
-    {2, "Main", 0, main_items},
-    {3, "Information", 0, information_items},
-    {3, "Menu", 0, menu_items},
-    {2, "Warning", 0, warning_items},
-    {2, "Help", 0, help_items},
+    {tui::item_count(exit_items), "Exit", 0, exit_items},
+    {tui::item_count(main_items), "Main", 0, main_items},
+    {tui::item_count(information_items), "Information", 0, information_items},
+    {tui::item_count(menu_items), "Menu", 0, menu_items},
+    {tui::item_count(warning_items), "Warning", 0, warning_items},
+    {tui::item_count(help_items), "Help", 0, help_items},
 };
-const tui::PullDownMenu colour_menu = {6, colour_drop_downs, nullptr};
+const tui::PullDownMenu colour_menu = {
+    static_cast<std::uint8_t>(std::size(colour_drop_downs)), colour_drop_downs, nullptr};
 
 }  // namespace
 

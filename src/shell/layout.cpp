@@ -67,16 +67,11 @@ const tui::MenuItem custom_items[] = {
     {"Margin keys affect both pages", 19, margin_keys_both_pages},
 };
 
-template <std::size_t n>
-constexpr std::uint8_t count(const tui::MenuItem (&)[n]) {
-    return static_cast<std::uint8_t>(n);
-}
-
 const tui::DropDown layout_drop_downs[] = {
-    {count(control_items), "Control", 0, control_items},
-    {count(quick_items), "Quick", 0, quick_items},
-    {count(format_items), "Format", 0, format_items},
-    {count(custom_items), "Custom", 1, custom_items},
+    {tui::item_count(control_items), "Control", 0, control_items},
+    {tui::item_count(quick_items), "Quick", 0, quick_items},
+    {tui::item_count(format_items), "Format", 0, format_items},
+    {tui::item_count(custom_items), "Custom", 1, custom_items},
 };
 
 }  // namespace

@@ -121,22 +121,17 @@ const tui::MenuItem help_items[] = {
     {"Printing documentation", 0, show_documentation_note},
 };
 
-template <std::size_t n>
-constexpr std::uint8_t count(const tui::MenuItem (&)[n]) {
-    return static_cast<std::uint8_t>(n);
-}
-
 const tui::DropDown bar[] = {
-    {count(file_items), "File", 0, file_items},
-    {count(preview_items), "Preview", 0, preview_items},
-    {count(select_items), "Select", 0, select_items},
-    {count(page_items), "Page", 1, page_items},
-    {count(printer_items), "Printer", 1, printer_items},
-    {count(option_items), "Options", 0, option_items},
-    {count(eof_items), "EOF", 0, eof_items},
-    {count(config_items), "Config", 0, config_items},
-    {count(util_items), "Util", 0, util_items},
-    {count(help_items), "Help", 0, help_items},
+    {tui::item_count(file_items), "File", 0, file_items},
+    {tui::item_count(preview_items), "Preview", 0, preview_items},
+    {tui::item_count(select_items), "Select", 0, select_items},
+    {tui::item_count(page_items), "Page", 1, page_items},
+    {tui::item_count(printer_items), "Printer", 1, printer_items},
+    {tui::item_count(option_items), "Options", 0, option_items},
+    {tui::item_count(eof_items), "EOF", 0, eof_items},
+    {tui::item_count(config_items), "Config", 0, config_items},
+    {tui::item_count(util_items), "Util", 0, util_items},
+    {tui::item_count(help_items), "Help", 0, help_items},
 };
 
 const tui::PullDownMenu main_menu = {static_cast<std::uint8_t>(std::size(bar)), bar,

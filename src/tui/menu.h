@@ -1,6 +1,7 @@
 #pragma once
 // Pull-down menus: a bar of titles in a bordered window, with the items of
 // the current title dropped down below it. The caller owns the tables.
+#include <cstddef>
 #include <cstdint>
 
 namespace tui {
@@ -10,6 +11,13 @@ struct MenuItem {
     std::uint8_t hot_index;   // index in text of its hot character (letter or digit)
     bool (*action)();         // true keeps the menu running
 };
+
+// The length of an item table, for DropDown::item_count.
+template <std::size_t n>
+constexpr std::uint8_t item_count(const MenuItem (&)[n]) {
+    static_assert(n >= 1 && n <= 255);
+    return static_cast<std::uint8_t>(n);
+}
 
 struct DropDown {
     std::uint8_t item_count;        // at least 1
