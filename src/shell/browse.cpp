@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -289,7 +288,6 @@ void print_unformatted() {
     tui::set_cursor_kind(0);
     tui::put_string_at(2, 2, "Press ESC to quit");
     TabReader reader;
-    bool sent = true;
     for (;;) {
         char progress[64];
         std::snprintf(progress, sizeof progress, "Printing byte %ld of %ld",
@@ -297,7 +295,7 @@ void print_unformatted() {
         tui::put_string_at(2, 1, progress);
         std::int16_t ch = reader.next();
         if (ch == engine::end_of_text) break;
-        sent = engine::send_byte(static_cast<std::uint8_t>(ch)) > 0;
+        bool sent = engine::send_byte(static_cast<std::uint8_t>(ch)) > 0;
         if (sent && ch == 13) sent = engine::send_byte(10) > 0;
         // A refused byte ends the text (the operator's Esc also closed the
         // stream).
@@ -311,9 +309,9 @@ void print_unformatted() {
 }
 
 bool browse_file() {
-    std::unique_ptr<std::vector<std::int32_t>> index;
+    std::vector<std::int32_t> index;
     try {
-        index = std::make_unique<std::vector<std::int32_t>>(max_browse_lines, 0);
+        index.assign(max_browse_lines, 0);
     } catch (const std::bad_alloc&) {
         show_error("Out of memory");
         return true;
@@ -321,7 +319,7 @@ bool browse_file() {
     if (enter_file_name() == key_esc) return true;
     if (!open_browsed_file()) return true;
     StreamCloser closer;
-    Browse browse{*index};
+    Browse browse{index};
     if (!browse.index_file()) return true;
     browse.run();
     return true;
