@@ -34,8 +34,6 @@ void start_headless(DisplayMode mode) {
     reset_screen();
 }
 
-bool is_headless() { return headless; }
-
 DisplayMode display_mode() {
     if (headless) return headless_mode;
     return static_cast<DisplayMode>(terminal::display_mode());

@@ -28,7 +28,6 @@ void stop_terminal();
 // Starts the headless backend used by tests: screen reset, key queue empty,
 // no beeps, the chosen display mode.
 void start_headless(DisplayMode mode = DisplayMode::colour80);
-bool is_headless();
 
 DisplayMode display_mode();
 

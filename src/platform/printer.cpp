@@ -159,6 +159,4 @@ std::uint64_t printer_offers(int printer) { return valid(printer) ? ports[printe
 
 void set_printer_timeout(std::chrono::milliseconds timeout) { port_timeout = timeout; }
 
-std::chrono::milliseconds printer_timeout() { return port_timeout; }
-
 }  // namespace platform

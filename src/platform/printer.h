@@ -29,6 +29,5 @@ std::uint64_t printer_offers(int printer);
 
 // How long one attempt may wait for the port (a few seconds by default).
 void set_printer_timeout(std::chrono::milliseconds timeout);
-std::chrono::milliseconds printer_timeout();
 
 }  // namespace platform
