@@ -296,21 +296,26 @@ bool control_copy_right_to_left() {
 
 void attach_dot_char_table(std::uint8_t* table) { dot_char_table = table; }
 
-std::uint8_t to_nine_pin_order(std::uint8_t b) {
-    // 24-pin bit i goes to 9-pin bit map[i].
-    static constexpr int map[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+namespace {
+
+// Bit i of b goes to bit map[i].
+std::uint8_t move_bits(std::uint8_t b, const int (&map)[8]) {
     std::uint8_t out = 0;
     for (int i = 0; i < 8; ++i)
         if (b & (1 << i)) out = static_cast<std::uint8_t>(out | (1 << map[i]));
     return out;
 }
 
+}  // namespace
+
+std::uint8_t to_nine_pin_order(std::uint8_t b) {
+    static constexpr int map[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+    return move_bits(b, map);
+}
+
 std::uint8_t to_24_pin_order(std::uint8_t b) {
     static constexpr int map[8] = {0, 2, 4, 6, 1, 3, 5, 7};
-    std::uint8_t out = 0;
-    for (int i = 0; i < 8; ++i)
-        if (b & (1 << i)) out = static_cast<std::uint8_t>(out | (1 << map[i]));
-    return out;
+    return move_bits(b, map);
 }
 
 }  // namespace engine
