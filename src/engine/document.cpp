@@ -266,8 +266,6 @@ int analyse_document() {
         default:
             break;
         }
-        analysis.column = static_cast<std::int16_t>(walker.column);
-        analysis.line = static_cast<std::int16_t>(walker.line);
     }
 
     analysis.column = static_cast<std::int16_t>(walker.column);
