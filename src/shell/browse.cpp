@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/keys.h"
+#include "shell/colours.h"
 #include "shell/dialogs.h"
 #include "shell/preview.h"
 #include "shell/startup.h"
@@ -99,8 +100,7 @@ struct Browse {
 
     // The index pass; false after its message (the stream stays open).
     bool index_file() {
-        const engine::ColourScheme& c = *active_scheme;
-        int w = open_window_or_exit(31, 11, 49, 13, c[4], c[5], 1, c[6], c[7], " File Browse ");
+        int w = open_class_window(31, 11, 49, 13, information_colours, 1, " File Browse ");
         tui::put_string_at(2, 1, "Analysing file");
         TabReader reader;
         std::int32_t length = 0;
@@ -283,8 +283,7 @@ void print_unformatted() {
     const std::int32_t length = stream_position();
     std::fseek(document_stream, start, SEEK_SET);
 
-    const engine::ColourScheme& c = *active_scheme;
-    int w = open_window_or_exit(42, 5, 75, 8, c[4], c[5], 2, c[6], c[7], " Printing ");
+    int w = open_class_window(42, 5, 75, 8, information_colours, 2, " Printing ");
     tui::set_cursor_kind(0);
     tui::put_string_at(2, 2, "Press ESC to quit");
     TabReader reader;

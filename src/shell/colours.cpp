@@ -44,6 +44,13 @@ engine::ColourScheme entry_copy{};
 
 }  // namespace
 
+int open_class_window(int left, int top, int right, int bottom, SchemeIndex colours, int style,
+                      std::string_view title) {
+    const engine::ColourScheme& s = *active_scheme;
+    return open_window_or_exit(left, top, right, bottom, s[colours], s[colours + 1], style,
+                               s[colours + 2], s[colours + 3], title);
+}
+
 void set_default_colours() { scheme() = colour_defaults; }
 void set_mono_colours() { mono_scheme = mono_values; }
 

@@ -3,6 +3,7 @@
 // help): the editable colour-mode scheme kept in the settings, the fixed mono
 // scheme, the rule that keeps every pair legible and the colour menu.
 #include <cstdint>
+#include <string_view>
 
 #include "engine/settings.h"
 
@@ -20,6 +21,12 @@ enum SchemeIndex : int {
 };
 
 extern engine::ColourScheme mono_scheme;
+
+// Opens a window in one class's four entries of the active scheme (text
+// pair, then border pair); no room ends the program as open_window_or_exit
+// does.
+int open_class_window(int left, int top, int right, int bottom, SchemeIndex colours, int style,
+                      std::string_view title);
 
 // Colour-mode defaults into engine::settings.colour_scheme.
 void set_default_colours();

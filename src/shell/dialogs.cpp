@@ -12,24 +12,13 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/picklist.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
 namespace shell {
-
-namespace {
-
-const engine::ColourScheme& colours() { return *active_scheme; }
-
-int open_information_window(int left, int top, int right, int bottom, int style,
-                            std::string_view title) {
-    const engine::ColourScheme& s = colours();
-    return open_window_or_exit(left, top, right, bottom, s[4], s[5], style, s[6], s[7], title);
-}
-
-}  // namespace
 
 void show_error(std::string_view message) {
     // The centred box must start at column 1 or later, so at most 78 columns
@@ -38,9 +27,7 @@ void show_error(std::string_view message) {
     const int length = static_cast<int>(message.size());
     const int w = std::max(length + 4, 27);
     const int left = (80 - w) / 2;
-    const engine::ColourScheme& s = colours();
-    int h = open_window_or_exit(left, 11, left + w - 1, 14, s[12], s[13], 2, s[14], s[15],
-                                " Error ");
+    int h = open_class_window(left, 11, left + w - 1, 14, warning_colours, 2, " Error ");
     tui::put_string_at((w - length) / 2, 1, message);
     tui::put_string_at((w - 23) / 2, 2, "Press a key to continue");
     tui::read_key();
@@ -129,7 +116,7 @@ void refresh_after_change() {
 int enter_file_name() {
     char buffer[name_field + 1] = {};
     std::memcpy(buffer, document_name, std::min<std::size_t>(std::strlen(document_name), name_field));
-    const int h = open_information_window(3, 3, 78, 6, 1, " Enter filename ");
+    const int h = open_class_window(3, 3, 78, 6, information_colours, 1, " Enter filename ");
     bool list_now = false;  // straight to the pick list after a directory move
     for (;;) {
         if (!list_now) {
@@ -179,7 +166,7 @@ int enter_file_name() {
 }
 
 bool set_tab_columns() {
-    const int h = open_information_window(30, 10, 50, 12, 1, " Set tab columns ");
+    const int h = open_class_window(30, 10, 50, 12, information_colours, 1, " Set tab columns ");
     tui::put_string_at(2, 1, "Tab columns :-");
     std::int16_t value = engine::settings.tab_columns;
     for (;;) {

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/help_text.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
@@ -13,8 +14,7 @@ namespace shell {
 namespace {
 
 int open_help_window(const char* title) {
-    const engine::ColourScheme& s = *active_scheme;
-    return open_window_or_exit(3, 2, 78, 24, s[16], s[17], 1, s[18], s[19], title);
+    return open_class_window(3, 2, 78, 24, help_colours, 1, title);
 }
 
 void draw_page(int page_number) {

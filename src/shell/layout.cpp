@@ -9,6 +9,7 @@
 #include "engine/status.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
@@ -285,9 +286,7 @@ void draw_values() {
 }  // namespace
 
 void show_layout_help() {
-    const engine::ColourScheme& s = *active_scheme;
-    const int window =
-        open_window_or_exit(14, 5, 66, 21, s[16], s[17], 1, s[18], s[19], " Layout Help ");
+    const int window = open_class_window(14, 5, 66, 21, help_colours, 1, " Layout Help ");
     platform::goto_xy(1, 1);
     platform::put_string(
         " Cursor Left/Right - Adjust left/right margins\r\n"
@@ -312,9 +311,8 @@ void show_layout_help() {
 }
 
 bool edit_layout() {
-    const engine::ColourScheme& s = *active_scheme;
     layout_editor_window =
-        open_window_or_exit(3, 7, 78, 24, s[4], s[5], 1, s[6], s[7], layout_editor_title());
+        open_class_window(3, 7, 78, 24, information_colours, 1, layout_editor_title());
     tui::set_cursor_kind(0);
     draw_fixed_picture();
     const auto editor = static_cast<std::int16_t>(layout_editor_window);

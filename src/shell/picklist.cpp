@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/keys.h"
+#include "shell/colours.h"
 #include "shell/dialogs.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
@@ -125,9 +126,8 @@ bool pick_file(char* name) {
     const int count = build_list(list, name);
     if (count == 0) return false;
 
-    const engine::ColourScheme& s = *active_scheme;
-    const auto h = static_cast<std::int16_t>(open_window_or_exit(
-        11, 5, 78, 24, s[4], s[5], 1, s[6], s[7], " Select file or directory "));
+    const auto h = static_cast<std::int16_t>(open_class_window(
+        11, 5, 78, 24, information_colours, 1, " Select file or directory "));
     tui::set_cursor_kind(0);
     View v;
     v.last_row = (count - 1) / columns;

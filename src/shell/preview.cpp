@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/dialogs.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
@@ -20,8 +21,7 @@ namespace shell {
 // --- the full-screen view window -------------------------------------------
 
 int open_view_window() {
-    const engine::ColourScheme& c = *active_scheme;
-    int w = open_window_or_exit(1, 1, 80, 25, c[4], c[5], 1, c[6], c[7], "");
+    int w = open_class_window(1, 1, 80, 25, information_colours, 1, "");
     tui::set_cursor_kind(0);
     return w;
 }
@@ -69,8 +69,7 @@ void move_view_down() {
 
 void show_help_box(int left, int top, int right, int bottom, std::string_view title,
                    std::string_view text) {
-    const engine::ColourScheme& c = *active_scheme;
-    int h = open_window_or_exit(left, top, right, bottom, c[16], c[17], 1, c[18], c[19], title);
+    int h = open_class_window(left, top, right, bottom, help_colours, 1, title);
     tui::put_string_at(1, 1, text);
     tui::read_key();
     tui::close_window(static_cast<std::int16_t>(h));
@@ -209,8 +208,7 @@ int preview(int page) {
 }
 
 int set_preview_page() {
-    const engine::ColourScheme& c = *active_scheme;
-    int w = open_window_or_exit(28, 10, 51, 12, c[4], c[5], 1, c[6], c[7], " Set preview page ");
+    int w = open_class_window(28, 10, 51, 12, information_colours, 1, " Set preview page ");
     tui::put_string_at(2, 1, "Select page :-");
     engine::Analysis& a = engine::analysis;
     std::int16_t value = static_cast<std::int16_t>(a.preview_page + 1);

@@ -36,8 +36,6 @@ std::string saved_directory;
 bool break_state_saved = false;
 bool exit_handler_registered = false;
 
-const engine::ColourScheme& colours() { return *active_scheme; }
-
 }  // namespace
 
 std::FILE* open_for_reading(std::string_view dos_name) {
@@ -62,9 +60,8 @@ void fatal_exit(std::string_view message, int code) {
 }
 
 std::uint16_t confirm_quit() {
-    const engine::ColourScheme& s = colours();
-    const int h = open_window_or_exit(19, 12, 61, 14, s[12], s[13], 2, s[14], s[15],
-                                      " ESC from main menu quits 'foldrex' ");
+    const int h = open_class_window(19, 12, 61, 14, warning_colours, 2,
+                                    " ESC from main menu quits 'foldrex' ");
     tui::put_string_at(2, 1, "Are you sure you want to quit? y or n ");
     const char answer = tui::ask_key("YN");
     tui::close_window(static_cast<std::int16_t>(h));
@@ -105,9 +102,7 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
     const int length = static_cast<int>(text.size());
     const int w = std::max(length + 4, 20);
     const int left = (80 - w) / 2;
-    const engine::ColourScheme& s = colours();
-    const int h = open_window_or_exit(left, 11, left + w - 1, 14, s[12], s[13], 2, s[14], s[15],
-                                      " Error ");
+    const int h = open_class_window(left, 11, left + w - 1, 14, warning_colours, 2, " Error ");
     tui::put_string_at((w - length) / 2, 1, text);
     tui::put_string_at((w - 15) / 2, 2, "(A)bort, (R)etry");
     const char answer = tui::ask_key("AR");
@@ -170,10 +165,8 @@ void draw_page_picture() {
 void open_permanent_windows() {
     if (tui::init_windows(10) != 0) fatal_exit("Not enough memory - refer to Quellmark", 5);
     windows_active = true;
-    const engine::ColourScheme& s = colours();
-    main_window =
-        open_window_or_exit(1, 1, 80, 25, s[0], s[1], 2, s[2], s[3], " Foldrex v3.30, 12/04/92 ");
-    status_window = open_window_or_exit(3, 15, 78, 24, s[4], s[5], 1, s[6], s[7], " Status ");
+    main_window = open_class_window(1, 1, 80, 25, main_colours, 2, " Foldrex v3.30, 12/04/92 ");
+    status_window = open_class_window(3, 15, 78, 24, information_colours, 1, " Status ");
     tui::set_cursor_kind(0);
     draw_page_picture();
 }
