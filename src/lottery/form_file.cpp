@@ -16,15 +16,6 @@ namespace {
 
 constexpr char end_of_file_byte = 0x1A;
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // A name the host cannot hold as one file of the folder.
 bool unacceptable_name(std::string_view name) {
     return name.empty() || name.find('/') != std::string_view::npos ||
@@ -47,6 +38,15 @@ std::optional<fs::path> existing_file(const std::string& dir, std::string_view n
 }
 
 }  // namespace
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 int number_count(FormKind kind) { return kind == FormKind::Lotto6 ? grid_size * lotto6_grids : 8; }
 

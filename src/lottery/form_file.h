@@ -59,5 +59,7 @@ private:
 std::string read_data_file(const std::string& dir, std::string_view name);
 // Reads count values or fails naming the file.
 std::vector<float> read_values(ValueReader& reader, int count, std::string_view file_name);
+// Equal when ASCII letters are folded, as the PC file system compares names.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace lottery

@@ -14,15 +14,10 @@ namespace {
 
 std::string current_dir = ".";
 
+// A name longer than its extension that ends in it, in either case.
 bool ends_with_ignoring_case(const std::string& s, std::string_view tail) {
-    if (s.size() <= tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        char a = s[s.size() - tail.size() + i];
-        char b = tail[i];
-        if ((a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) != (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b))
-            return false;
-    }
-    return true;
+    return s.size() > tail.size() &&
+           same_ignoring_case(std::string_view(s).substr(s.size() - tail.size()), tail);
 }
 
 void change_directory(const std::string& dir) {
