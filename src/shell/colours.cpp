@@ -51,6 +51,12 @@ int open_class_window(int left, int top, int right, int bottom, SchemeIndex colo
                                s[colours + 2], s[colours + 3], title);
 }
 
+std::int16_t run_class_menu(const tui::PullDownMenu& menu) {
+    const engine::ColourScheme& s = *active_scheme;
+    return tui::run_menu(menu, s[menu_colours], s[menu_colours + 1], s[menu_colours + 2],
+                         s[menu_colours + 3], s[menu_highlight], 3, 2, 79);
+}
+
 void set_default_colours() { scheme() = colour_defaults; }
 void set_mono_colours() { mono_scheme = mono_values; }
 
@@ -314,9 +320,8 @@ bool colour_command() {
         return true;
     }
     entry_copy = scheme();
-    engine::ColourScheme& s = scheme();
     // Whichever way the menu ends, the colours as they are now stay.
-    tui::run_menu(colour_menu, s[8], s[9], s[10], s[11], s[21], 3, 2, 79);
+    run_class_menu(colour_menu);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/settings.h"
+#include "tui/menu.h"
 
 namespace shell {
 
@@ -27,6 +28,10 @@ extern engine::ColourScheme mono_scheme;
 // does.
 int open_class_window(int left, int top, int right, int bottom, SchemeIndex colours, int style,
                       std::string_view title);
+// Runs a menu bar at the top of the main window in the active scheme's menu
+// colours, passed by reference so that a recolouring shows at once; returns
+// run_menu's result.
+std::int16_t run_class_menu(const tui::PullDownMenu& menu);
 
 // Colour-mode defaults into engine::settings.colour_scheme.
 void set_default_colours();

@@ -82,9 +82,8 @@ const tui::PullDownMenu layout_menu_bar = {
     engine::refresh_status};
 
 bool layout_menu() {
-    engine::ColourScheme& s = *active_scheme;
     // Esc and "Exit to main menu" both lead back to the main menu.
-    tui::run_menu(layout_menu_bar, s[8], s[9], s[10], s[11], s[21], 3, 2, 79);
+    run_class_menu(layout_menu_bar);
     return true;
 }
 

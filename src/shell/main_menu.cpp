@@ -143,12 +143,7 @@ bool refresh_main_status() { return engine::refresh_status(); }
 
 void run_main_menu() {
     for (;;) {
-        // The scheme is passed by reference, so recolouring shows at once.
-        const engine::ColourScheme& s = *active_scheme;
-        const std::int16_t result = tui::run_menu(main_menu, s[menu_colours], s[menu_colours + 1],
-                                                  s[menu_colours + 2], s[menu_colours + 3],
-                                                  s[menu_highlight], 3, 2, 79);
-        if (result != key_esc) return;
+        if (run_class_menu(main_menu) != key_esc) return;
         if (confirm_quit() == 'Y') return;
     }
 }
