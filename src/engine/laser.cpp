@@ -50,8 +50,6 @@ int laser_print_side() {
     return send_byte(12);
 }
 
-int printer_end_side() {
-    return send_string(settings.geometry.printer_class == 0 ? reset : "\x1b@");
-}
+int laser_end_side() { return send_string(reset); }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 int laser_begin_side();
 // The two composed page buffers as text lines and a form feed.
 int laser_print_side();
-// The reset that ends a side: ESC E for lasers, ESC @ for dot-matrix.
-int printer_end_side();
+// The reset that ends a side.
+int laser_end_side();
 
 }  // namespace engine

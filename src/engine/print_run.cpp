@@ -29,9 +29,17 @@ void clear_window() {
 
 bool to_files() { return settings.output_port == 2; }
 
+// ESC @ both starts and ends a dot-matrix side.
+constexpr const char* dot_reset = "\x1b@";
+
 int begin_side() {
     if (settings.geometry.printer_class == 0) return laser_begin_side();
-    return send_string("\x1b@");
+    return send_string(dot_reset);
+}
+
+int end_side() {
+    if (settings.geometry.printer_class == 0) return laser_end_side();
+    return send_string(dot_reset);
 }
 
 int print_composed_side() {
@@ -91,7 +99,7 @@ int print_sheets(const SideRun& side) {
 // whatever happened.
 int run_side(const SideRun& side) {
     clear_window();
-    bool ok = begin_side() > 0 && print_sheets(side) > 0 && printer_end_side() > 0;
+    bool ok = begin_side() > 0 && print_sheets(side) > 0 && end_side() > 0;
     return end_output(ok) > 0 && ok ? 1 : -1;
 }
 
