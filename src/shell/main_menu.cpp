@@ -135,11 +135,9 @@ const tui::DropDown bar[] = {
 };
 
 const tui::PullDownMenu main_menu = {static_cast<std::uint8_t>(std::size(bar)), bar,
-                                     refresh_main_status};
+                                     engine::refresh_status};
 
 }  // namespace
-
-bool refresh_main_status() { return engine::refresh_status(); }
 
 void run_main_menu() {
     for (;;) {

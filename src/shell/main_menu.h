@@ -8,7 +8,4 @@ namespace shell {
 // N opens the bar again on its first title.
 void run_main_menu();
 
-// The menu's refresh: redraws the status window; true keeps the menu going.
-bool refresh_main_status();
-
 }  // namespace shell
