@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
+#include "shell/colours.h"
 #include "shell/dialogs.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
@@ -28,9 +29,7 @@ using platform::keys::esc;
 bool port_given_up = false;
 
 int open_warning(int left, int top, int right, int bottom, const char* title) {
-    const ColourScheme& c = *shell::active_scheme;
-    return shell::open_window_or_exit(left, top, right, bottom, c[12], c[13], 2, c[14], c[15],
-                                      title);
+    return shell::open_class_window(left, top, right, bottom, shell::warning_colours, 2, title);
 }
 
 // A small warning window with a text and the Enter/Esc choice: 1 or -1.
@@ -203,9 +202,8 @@ int end_output(bool completed) {
 }
 
 bool output_file_name_dialog() {
-    const ColourScheme& c = *shell::active_scheme;
-    int w = shell::open_window_or_exit(10, 3, 79, 7, c[4], c[5], 1, c[6], c[7],
-                                       " Output filename ");
+    int w = shell::open_class_window(10, 3, 79, 7, shell::information_colours, 1,
+                                     " Output filename ");
     tui::put_string_at(2, 1, "Enter the file name. 'Foldrex' will automatically supply the");
     tui::put_string_at(2, 2, "file type, .one for the first side and .two for the second.");
     char copy[sizeof settings.output_file_name];
@@ -233,9 +231,8 @@ bool output_file_name_dialog() {
 }
 
 bool printer_retries_dialog() {
-    const ColourScheme& c = *shell::active_scheme;
-    int w = shell::open_window_or_exit(25, 8, 55, 11, c[4], c[5], 1, c[6], c[7],
-                                       " Printer retries ");
+    int w = shell::open_class_window(25, 8, 55, 11, shell::information_colours, 1,
+                                     " Printer retries ");
     for (;;) {
         tui::put_string_at(6, 1,
                            "Current setting = " + std::to_string(settings.printer_retries) +

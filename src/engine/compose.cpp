@@ -7,6 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/settings.h"
+#include "shell/colours.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
@@ -128,9 +129,8 @@ void expand_title() {
 }
 
 bool edit_title() {
-    const ColourScheme& c = *shell::active_scheme;
-    int w = shell::open_window_or_exit(5, 3, 76, 6, c[4], c[5], 1, c[6], c[7],
-                                       " Enter title line ");
+    int w = shell::open_class_window(5, 3, 76, 6, shell::information_colours, 1,
+                                     " Enter title line ");
     tui::put_string_at(1, 1, " /f=filename  /d=date  /t=time  //=/\r\n ");
     // The editor works on its own copy and leaves it unchanged after Esc.
     tui::edit_field(title_line, title_length, settings.first_key_delete != 0);

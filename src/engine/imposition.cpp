@@ -3,6 +3,7 @@
 #include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/keys.h"
+#include "shell/colours.h"
 #include "shell/dialogs.h"
 #include "shell/startup.h"
 #include "tui/window.h"
@@ -45,8 +46,7 @@ std::string selection_line() {
 }
 
 int enter_sheet(std::string_view title, std::int16_t& sheet) {
-    const ColourScheme& c = *shell::active_scheme;
-    int w = shell::open_window_or_exit(16, 6, 64, 13, c[4], c[5], 1, c[6], c[7], title);
+    int w = shell::open_class_window(16, 6, 64, 13, shell::information_colours, 1, title);
     tui::put_string_at(2, 1,
                        "Enter the sheet number. If you don't know the\r\n sheet number, press "
                        "CURSOR DOWN and enter a\r\n page number. The computer will calculate "

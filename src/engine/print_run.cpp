@@ -12,6 +12,7 @@
 #include "engine/status.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
@@ -140,9 +141,8 @@ void run_sides() {
 
 void print_window() {
     if (analyse_document() < 0 || analysis.page_count <= 0) return;
-    const ColourScheme& c = *shell::active_scheme;
-    int w = shell::open_window_or_exit(28, 3, 76, 9, c[4], c[5], 1, c[6], c[7],
-                                       to_files() ? " Printing to file " : " Printing ");
+    int w = shell::open_class_window(28, 3, 76, 9, shell::information_colours, 1,
+                                     to_files() ? " Printing to file " : " Printing ");
     run_sides();
     tui::close_window(static_cast<std::int16_t>(w));
 }

@@ -229,9 +229,7 @@ namespace {
 
 // "FOLDREX.CFG already exists" / "Overwrite? y or n "; true on Y.
 bool confirm_overwrite() {
-    const ColourScheme& s = *shell::active_scheme;
-    int w = shell::open_window_or_exit(25, 13, 54, 16, s[12], s[13], 2, s[14], s[15],
-                                       " Warning ");
+    int w = shell::open_class_window(25, 13, 54, 16, shell::warning_colours, 2, " Warning ");
     tui::put_string_at(2, 1, "FOLDREX.CFG already exists");
     tui::put_string_at(6, 2, "Overwrite? y or n ");
     char answer = tui::ask_key("YN");
