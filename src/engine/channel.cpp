@@ -113,7 +113,7 @@ bool can_create(const char* type) {
 }  // namespace
 
 int send_byte(std::uint8_t b) {
-    if (settings.output_port == 2) {
+    if (output_to_files()) {
         if (check_operator() < 0) return -1;
         if (!output_stream || std::fputc(b, output_stream) == EOF) {
             shell::show_error("Error writing output file");
@@ -161,13 +161,13 @@ int open_output_file(const char* type) {
 }
 
 int deliver_taken_bytes() {
-    if (settings.output_port == 2) return 1;
+    if (output_to_files()) return 1;
     const int printer = settings.output_port;
     return deliver_to_port([&] { return platform::printer_flush(printer); });
 }
 
 int end_output(bool completed) {
-    if (settings.output_port == 2) {
+    if (output_to_files()) {
         if (!output_stream) return 1;
         // Buffered bytes reach the disk here; a full disk shows up now.
         bool written = std::fclose(output_stream) == 0;

@@ -28,8 +28,6 @@ void clear_window() {
     platform::goto_xy(1, 1);
 }
 
-bool to_files() { return settings.output_port == 2; }
-
 // ESC @ both starts and ends a dot-matrix side.
 constexpr const char* dot_reset = "\x1b@";
 
@@ -84,7 +82,7 @@ int print_sheets(const SideRun& side) {
             clear_window();
             platform::put_string(heading);
             if (compose_side(pair.left, pair.right) < 0) return -1;
-            if (!to_files() && settings.pause_between_sheets && !first_printed &&
+            if (!output_to_files() && settings.pause_between_sheets && !first_printed &&
                 pause_before_sheet(heading) < 0)
                 return -1;
             first_printed = false;
@@ -107,7 +105,7 @@ int run_side(const SideRun& side) {
 void run_sides() {
     const SheetSelection& sel = sheet_selection;
     if (sel.print_first_side) {
-        if (to_files()) {
+        if (output_to_files()) {
             if (open_output_file(".one") < 0) return;
         } else {
             platform::put_string(ready_prompt);
@@ -116,7 +114,7 @@ void run_sides() {
         if (run_side({" Printing first side, sheet ", true}) < 0) return;
     }
     if (!sel.print_second_side) return;
-    if (to_files()) {
+    if (output_to_files()) {
         if (open_output_file(".two") < 0) return;
     } else {
         clear_window();
@@ -142,7 +140,7 @@ void run_sides() {
 void print_window() {
     if (analyse_document() < 0 || analysis.page_count <= 0) return;
     int w = shell::open_class_window(28, 3, 76, 9, shell::information_colours, 1,
-                                     to_files() ? " Printing to file " : " Printing ");
+                                     output_to_files() ? " Printing to file " : " Printing ");
     run_sides();
     tui::close_window(static_cast<std::int16_t>(w));
 }

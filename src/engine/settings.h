@@ -47,6 +47,9 @@ struct Settings {
 
 extern Settings settings;
 
+// Output port 2: each side goes to a file instead of a printer port.
+inline bool output_to_files() { return settings.output_port == 2; }
+
 // --- defaults and setters ---------------------------------------------------
 // Every field to its default (geometry through set_printer, set_paper,
 // set_spacing and apply_default_layout; both colour schemes), recolours the

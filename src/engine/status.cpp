@@ -56,7 +56,7 @@ std::string printer_line() {
     else
         s = g.printer_class == 1 ? "Epson 9 pin" : "Epson 24 pin";
     s += g.paper == 0 ? " A4" : " US Letter";
-    if (settings.output_port == 2) {
+    if (output_to_files()) {
         s += " to file ";
         s += settings.output_file_name;
     } else {
