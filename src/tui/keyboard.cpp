@@ -14,12 +14,6 @@ namespace {
 
 namespace keys = platform::keys;
 
-char upper(std::uint16_t key) {
-    if (key >= 256) return 0;  // extended keys never match a letter
-    const char c = static_cast<char>(key);
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Working state of one edit: the text and where the screen cursor stands
 // in it.
 struct FieldEditor {
@@ -110,11 +104,17 @@ void type_char(FieldEditor& e, char ch) {
 
 std::uint16_t read_key() { return platform::read_key(); }
 
+char upper_key(std::uint16_t key) {
+    if (key >= 256) return 0;
+    const char c = static_cast<char>(key);
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 char ask_key(std::string_view letters) {
     std::string allowed(letters);
-    for (char& c : allowed) c = upper(static_cast<unsigned char>(c));
+    for (char& c : allowed) c = upper_key(static_cast<unsigned char>(c));
     for (;;) {
-        const char c = upper(read_key());
+        const char c = upper_key(read_key());
         if (c != 0 && allowed.find(c) != std::string::npos) return c;
     }
 }

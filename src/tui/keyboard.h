@@ -10,6 +10,10 @@ namespace tui {
 // The next key: a character's code, or an extended key's scan code x 256.
 std::uint16_t read_key();
 
+// A key's character with a-z in upper case; 0 for an extended key, which
+// matches no letter or digit.
+char upper_key(std::uint16_t key);
+
 // Waits for a key that is one of the letters (compared in upper case, so
 // "YN" accepts y, Y, n and N) and returns that letter in upper case.
 char ask_key(std::string_view letters);

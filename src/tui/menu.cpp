@@ -13,10 +13,6 @@ namespace {
 
 namespace keys = platform::keys;
 
-char upper(unsigned ch) {
-    return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-}
-
 int text_length(const char* s) { return static_cast<int>(std::strlen(s)); }
 
 // The colours of one run, read through the caller's references every time a
@@ -133,7 +129,7 @@ int title_for_alt_key(const MenuRun& run, std::uint16_t key) {
     for (int step = 1; step < n; ++step) {
         const int t = (run.title + step) % n;
         const DropDown& d = run.menu.drop_downs[t];
-        const std::uint16_t code = keys::alt_letter(upper(static_cast<unsigned char>(d.title[d.title_hot_index])));
+        const std::uint16_t code = keys::alt_letter(upper_key(static_cast<unsigned char>(d.title[d.title_hot_index])));
         if (code != 0 && code == key) return t;
     }
     return -1;
@@ -147,13 +143,13 @@ int item_for_hot_key(const MenuRun& run, std::uint16_t key) {
     for (int step = 1; step <= n; ++step) {
         const int i = (run.item + step) % n;
         const MenuItem& m = d.items[i];
-        if (upper(static_cast<unsigned char>(m.text[m.hot_index])) == upper(key)) return i;
+        if (upper_key(static_cast<unsigned char>(m.text[m.hot_index])) == upper_key(key)) return i;
     }
     return -1;
 }
 
 bool is_letter_or_digit(std::uint16_t key) {
-    const char c = upper(key);
+    const char c = upper_key(key);
     return key < 128 && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
 }
 
