@@ -20,15 +20,22 @@
 
 namespace shell {
 
+int open_error_box(std::string_view text, int least_width, int& width) {
+    const int length = static_cast<int>(text.size());
+    width = std::max(length + 4, least_width);
+    const int left = (80 - width) / 2;
+    const int h =
+        open_class_window(left, 11, left + width - 1, 14, warning_colours, 2, " Error ");
+    tui::put_string_at((width - length) / 2, 1, text);
+    return h;
+}
+
 void show_error(std::string_view message) {
     // The centred box must start at column 1 or later, so at most 78 columns
     // wide; a longer message is cut.
     message = message.substr(0, 74);
-    const int length = static_cast<int>(message.size());
-    const int w = std::max(length + 4, 27);
-    const int left = (80 - w) / 2;
-    int h = open_class_window(left, 11, left + w - 1, 14, warning_colours, 2, " Error ");
-    tui::put_string_at((w - length) / 2, 1, message);
+    int w = 0;
+    const int h = open_error_box(message, 27, w);
     tui::put_string_at((w - 23) / 2, 2, "Press a key to continue");
     tui::read_key();
     tui::close_window(static_cast<std::int16_t>(h));

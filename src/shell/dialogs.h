@@ -10,6 +10,11 @@ namespace shell {
 
 constexpr std::uint16_t key_esc = 27;
 
+// Opens the centred " Error " box on rows 11 to 14 with text centred on its
+// first line; width is set to the text's length plus 4, at least
+// least_width. The caller writes the second line and closes the box.
+int open_error_box(std::string_view text, int least_width, int& width);
+
 // Error box (" Error ", the message, "Press a key to continue"); returns
 // after any key.
 void show_error(std::string_view message);

@@ -1,6 +1,5 @@
 #include "shell/startup.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,11 +98,8 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
         case 8: text = "Sector not found"; break;
         default: text = "Disk error " + std::to_string(error); break;
     }
-    const int length = static_cast<int>(text.size());
-    const int w = std::max(length + 4, 20);
-    const int left = (80 - w) / 2;
-    const int h = open_class_window(left, 11, left + w - 1, 14, warning_colours, 2, " Error ");
-    tui::put_string_at((w - length) / 2, 1, text);
+    int w = 0;
+    const int h = open_error_box(text, 20, w);
     tui::put_string_at((w - 15) / 2, 2, "(A)bort, (R)etry");
     const char answer = tui::ask_key("AR");
     tui::close_window(static_cast<std::int16_t>(h));
