@@ -1,5 +1,6 @@
 #include "engine/print_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/channel.h"
@@ -65,31 +66,28 @@ int pause_before_sheet(const std::string& heading) {
 struct SideRun {
     const char* heading;  // " Printing first side, sheet %d "
     bool ascending;
+    PagePair (*pages)(int sheet, int sheets);
 };
 
-// One side's sheets, with the running page pair moving for every sheet of
-// the booklet whether it is printed or not.
+// The selected sheets of one side, in the side's order (the second side runs
+// backwards, the paper having been turned over).
 int print_sheets(const SideRun& side) {
     const int sheets = analysis.sheet_count;
-    const SheetSelection& sel = sheet_selection;
-    PagePair pair = side.ascending ? PagePair{4 * sheets - 1, 0} : PagePair{2 * sheets - 1, 2 * sheets};
+    const int first = std::max<int>(sheet_selection.first_sheet, 0);
+    const int last = std::min<int>(sheet_selection.last_sheet, sheets - 1);
     bool first_printed = true;
-    for (int n = 0; n < sheets; ++n) {
-        int i = side.ascending ? n : sheets - 1 - n;
-        if (side.ascending ? i > sel.last_sheet : i < sel.first_sheet) break;
-        if (i >= sel.first_sheet && i <= sel.last_sheet) {
-            std::string heading = side.heading + std::to_string(i + 1) + " ";
-            clear_window();
-            platform::put_string(heading);
-            if (compose_side(pair.left, pair.right) < 0) return -1;
-            if (!output_to_files() && settings.pause_between_sheets && !first_printed &&
-                pause_before_sheet(heading) < 0)
-                return -1;
-            first_printed = false;
-            if (print_composed_side() < 0) return -1;
-        }
-        pair.left -= 2;
-        pair.right += 2;
+    for (int k = 0; k <= last - first; ++k) {
+        const int i = side.ascending ? first + k : last - k;
+        std::string heading = side.heading + std::to_string(i + 1) + " ";
+        clear_window();
+        platform::put_string(heading);
+        const PagePair pair = side.pages(i, sheets);
+        if (compose_side(pair.left, pair.right) < 0) return -1;
+        if (!output_to_files() && settings.pause_between_sheets && !first_printed &&
+            pause_before_sheet(heading) < 0)
+            return -1;
+        first_printed = false;
+        if (print_composed_side() < 0) return -1;
     }
     return 1;
 }
@@ -111,7 +109,7 @@ void run_sides() {
             platform::put_string(ready_prompt);
             if (wait_enter_or_esc() < 0) return;
         }
-        if (run_side({" Printing first side, sheet ", true}) < 0) return;
+        if (run_side({" Printing first side, sheet ", true, first_side_pages}) < 0) return;
     }
     if (!sel.print_second_side) return;
     if (output_to_files()) {
@@ -132,7 +130,7 @@ void run_sides() {
         platform::put_string("\r\n Press \x11-\xd9 when ready or Esc to quit.");
         if (wait_enter_or_esc() < 0) return;
     }
-    run_side({" Printing second side, sheet ", false});
+    run_side({" Printing second side, sheet ", false, second_side_pages});
 }
 
 }  // namespace
