@@ -12,19 +12,21 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A failing command ends the test under set -e; say where.
+trap 'echo "FAIL: command failed at line $LINENO"' ERR
 mkdir -p "$work/LOTTO/666" "$work/LOTTO/888"
 
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"
-  tm capture-pane -p -t lm 2>/dev/null || true
+  tm capture-pane -p -t "$pane" 2>/dev/null || true
   exit 1
 }
 
 # Waits up to 10 s for the text to show on the screen.
 wait_for() {
   for _ in $(seq 1 200); do
-    if tm capture-pane -p -t lm 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    if tm capture-pane -p -t "$pane" 2>/dev/null | grep -qF -- "$1"; then return 0; fi
     sleep 0.05
   done
   fail "never showed: $1"
@@ -38,8 +40,7 @@ wait_end() {
       [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
       [ "$(cat "$work/stty.before")" = "$(cat "$work/stty.after")" ] ||
         fail "stty settings changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
-      if tm capture-pane -p -t lm | grep -q "═"; then fail "terminal not given back"; fi
-      tm kill-session -t lm
+      if tm capture-pane -p -t "$pane" | grep -q "═"; then fail "terminal not given back"; fi
       return 0
     fi
     sleep 0.05
@@ -49,15 +50,21 @@ wait_end() {
 
 # The program in an 80 x 25 terminal with $work as its working directory; its
 # exit status lands in $work/status once the settings after it are saved.
+# Each run has a session of its own and none is ended before the test's end:
+# a server left without sessions quits, and a new session could race that.
+runs=0
+pane=""
 start() {
   rm -f "$work/status" "$work/stty.before" "$work/stty.after"
-  tm new-session -d -s lm -x 80 -y 25 -c "$work" \
+  runs=$((runs + 1))
+  pane="lm$runs"
+  tm new-session -d -s "$pane" -x 80 -y 25 -c "$work" \
     "stty -g > '$work/stty.before'; env TERM=tmux-256color LOTTO_DIR='$work/LOTTO' '$build/$1'; \
 s=\$?; stty -g > '$work/stty.after'; echo \$s > '$work/status'; sleep 30"
 }
 
-keys() { tm send-keys -t lm -l -- "$1"; }
-line() { keys "$1"; tm send-keys -t lm Enter; }
+keys() { tm send-keys -t "$pane" -l -- "$1"; }
+line() { keys "$1"; tm send-keys -t "$pane" Enter; }
 
 # tickfill: a pool of ten numbers, one Lotto8 form drawn from it and stored.
 printf '10\r\n3\r\n7\r\n11\r\n18\r\n22\r\n30\r\n36\r\n42\r\n5\r\n9\r\n' > "$work/VEERTIG2"
@@ -78,7 +85,7 @@ wait_for "Het joker-nummer is :  1  2  3  4  5  6  7"
 keys J
 wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
 wait_for "DUW OP EEN TOETS"
-tm send-keys -t lm Enter
+tm send-keys -t "$pane" Enter
 wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
 line drawn
 wait_for "INVULLEN VAN LOTTO-FORMULIEREN"
