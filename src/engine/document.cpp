@@ -130,6 +130,12 @@ struct PageWalker {
     }
 };
 
+// The sheet count always follows the page count: four pages to a sheet.
+void count_pages(int pages) {
+    analysis.page_count = static_cast<std::int16_t>(pages);
+    analysis.sheet_count = static_cast<std::int16_t>((pages + 3) / 4);
+}
+
 int analysis_new_page() {
     ++analysis.page;
     if (analysis.page >= max_pages) {
@@ -141,8 +147,7 @@ int analysis_new_page() {
         return -1;
     }
     page_index[analysis.page] = stream_position;
-    analysis.page_count = analysis.page;
-    analysis.sheet_count = static_cast<std::int16_t>((analysis.page + 3) / 4);
+    count_pages(analysis.page);
     show_progress_line(true);
     return 1;
 }
@@ -270,9 +275,7 @@ int analyse_document() {
 
     analysis.column = static_cast<std::int16_t>(walker.column);
     analysis.line = static_cast<std::int16_t>(walker.line);
-    analysis.page_count = static_cast<std::int16_t>(
-        analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
-    analysis.sheet_count = static_cast<std::int16_t>((analysis.page_count + 3) / 4);
+    count_pages(analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
     sheet_selection.first_sheet = 0;
     sheet_selection.last_sheet = static_cast<std::int16_t>(analysis.sheet_count - 1);
     analysis.last_booklet_page = static_cast<std::int16_t>(4 * analysis.sheet_count - 1);
