@@ -236,7 +236,8 @@ namespace {
 enum class Lines { count, fill };  // a fixed count, or the page length
 
 // One Quick preset: the spacing first, then lines and columns measured on
-// the limits of that spacing.
+// the limits of that spacing (lines and columns touch separate fields, so
+// their order does not matter).
 void preset(std::uint8_t spacing, Lines lines, int count, std::int16_t mode, bool full_width) {
     set_spacing(spacing);
     const PageLimits& L = current_limits();
@@ -253,14 +254,7 @@ void preset(std::uint8_t spacing, Lines lines, int count, std::int16_t mode, boo
 bool quick_80x55_wide_header() { preset(1, Lines::count, 55, 1, false); return true; }
 bool quick_80x57_wide() { preset(1, Lines::count, 57, 0, false); return true; }
 bool quick_80x66_close_header() { preset(0, Lines::count, 66, 1, false); return true; }
-bool quick_80x66_close() {
-    // Columns before lines here; the outcome is the same as the other order.
-    set_spacing(0);
-    const PageLimits& L = current_limits();
-    set_columns(80, L.standard_margin, L.standard_margin);
-    set_lines(66, 0, 0);
-    return true;
-}
+bool quick_80x66_close() { preset(0, Lines::count, 66, 0, false); return true; }
 bool quick_80xmax_close_header() { preset(0, Lines::fill, 0, 1, false); return true; }
 bool quick_80xmax_close() { preset(0, Lines::fill, 0, 0, false); return true; }
 bool quick_maxxmax_close_header() { preset(0, Lines::fill, 0, 1, true); return true; }
