@@ -198,6 +198,14 @@ char wait_choice(std::string_view choices) {
     }
 }
 
+std::optional<FormKind> wait_form_kind() {
+    switch (wait_choice("123")) {
+    case '1': return FormKind::Lotto6;
+    case '2': return FormKind::Lotto8;
+    default: return std::nullopt;
+    }
+}
+
 std::string line_entry(std::string_view prompt) {
     write_text(prompt);
     std::string text = edit_line();

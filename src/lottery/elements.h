@@ -2,8 +2,11 @@
 // The screen elements every lottery program draws with: colour pairs, framed
 // boxes, barred lines, key polling, typed-line entries, the numeric text form
 // and the beep. Positions are (row, column) from 1 on the whole 80 x 25 screen.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "lottery/form_file.h"
 
 namespace lottery {
 
@@ -73,6 +76,8 @@ std::string wait_key();
 // Waits until a key of choices (upper-case letters and digits, a letter in
 // either case) is pressed and returns it upper case; other keys are ignored.
 char wait_choice(std::string_view choices);
+// The form menus' keys: 1 a Lotto6 form, 2 a Lotto8 form, 3 nothing (leave).
+std::optional<FormKind> wait_form_kind();
 
 // Shows the prompt at the cursor and returns the typed line, then ends the
 // line. The line entry keeps the text whole; the text entry drops blanks

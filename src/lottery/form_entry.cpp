@@ -327,11 +327,9 @@ EntryExit form_kind_menu() {
     draw(BarLine{10, 20, {14, 4}, {14, 4}, " 2 - INVULLEN VAN LOTTO - 8 "});
     draw(BarLine{12, 20, {0, 7}, {0, 7}, " 3 - NAAR HOOFD - MENU      "});
     set_colours(base_pair);
-    switch (wait_choice("123")) {
-    case '1': return EntryExit::joker6;
-    case '2': return EntryExit::joker8;
-    default: return EntryExit::main_menu;
-    }
+    if (const std::optional<FormKind> kind = wait_form_kind())
+        return *kind == FormKind::Lotto6 ? EntryExit::joker6 : EntryExit::joker8;
+    return EntryExit::main_menu;
 }
 
 EntryExit enter_form(FormKind kind) {

@@ -31,20 +31,15 @@ void start_up_screen() {
     draw(BarLine{18, 20, {0, 7}, {0, 7}, "      Duw op een toets...........          "});
 }
 
-enum class MenuChoice { lotto6, lotto8, end };
-
-MenuChoice tickfill_menu() {
+// The kind of form to fill; nothing ends the program.
+std::optional<FormKind> tickfill_menu() {
     clear_screen();
     set_colours({3, 7});
     draw(FrameBox{2, 5, {7, 8}, {14, 8}, " INVULLEN VAN LOTTO-FORMULIEREN "});
     draw(BarLine{8, 20, {14, 4}, {14, 4}, " 1 - INVULLEN VAN LOTTO - 6 "});
     draw(BarLine{10, 20, {14, 4}, {14, 4}, " 2 - INVULLEN VAN LOTTO - 8 "});
     draw(BarLine{12, 20, {14, 0}, {14, 0}, " 3 - NAAR << MSDOS >>       "});
-    switch (wait_choice("123")) {
-    case '1': return MenuChoice::lotto6;
-    case '2': return MenuChoice::lotto8;
-    default: return MenuChoice::end;
-    }
+    return wait_form_kind();
 }
 
 // Drawing could never complete a grid from such a pool.
@@ -298,14 +293,14 @@ void run_tickfill() {
     const NumberPool pool = load_number_pool();
     wait_key();
     for (;;) {
-        const MenuChoice choice = tickfill_menu();
-        if (choice == MenuChoice::end) {
+        const std::optional<FormKind> kind = tickfill_menu();
+        if (!kind) {
             clear_screen();
             set_colours(base_pair);
             return;
         }
         LottoForm form;
-        form.kind = choice == MenuChoice::lotto6 ? FormKind::Lotto6 : FormKind::Lotto8;
+        form.kind = *kind;
         form.numbers.assign(static_cast<std::size_t>(number_count(form.kind)), 0.0f);
         const int needed = form.kind == FormKind::Lotto6 ? grid_size : number_count(form.kind);
         if (distinct_values(pool) < needed) {

@@ -82,9 +82,8 @@ void viewer_error_screen() {
     clear_screen();
 }
 
-enum class MenuChoice { lotto6, lotto8, end };
-
-MenuChoice viewer_menu() {
+// The kind of form to show; nothing ends the program.
+std::optional<FormKind> viewer_menu() {
     set_colours(base_pair);
     clear_screen();
     draw(FrameBox{2, 10, {12, 5}, {14, 5}, " BEKIJKEN VAN FORMULIEREN     "});
@@ -92,11 +91,7 @@ MenuChoice viewer_menu() {
     draw(FrameBox{12, 20, {4, 7}, {0, 7}, "   [2] LOTTO -8- FORMULIEREN  "});
     draw(FrameBox{16, 20, {4, 7}, {0, 7}, "   [3] NAAR MSDOS             "});
     set_colours(base_pair);
-    switch (wait_choice("123")) {
-    case '1': return MenuChoice::lotto6;
-    case '2': return MenuChoice::lotto8;
-    default: return MenuChoice::end;
-    }
+    return wait_form_kind();
 }
 
 // List, choice, reading and showing of one form.
@@ -206,12 +201,12 @@ void run_dozedad() {
     clear_screen();
     for (;;) {
         try {
-            const MenuChoice choice = viewer_menu();
-            if (choice == MenuChoice::end) {
+            const std::optional<FormKind> kind = viewer_menu();
+            if (!kind) {
                 clear_screen();
                 return;
             }
-            const Viewed after = view_form(choice == MenuChoice::lotto6 ? FormKind::Lotto6 : FormKind::Lotto8);
+            const Viewed after = view_form(*kind);
             if (after == Viewed::end) {
                 set_colours(base_pair);
                 clear_screen();
