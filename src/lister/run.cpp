@@ -37,8 +37,6 @@ bool names_drive(const std::string& spec) { return spec.size() >= 2 && spec[1] =
 
 bool full_directory(int drive, std::string& out) { return dos::full_directory(drive, out) == 0; }
 
-std::string root_of(int drive) { return std::string(1, static_cast<char>('A' + drive)) + ":\\"; }
-
 // A directory change as the command shell makes it: a named drive becomes
 // current first, a bare drive only becomes current, nothing changes nothing.
 int change_to(const std::string& spec) {
@@ -147,7 +145,7 @@ void resolve_spec(std::string spec) {
         if (change_to(spec) == 0) {
             int drive = dos::current_drive();
             if (!full_directory(drive, spec))
-                spec = root_of(drive);
+                spec = dos::drive_root(drive);
             if (name.empty())
                 spec += spec.back() == '\\' ? "*.*" : "\\*.*";
             else if (name.front() == '\\' || spec.size() == 3)
@@ -181,7 +179,7 @@ int run(const std::vector<std::string>& args, std::FILE* out) {
     run_state.host_name = upper_ascii(env("HOSTNAME"));
     cut(run_state.host_name, 50);
     if (!full_directory(dos::current_drive(), run_state.start_dir))
-        run_state.start_dir = root_of(dos::current_drive());
+        run_state.start_dir = dos::drive_root(dos::current_drive());
     dos::set_critical_handler(fail_critical);
 
     ParsedCommand command = parse_options(env("DDEFS"), args, options);

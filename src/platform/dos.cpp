@@ -385,11 +385,13 @@ int current_directory(int drive, std::string& dir) {
     return ok;
 }
 
+std::string drive_root(int drive) { return std::string(1, static_cast<char>('A' + drive)) + ":\\"; }
+
 int full_directory(int drive, std::string& out) {
     std::string dir;
     const int err = current_directory(drive, dir);
     if (err != ok) return err;
-    out = std::string(1, static_cast<char>('A' + drive)) + ":\\" + dir;
+    out = drive_root(drive) + dir;
     return ok;
 }
 
@@ -420,7 +422,7 @@ int full_path(std::string_view dos_path, std::string& out) {
     Resolved r;
     const int err = resolve(dos_path, Resolve::existing, r);
     if (err != ok) return err;
-    out = std::string(1, static_cast<char>('A' + r.drive)) + ":\\" +
+    out = drive_root(r.drive) +
           dos_form(state().drives[static_cast<std::size_t>(r.drive)], r.comps);
     return ok;
 }

@@ -91,6 +91,8 @@ int change_directory(std::string_view path);
 // The drive's current directory as a full DOS path: "C:\" at the root,
 // else "C:\DIR\SUB" (short names, no trailing backslash).
 int full_directory(int drive, std::string& out);
+// The root of a drive: "A:\" for drive 0, "B:\" for 1 and so on.
+std::string drive_root(int drive);
 // full_directory of the current drive ("" only if that cannot be read).
 std::string current_full_directory();
 
