@@ -65,4 +65,70 @@ int unicode_to_cp437(char32_t u) {
     return -1;
 }
 
+int decode_utf8(const unsigned char* text, std::size_t size, char32_t& u) {
+    if (size == 0) return 0;
+    const unsigned char b0 = text[0];
+    if (b0 < 0x80) {
+        u = b0;
+        return 1;
+    }
+    int length;
+    char32_t value;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        value = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        value = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        value = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (size < static_cast<std::size_t>(length)) return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (text[i] & 0x3F);
+    }
+    // The shortest form only, and no surrogates or values past the last plane.
+    static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    u = value;
+    return length;
+}
+
+std::string host_name_to_cp437(std::string_view name) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t u;
+        const int length = decode_utf8(bytes + i, name.size() - i, u);
+        if (length == 0) return std::string(name);
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else {
+            const int code = unicode_to_cp437(u);
+            out.push_back(code < 0 ? '?' : static_cast<char>(code));
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+std::string cp437_name_to_host(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out.push_back(c);
+        else
+            out += cp437_to_utf8(byte);
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -18,6 +18,12 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// The attribute byte of a background and foreground colour (PC colour
+// numbers): background x 16 + foreground; bit 3 of the background is blink.
+constexpr std::uint8_t attribute(int background, int foreground) {
+    return static_cast<std::uint8_t>((background & 15) * 16 + (foreground & 15));
+}
+
 // A rectangle of screen cells, 1-based and inclusive.
 struct Rect {
     int left = 1, top = 1, right = screen_cols, bottom = screen_rows;
