@@ -1,0 +1,73 @@
+#include "platform/standard_streams.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+int descriptor(StandardStream stream) {
+    switch (stream) {
+    case StandardStream::input: return STDIN_FILENO;
+    case StandardStream::output: return STDOUT_FILENO;
+    case StandardStream::error: return STDERR_FILENO;
+    }
+    return STDERR_FILENO;
+}
+
+volatile std::sig_atomic_t interrupt_flag = 0;
+
+extern "C" void note_interrupt(int) { interrupt_flag = 1; }
+
+}  // namespace
+
+bool is_terminal(StandardStream stream) { return isatty(descriptor(stream)) == 1; }
+
+int terminal_columns(StandardStream stream) {
+    winsize size{};
+    if (ioctl(descriptor(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+void write_standard(StandardStream stream, std::string_view text) {
+    const int fd = descriptor(stream);
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // nowhere left to report to
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool read_input_line(std::string& line) {
+    line.clear();
+    char c;
+    for (;;) {
+        ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (interrupt_flag) return false;
+            continue;
+        }
+        if (n <= 0) return !line.empty();
+        if (c == '\n') return true;
+        line += c;
+    }
+}
+
+void catch_interrupts() {
+    struct sigaction action {};
+    action.sa_handler = note_interrupt;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read waiting for the operator returns at once.
+    action.sa_flags = 0;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+bool interrupted() { return interrupt_flag != 0; }
+
+}  // namespace platform
