@@ -1,11 +1,11 @@
 #include "platform/standard_streams.h"
 
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -19,10 +19,6 @@ int descriptor(StandardStream stream) {
     }
     return STDERR_FILENO;
 }
-
-volatile std::sig_atomic_t interrupt_flag = 0;
-
-extern "C" void note_interrupt(int) { interrupt_flag = 1; }
 
 }  // namespace
 
@@ -50,7 +46,7 @@ bool read_input_line(std::string& line) {
     for (;;) {
         ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR) {
-            if (interrupt_flag) return false;
+            if (termination_requested()) return false;
             continue;
         }
         if (n <= 0) return !line.empty();
@@ -58,16 +54,5 @@ bool read_input_line(std::string& line) {
         line += c;
     }
 }
-
-void catch_interrupts() {
-    struct sigaction action {};
-    action.sa_handler = note_interrupt;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read waiting for the operator returns at once.
-    action.sa_flags = 0;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-}
-
-bool interrupted() { return interrupt_flag != 0; }
 
 }  // namespace platform

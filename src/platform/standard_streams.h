@@ -1,6 +1,6 @@
 #pragma once
 // Standard input, output and error of a command that runs without a screen of
-// its own, and the signals that ask it to stop.
+// its own.
 #include <string>
 #include <string_view>
 
@@ -15,12 +15,8 @@ int terminal_columns(StandardStream stream);
 
 // Writes the text at once (no buffering left behind).
 void write_standard(StandardStream stream, std::string_view text);
-// One line from standard input without its line end; false at its end.
+// One line from standard input without its line end; false at its end and
+// when a termination signal comes (platform/signals.h).
 bool read_input_line(std::string& line);
-
-// From now on SIGINT, SIGTERM and SIGHUP only set a flag, so that the
-// program can stop where it stands and remove what it has half written.
-void catch_interrupts();
-bool interrupted();
 
 }  // namespace platform
