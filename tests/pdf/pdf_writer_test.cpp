@@ -1,15 +1,12 @@
 #include "pdf/pdf_writer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
+#include "pdf/tools.h"
 #include "platform/cp437.h"
-#include "tools.h"
+#include "support/files.h"
 
 namespace {
 
@@ -35,12 +32,7 @@ SideCells side_of(const SheetGrid& grid, int rows, const std::vector<Placed>& te
 
 class PdfWriterTest : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override {
-        char pattern[] = "/tmp/pdf_test_XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    support::TempDir dir{"pdf_test"};
 
     // Writes the sides as one PDF file and gives its path.
     std::string write_pdf(const SheetGrid& grid, const std::vector<SideCells>& sides) {
@@ -56,8 +48,8 @@ protected:
             << writer.error();
         for (const auto& s : sides) EXPECT_TRUE(writer.add_side(s));
         EXPECT_TRUE(writer.close()) << writer.error();
-        const std::string path = dir + "/out.pdf";
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = dir / "out.pdf";
+        support::write_file(path, bytes);
         return path;
     }
 };

@@ -1,40 +1,29 @@
 #pragma once
 // Runs the PDF tools of the set-up (pdftotext, pdfinfo, pdffonts) on files
-// the tests make, and reads PNG files back through cairo.
-#include <spawn.h>
-#include <sys/wait.h>
+// the tests make.
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "platform/process.h"
 
 namespace pdf_test {
 
 // Standard output of the command; "" when it cannot be started.
-inline std::string run_tool(std::vector<std::string> argv, int* status = nullptr) {
+inline std::string run_tool(const std::vector<std::string>& argv) {
     int fds[2];
     if (pipe(fds) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    platform::Child child;
+    const bool started = platform::start_child(argv, {-1, fds[1], -1}, child);
     close(fds[1]);
     std::string out;
     char buf[4096];
     ssize_t n;
-    while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    while (started && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
-    int st = -1;
-    if (rc == 0) waitpid(pid, &st, 0);
-    if (status) *status = st;
+    platform::ChildEnd end;
+    if (started) (void)platform::wait_child(child, platform::wait_forever, end);
     return out;
 }
 

@@ -1,28 +1,20 @@
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "support/files.h"
 
 namespace {
 
 class OutputFileTest : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override {
-        char pattern[] = "/tmp/output_file_test_XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    support::TempDir scratch{"output_file_test"};
+    const std::string dir = scratch.path();
 
-    std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string read(const std::string& path) { return support::read_file(path); }
     int entries() {
         return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir),
                                               std::filesystem::directory_iterator()));
@@ -34,7 +26,7 @@ protected:
 
 TEST_F(OutputFileTest, TheNameShowsTheFileOnlyWhenItIsWhole) {
     const std::string path = dir + "/book.one";
-    std::ofstream(path) << "old";
+    support::write_file(path, "old");
     const std::string big(200000, 'x');  // more than the buffer holds
     {
         platform::OutputFile f;
@@ -56,7 +48,7 @@ TEST_F(OutputFileTest, TheNameShowsTheFileOnlyWhenItIsWhole) {
 
 TEST_F(OutputFileTest, AnAbandonedFileLeavesTheOldOneAndNoTrace) {
     const std::string path = dir + "/book.two";
-    std::ofstream(path) << "old";
+    support::write_file(path, "old");
     {
         platform::OutputFile f;
         ASSERT_TRUE(f.open(path));
@@ -74,7 +66,7 @@ TEST_F(OutputFileTest, AMissingFolderOrAFileInTheWayIsReportedWithItsReason) {
     std::string error;
     ASSERT_TRUE(platform::make_folder(dir + "/proofs", error));
     ASSERT_TRUE(platform::make_folder(dir + "/proofs", error));
-    std::ofstream(dir + "/file") << "x";
+    support::write_file(dir + "/file", "x");
     EXPECT_FALSE(platform::make_folder(dir + "/file", error));
     EXPECT_EQ(error, "Not a directory");
 }
