@@ -2,15 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/document.h"
 #include "engine/geometry.h"
-#include "shell/colours.h"
-#include "shell/dialogs.h"
-#include "shell/startup.h"
-#include "tui/keyboard.h"
-#include "tui/window.h"
+#include "platform/host.h"
 
 namespace engine {
 
@@ -112,9 +107,7 @@ void apply_default_settings() {
     settings.pause_between_sheets = 0;
     settings.printer_retries = 1;
     settings.first_key_delete = 1;
-    shell::set_default_colours();
-    shell::set_mono_colours();
-    if (shell::windows_active && shell::colour_mode) shell::recolour_permanent_windows();
+    settings.colour_scheme = default_colour_scheme;
     invalidate_analysis();
 }
 
@@ -155,12 +148,29 @@ bool set_first_key_delete(std::uint8_t on) {
     return set_field(settings.first_key_delete, on, is_flag(on), false);
 }
 
-void build_config_path(std::string_view program_path) {
-    std::filesystem::path p(program_path);
-    config_file = (p.parent_path() / "foldrex.cfg").string();
+void set_config_folder(std::string_view folder) {
+    config_file = platform::host_path_in(folder, "foldrex.cfg");
 }
 
 const std::string& config_path() { return config_file; }
+
+bool config_file_exists() { return platform::host_path_exists(config_file); }
+
+bool config_file_readable() { return readable(config_file); }
+
+std::string_view config_message(ConfigResult result) {
+    switch (result) {
+    case ConfigResult::done: return "";
+    case ConfigResult::cannot_open: return "Can't open FOLDREX.CFG";
+    case ConfigResult::read_error: return "Error reading FOLDREX.CFG";
+    case ConfigResult::old_version: return "Old version of FOLDREX.CFG, defaults loaded";
+    case ConfigResult::format_error: return "Format error in FOLDREX.CFG";
+    case ConfigResult::cannot_create: return "Can't create FOLDREX.CFG";
+    case ConfigResult::write_error: return "Error writing FOLDREX.CFG";
+    case ConfigResult::cannot_replace: return "Can't delete old FOLDREX.CFG";
+    }
+    return "";
+}
 
 std::array<std::uint8_t, config_size> settings_image() {
     std::array<std::uint8_t, config_size> img{};
@@ -194,88 +204,49 @@ std::array<std::uint8_t, config_size> settings_image() {
     return img;
 }
 
-void load_settings() {
+ConfigResult load_settings() {
     apply_default_settings();
     std::FILE* f = std::fopen(config_file.c_str(), "rb");
-    if (!f) {
-        shell::show_message("Can't open FOLDREX.CFG");
-        return;
-    }
+    if (!f) return ConfigResult::cannot_open;
     std::array<std::uint8_t, config_size> img{};
     const std::size_t got = std::fread(img.data(), 1, config_size, f);
     std::fclose(f);
-    if (got < config_size) {
-        shell::show_message("Error reading FOLDREX.CFG");
-        return;
-    }
+    if (got < config_size) return ConfigResult::read_error;
     std::memcpy(opaque_block.data(), img.data(), opaque_size);
     if (std::memcmp(img.data() + off_version, "300", 3) < 0) {
         apply_default_settings();
-        shell::show_message("Old version of FOLDREX.CFG, defaults loaded");
-        return;
+        return ConfigResult::old_version;
     }
     ColourScheme scheme;
     std::memcpy(scheme.data(), img.data() + off_scheme, scheme.size());
-    if (!apply_image(img) || !shell::scheme_is_legible(scheme)) {
+    if (!apply_image(img) || !scheme_is_legible(scheme)) {
         apply_default_settings();
-        shell::show_message("Format error in FOLDREX.CFG");
-        return;
+        return ConfigResult::format_error;
     }
     settings.colour_scheme = scheme;
-    if (shell::windows_active && shell::colour_mode) shell::recolour_permanent_windows();
+    return ConfigResult::done;
 }
 
-namespace {
-
-// "FOLDREX.CFG already exists" / "Overwrite? y or n "; true on Y.
-bool confirm_overwrite() {
-    int w = shell::open_class_window(25, 13, 54, 16, shell::warning_colours, 2, " Warning ");
-    tui::put_string_at(2, 1, "FOLDREX.CFG already exists");
-    tui::put_string_at(6, 2, "Overwrite? y or n ");
-    char answer = tui::ask_key("YN");
-    tui::close_window(static_cast<std::int16_t>(w));
-    return answer == 'Y';
-}
-
-}  // namespace
-
-void save_settings() {
-    const bool exists = std::filesystem::exists(config_file);
-    if (exists && !confirm_overwrite()) return;
+ConfigResult save_settings() {
+    const bool exists = config_file_exists();
     // The new image goes to a file of its own first, so that a failed write
     // never costs the old file.
     const std::string fresh = config_file + ".new";
     std::FILE* f = std::fopen(fresh.c_str(), "wb");
-    if (!f) {
-        shell::show_message("Can't create FOLDREX.CFG");
-        return;
-    }
+    if (!f) return ConfigResult::cannot_create;
     const auto img = settings_image();
     bool written = std::fwrite(img.data(), 1, config_size, f) == config_size;
     written = (std::fflush(f) == 0) && written;
     written = (std::fclose(f) == 0) && written;
     if (!written) {
         std::remove(fresh.c_str());
-        shell::show_message("Error writing FOLDREX.CFG");
-        return;
+        return ConfigResult::write_error;
     }
     if (std::rename(fresh.c_str(), config_file.c_str()) != 0) {
         std::remove(fresh.c_str());
-        shell::show_message(exists ? "Can't delete old FOLDREX.CFG" : "Can't create FOLDREX.CFG");
+        return exists ? ConfigResult::cannot_replace : ConfigResult::cannot_create;
     }
-}
-
-bool save_command() {
-    save_settings();
-    return true;
-}
-
-bool reload_command() {
-    if (readable(config_file))
-        load_settings();
-    else
-        shell::show_message("Can't find FOLDREX.CFG");
-    return true;
+    return ConfigResult::done;
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/colour_scheme.h"
+
 namespace engine {
 
 // How the text of one logical page lies on its half of a landscape sheet.
@@ -25,9 +27,6 @@ struct PageGeometry {
     std::uint8_t right_page_left_margin = 7;
     std::uint8_t right_page_right_margin = 5;
 };
-
-// 22 colour bytes: foreground, background pairs for the window classes.
-using ColourScheme = std::array<std::uint8_t, 22>;
 
 struct Settings {
     PageGeometry geometry;
@@ -52,8 +51,8 @@ inline bool output_to_files() { return settings.output_port == 2; }
 
 // --- defaults and setters ---------------------------------------------------
 // Every field to its default (geometry through set_printer, set_paper,
-// set_spacing and apply_default_layout; both colour schemes), recolours the
-// permanent windows in colour mode and discards the analysis.
+// set_spacing and apply_default_layout; the colour scheme) and discards the
+// analysis.
 void apply_default_settings();
 
 // One setter per plain field: false and nothing changed for a value out of
@@ -75,9 +74,11 @@ bool set_first_key_delete(std::uint8_t on);             // 0, 1
 constexpr std::size_t config_size = 512;
 constexpr std::size_t opaque_size = 228;
 
-// Host path of foldrex.cfg: the directory of program_path + "foldrex.cfg".
-void build_config_path(std::string_view program_path);
+// Host path of foldrex.cfg: "foldrex.cfg" in the program's host folder.
+void set_config_folder(std::string_view folder);
 const std::string& config_path();
+[[nodiscard]] bool config_file_exists();
+[[nodiscard]] bool config_file_readable();
 
 // Bytes 0..227 of the file last read, written back unchanged (zeros until a
 // file has been read).
@@ -86,15 +87,24 @@ extern std::array<std::uint8_t, opaque_size> opaque_block;
 // The 512-byte image of the current settings.
 std::array<std::uint8_t, config_size> settings_image();
 
-// Defaults, then the file; every failure shows its message and leaves the
-// defaults.
-void load_settings();
-// Asks before overwriting; the old file stays whole until the new image has
-// been written completely.
-void save_settings();
+// How reading or writing the configuration file ended.
+enum class ConfigResult {
+    done,
+    cannot_open,     // "Can't open FOLDREX.CFG"
+    read_error,      // "Error reading FOLDREX.CFG"
+    old_version,     // "Old version of FOLDREX.CFG, defaults loaded"
+    format_error,    // "Format error in FOLDREX.CFG"
+    cannot_create,   // "Can't create FOLDREX.CFG"
+    write_error,     // "Error writing FOLDREX.CFG"
+    cannot_replace,  // "Can't delete old FOLDREX.CFG"
+};
+// The operator's message for a result; empty for done.
+std::string_view config_message(ConfigResult result);
 
-// Menu actions: "Save configuration" and "Reload configuration".
-bool save_command();
-bool reload_command();
+// Defaults, then the file; every failure leaves the defaults.
+[[nodiscard]] ConfigResult load_settings();
+// Writes the image, replacing an old file (the caller asks first); the old
+// file stays whole until the new image has been written completely.
+[[nodiscard]] ConfigResult save_settings();
 
 }  // namespace engine

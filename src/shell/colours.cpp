@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "engine/colour_scheme.h"
+
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/dialogs.h"
@@ -12,30 +14,16 @@
 
 namespace shell {
 
-engine::ColourScheme mono_scheme{};
-
 namespace {
 
-constexpr engine::ColourScheme colour_defaults = {14, 1, 14, 1, 15, 3, 15, 3, 15, 4, 12,
-                                                  4,  15, 4, 15, 4, 15, 2, 0, 2, 0, 14};
 constexpr engine::ColourScheme mono_values = {15, 0, 15, 0, 7, 0, 15, 0, 7, 0, 0,
                                               15, 0, 15, 0, 15, 0, 15, 0, 15, 15, 15};
 
-// Illegible foregrounds per background, one bit per foreground.
-constexpr std::uint16_t bits(std::initializer_list<int> fgs) {
-    std::uint16_t b = 0;
-    for (int f : fgs) b = static_cast<std::uint16_t>(b | (1u << f));
-    return b;
-}
-constexpr std::uint16_t illegible[8] = {
-    bits({0, 1, 4, 8}), bits({1, 4, 5, 6}), bits({2, 3, 13}), bits({2, 3, 7, 13}),
-    bits({4, 6}),       bits({2, 5}),       bits({4, 5, 6}),  bits({7, 13}),
-};
+}  // namespace
 
-// Foreground index, background index of the pairs a scheme must keep.
-constexpr int required_pairs[12][2] = {{0, 1},   {2, 3},   {4, 5},   {6, 7},
-                                       {8, 9},   {10, 11}, {12, 13}, {14, 15},
-                                       {16, 17}, {18, 19}, {20, 5},  {21, 9}};
+engine::ColourScheme mono_scheme = mono_values;
+
+namespace {
 
 engine::ColourScheme& scheme() { return engine::settings.colour_scheme; }
 
@@ -57,34 +45,22 @@ std::int16_t run_class_menu(const tui::PullDownMenu& menu) {
                          s[menu_colours + 3], s[menu_highlight], 3, 2, 79);
 }
 
-void set_default_colours() { scheme() = colour_defaults; }
-void set_mono_colours() { mono_scheme = mono_values; }
-
-bool is_legible(int foreground, int background) {
-    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) return false;
-    return !(illegible[background] & (1u << foreground));
-}
-
-bool scheme_is_legible(const engine::ColourScheme& s) {
-    for (const auto& p : required_pairs)
-        if (!is_legible(s[p[0]], s[p[1]])) return false;
-    return true;
-}
+void set_default_colours() { scheme() = engine::default_colour_scheme; }
 
 void next_legible_foreground(std::uint8_t& foreground, int background, int step) {
     do {
         foreground = static_cast<std::uint8_t>((foreground + 16 + step) % 16);
-    } while (!is_legible(foreground, background));
+    } while (!engine::is_legible(foreground, background));
 }
 
 void next_legible_background(int foreground, std::uint8_t& background, int step) {
     do {
         background = static_cast<std::uint8_t>((background + 8 + step) % 8);
-    } while (!is_legible(foreground, background));
+    } while (!engine::is_legible(foreground, background));
 }
 
 void make_foreground_legible(std::uint8_t& foreground, int background) {
-    while (!is_legible(foreground, background))
+    while (!engine::is_legible(foreground, background))
         foreground = static_cast<std::uint8_t>((foreground + 1) % 16);
 }
 

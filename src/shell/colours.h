@@ -35,12 +35,6 @@ std::int16_t run_class_menu(const tui::PullDownMenu& menu);
 
 // Colour-mode defaults into engine::settings.colour_scheme.
 void set_default_colours();
-void set_mono_colours();
-
-// Foreground 0..15 on background 0..7; anything out of range is illegible.
-bool is_legible(int foreground, int background);
-// True when the twelve pairs a scheme must keep are all legible.
-bool scheme_is_legible(const engine::ColourScheme& scheme);
 
 // Step the foreground (mod 16) or the background (mod 8) by step (+1 or -1)
 // until the pair is legible.

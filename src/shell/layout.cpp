@@ -6,11 +6,11 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/settings.h"
-#include "engine/status.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
@@ -79,7 +79,7 @@ const tui::DropDown layout_drop_downs[] = {
 
 const tui::PullDownMenu layout_menu_bar = {
     static_cast<std::uint8_t>(std::size(layout_drop_downs)), layout_drop_downs,
-    engine::refresh_status};
+    refresh_status};
 
 bool layout_menu() {
     // Esc and "Exit to main menu" both lead back to the main menu.

@@ -3,22 +3,19 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/channel.h"
-#include "engine/compose.h"
-#include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
-#include "engine/print_run.h"
 #include "engine/settings.h"
-#include "engine/status.h"
 #include "shell/browse.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/dos_shell.h"
 #include "shell/help.h"
 #include "shell/layout.h"
 #include "shell/preview.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "tui/menu.h"
 
 namespace shell {
@@ -135,7 +132,7 @@ const tui::DropDown bar[] = {
 };
 
 const tui::PullDownMenu main_menu = {static_cast<std::uint8_t>(std::size(bar)), bar,
-                                     engine::refresh_status};
+                                     refresh_status};
 
 }  // namespace
 

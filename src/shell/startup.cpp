@@ -4,19 +4,20 @@
 #include <cstring>
 #include <string>
 
+#include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/main_menu.h"
+#include "shell/operator_windows.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
 namespace shell {
 
-char document_name[document_name_size] = {};
-std::FILE* document_stream = nullptr;
 bool windows_active = false;
 bool colour_mode = false;
 engine::ColourScheme* active_scheme = &engine::settings.colour_scheme;
@@ -68,10 +69,7 @@ std::uint16_t confirm_quit() {
 }
 
 void restore_on_exit() {
-    if (document_stream) {
-        std::fclose(document_stream);
-        document_stream = nullptr;
-    }
+    engine::close_document();
     if (saved_drive >= 0) {
         dos::set_current_drive(saved_drive);
         if (!saved_directory.empty()) dos::change_directory(saved_directory);
@@ -108,7 +106,7 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
 }
 
 void check_command_line(int argc, char** argv) {
-    document_name[0] = '\0';
+    engine::document_name.clear();
     if (argc > 2) {
         std::printf("Too many arguments - filename only allowed");
         std::exit(3);
@@ -119,8 +117,8 @@ void check_command_line(int argc, char** argv) {
         std::printf("Path name is too long - %d chars maximum", longest_name + 1);
         std::exit(2);
     }
-    std::memcpy(document_name, argv[1], length + 1);
-    std::FILE* f = open_for_reading(document_name);
+    engine::document_name = argv[1];
+    std::FILE* f = open_for_reading(engine::document_name);
     if (!f) {
         std::printf("Can't find source file\n");
         std::exit(1);
@@ -138,13 +136,10 @@ void choose_scheme() {
     active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
 }
 
-void load_configuration(std::string_view program_path) {
+void load_configuration(std::string_view program_folder) {
     engine::apply_default_settings();
-    engine::build_config_path(program_path);
-    if (std::FILE* f = std::fopen(engine::config_path().c_str(), "rb")) {
-        std::fclose(f);
-        engine::load_settings();
-    }
+    engine::set_config_folder(program_folder);
+    if (engine::config_file_readable()) load_settings_file();
 }
 
 // Two small facing pages, annotated by the status refresh.
@@ -169,9 +164,10 @@ void open_permanent_windows() {
 
 }  // namespace
 
-int run_foldrex(std::string_view program_path) {
+int run_foldrex(std::string_view program_folder) {
     choose_scheme();
-    load_configuration(program_path);
+    install_operator_windows();
+    load_configuration(program_folder);
     open_permanent_windows();
     // Raw input is already in force; what is saved is the terminal's own
     // modes, which the exit handler gives back.

@@ -10,13 +10,6 @@
 
 namespace shell {
 
-// The file to be printed; empty when none is chosen.
-constexpr int document_name_size = 132;
-extern char document_name[document_name_size];
-// The open document while it is read; null when closed. The exit handler
-// closes it.
-extern std::FILE* document_stream;
-
 // False until the window toolkit is initialised; show_message writes to the
 // console while it is false.
 extern bool windows_active;
@@ -59,8 +52,9 @@ platform::dos::CriticalAnswer critical_error_handler(int drive, int error);
 // Runs before the terminal is taken over, so its texts reach the user.
 void check_command_line(int argc, char** argv);
 
-// The rest of the start, the menu and the shutdown; program_path locates
-// foldrex.cfg. Returns 0 at a normal end; other ends exit from inside.
-int run_foldrex(std::string_view program_path);
+// The rest of the start, the menu and the shutdown; foldrex.cfg is read
+// from program_folder. Returns 0 at a normal end; other ends exit from
+// inside.
+int run_foldrex(std::string_view program_folder);
 
 }  // namespace shell

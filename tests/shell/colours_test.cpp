@@ -21,17 +21,17 @@ using shell_test::screen_shows;
 TEST(Legibility, TableHasTheListedGapsAndEveryLineHasLegiblePairs) {
     int illegible = 0;
     for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < 16; ++fg) illegible += !shell::is_legible(fg, bg);
+        for (int fg = 0; fg < 16; ++fg) illegible += !engine::is_legible(fg, bg);
     EXPECT_EQ(illegible, 24);
     for (auto [fg, bg] : {std::pair{8, 0}, {6, 1}, {13, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6},
                           {13, 7}})
-        EXPECT_FALSE(shell::is_legible(fg, bg)) << fg << " on " << bg;
-    EXPECT_FALSE(shell::is_legible(16, 0));
-    EXPECT_FALSE(shell::is_legible(15, 8));
+        EXPECT_FALSE(engine::is_legible(fg, bg)) << fg << " on " << bg;
+    EXPECT_FALSE(engine::is_legible(16, 0));
+    EXPECT_FALSE(engine::is_legible(15, 8));
     for (int fg = 0; fg < 16; ++fg) {
         std::uint8_t bg = 0;
         shell::next_legible_background(fg, bg, +1);  // ends: some background fits
-        EXPECT_TRUE(shell::is_legible(fg, bg));
+        EXPECT_TRUE(engine::is_legible(fg, bg));
     }
 }
 
@@ -69,10 +69,9 @@ TEST(Legibility, StepsSkipIllegiblePairsAndWrap) {
 
 TEST(Legibility, DefaultSchemeIsLegible) {
     shell::set_default_colours();
-    EXPECT_TRUE(shell::scheme_is_legible(settings.colour_scheme));
+    EXPECT_TRUE(engine::scheme_is_legible(settings.colour_scheme));
     EXPECT_EQ(settings.colour_scheme[0], 14);
     EXPECT_EQ(settings.colour_scheme[21], 14);
-    shell::set_mono_colours();
     EXPECT_EQ(shell::mono_scheme[11], 15);
 }
 

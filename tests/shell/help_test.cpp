@@ -141,7 +141,7 @@ TEST_F(GuideTest, PrintsOneChapterToAPageWithTheDefaultLayout) {
     EXPECT_EQ(line_start, text.size()) << "the last line has its line end";
 
     shell_test::write_file("foldrex.doc", text);
-    std::strcpy(shell::document_name, "foldrex.doc");
+    engine::document_name = "foldrex.doc";
     ASSERT_EQ(engine::open_document(), 1);
     ASSERT_EQ(engine::analyse_document(), 1);
     engine::close_document();

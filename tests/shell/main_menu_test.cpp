@@ -59,7 +59,7 @@ protected:
     // A short document, analysed through File, Analyse.
     void analyse_document() {
         write_file("doc.txt", "one\r\ntwo\r\nthree\r\n");
-        std::strcpy(shell::document_name, "doc.txt");
+        engine::document_name = "doc.txt";
         keys('A');
         quit_keys();
         ASSERT_TRUE(run_to_end());
@@ -220,7 +220,7 @@ TEST_F(MainMenuTest, CommandItemsOpenTheirCommands) {
     };
     for (const Case& c : cases) {
         write_file("doc.txt", text);
-        std::strcpy(shell::document_name, "doc.txt");
+        engine::document_name = "doc.txt";
         if (c.title) keys(alt_letter(c.title));
         platform::headless_push_text(c.keys);
         EXPECT_FALSE(run_to_end()) << c.keys;
@@ -261,7 +261,7 @@ TEST_F(MainMenuTest, PrintFileUnformattedSendsTheFileToThePort) {
     write_file(dir + "/lpt1.out", "");
     setenv("LPT1", (dir + "/lpt1.out").c_str(), 1);
     write_file("doc.txt", "first line\r\nlast line\r\n");
-    std::strcpy(shell::document_name, "doc.txt");
+    engine::document_name = "doc.txt";
     keys(alt_letter('U'), 'P', enter);
     // The print polls for Esc: the way out is typed only at the menu.
     platform::headless_push_later();
@@ -345,7 +345,7 @@ TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(platform::user_screen_shown());
     EXPECT_EQ(std::filesystem::current_path(), cwd);
-    EXPECT_STREQ(shell::document_name, "doc.txt");
+    EXPECT_EQ(engine::document_name, "doc.txt");
     EXPECT_TRUE(engine::analysis.analysed);
 
     // Through the menu as well.

@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
+#include "shell/operator_windows.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
@@ -68,8 +69,9 @@ protected:
                                                   : &shell::mono_scheme;
         engine::opaque_block.fill(0);
         engine::apply_default_settings();
-        engine::build_config_path(dir + "/foldrex");
-        shell::document_name[0] = '\0';
+        shell::install_operator_windows();
+        engine::set_config_folder(dir);
+        engine::document_name.clear();
         if (with_windows) open_windows();
     }
 

@@ -7,30 +7,32 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
+#include "shell/command_fixture.h"
+#include "shell/commands.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 
 using namespace engine;
-using engine_test::EngineTest;
-using engine_test::read_file;
-using engine_test::write_file;
+using namespace shell;
+using command_test::CommandTest;
+using command_test::read_file;
+using command_test::write_file;
 
 namespace {
 
 constexpr std::uint16_t esc = platform::keys::esc;
 constexpr std::uint16_t enter = platform::keys::enter;
 
-class ChannelTest : public EngineTest {
+class ChannelTest : public CommandTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        CommandTest::SetUp();
         platform::set_printer_timeout(std::chrono::milliseconds(100));
     }
     void TearDown() override {
         platform::printer_close(0);
         unsetenv("LPT1");
-        EngineTest::TearDown();
+        CommandTest::TearDown();
     }
     void set_port(const std::string& target) {
         setenv("LPT1", target.c_str(), 1);
@@ -59,7 +61,7 @@ TEST_F(ChannelTest, FileOutputTakesEveryByte) {
     EXPECT_EQ(send_line_end(), 1);
     EXPECT_EQ(send_byte(0), 1);
     EXPECT_EQ(finish_file(), std::string("ab\xc4\r\n\0", 6));
-    EXPECT_EQ(output_stream, nullptr);
+    EXPECT_FALSE(output_file_open());
 }
 
 TEST_F(ChannelTest, KeysWhilePrinting) {

@@ -2,19 +2,20 @@
 #include <string>
 
 #include "engine/compose.h"
-#include "engine/status.h"
-#include "engine_fixture.h"
+#include "shell/command_fixture.h"
+#include "shell/status.h"
 
 using namespace engine;
-using engine_test::EngineTest;
+using namespace shell;
+using command_test::CommandTest;
 
 namespace {
 
-class StatusTest : public EngineTest {
+class StatusTest : public CommandTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        std::strcpy(title_line, "T//");
+        CommandTest::SetUp();
+        title_line = "T//";
         // The page picture that start-up draws once.
         tui::select_window(static_cast<std::int16_t>(shell::status_window));
         tui::put_string_at(56, 3, "\xda\xc4\xc4\xc4\xc4\xbf    \xda\xc4\xc4\xc4\xc4\xbf");

@@ -9,13 +9,15 @@
 #include "engine/compose.h"
 #include "engine/laser.h"
 #include "engine/print_run.h"
-#include "engine_fixture.h"
+#include "shell/command_fixture.h"
+#include "shell/commands.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 
 using namespace engine;
-using engine_test::EngineTest;
-using engine_test::read_file;
+using namespace shell;
+using command_test::CommandTest;
+using command_test::read_file;
 
 namespace {
 
@@ -37,12 +39,12 @@ std::string laser_line(int width, int left_at, const std::string& left, int righ
 
 std::string blank_laser_line(int width) { return laser_line(width, 0, "", 0, ""); }
 
-class PrintRunTest : public EngineTest {
+class PrintRunTest : public CommandTest {
 protected:
     std::string base;
     void SetUp() override {
-        EngineTest::SetUp();
-        std::strcpy(title_line, "T");
+        CommandTest::SetUp();
+        title_line = "T";
         base = dir + "/book";
         std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s",
                       base.c_str());
@@ -52,12 +54,12 @@ protected:
     void TearDown() override {
         platform::printer_close(0);
         unsetenv("LPT1");
-        EngineTest::TearDown();
+        CommandTest::TearDown();
     }
     // Prints to a file standing in for LPT1, which collects every side.
     std::string use_port() {
         std::string path = dir + "/lpt1";
-        engine_test::write_file(path, "");
+        command_test::write_file(path, "");
         setenv("LPT1", path.c_str(), 1);
         settings.output_port = 0;
         return path;
@@ -113,8 +115,8 @@ TEST_F(PrintRunTest, OnePageBookletToFiles) {
     side_two += "\f" + reset;
     EXPECT_EQ(read_file(base + ".two"), side_two);
 
-    EXPECT_EQ(shell::document_stream, nullptr);
-    EXPECT_EQ(output_stream, nullptr);
+    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(output_file_open());
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_TRUE(platform::headless_keys().empty());
 }
@@ -229,7 +231,7 @@ TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
     EXPECT_TRUE(read_file(port) == whole_sheet);
 
     // While the pause waits.
-    engine_test::write_file(port, "");
+    command_test::write_file(port, "");
     platform::headless_push_later();
     platform::headless_push_key(enter);
     std::string screen = screen_when_waiting([] { print_command(); });
@@ -329,7 +331,7 @@ TEST_F(PrintRunTest, EscAtTheReadyPromptPrintsNothing) {
     platform::headless_push_key(esc);
     print_command();
     EXPECT_EQ(read_file(port), "");
-    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_FALSE(document_is_open());
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
@@ -360,7 +362,7 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     print_command();
     EXPECT_EQ(platform::printer_offers(0) - before, 4u);
     EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_FALSE(document_is_open());
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 

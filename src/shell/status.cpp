@@ -1,4 +1,4 @@
-#include "engine/status.h"
+#include "shell/status.h"
 
 #include <cstdio>
 #include <string>
@@ -9,10 +9,13 @@
 #include "engine/settings.h"
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
-namespace engine {
+namespace shell {
+
+using namespace engine;
 
 namespace {
 
@@ -21,8 +24,8 @@ constexpr int picture_width = 22;
 constexpr int printer_line_length = 50;
 
 const tui::TextWindow* status_entry() {
-    const tui::TextWindow* w = tui::window_entry(static_cast<std::int16_t>(shell::status_window));
-    return shell::status_window > 0 && w && w->is_open ? w : nullptr;
+    const tui::TextWindow* w = tui::window_entry(static_cast<std::int16_t>(status_window));
+    return status_window > 0 && w && w->is_open ? w : nullptr;
 }
 
 // Narrowed, clearing to the end of a row stops short of the page picture.
@@ -93,9 +96,10 @@ void show_picture_numbers() {
         tui::put_string_at(n.column, n.row, format_number(n.format, n.value));
 }
 
-std::uint8_t info_attr(int foreground_entry) {
-    const ColourScheme& scheme = *shell::active_scheme;
-    return static_cast<std::uint8_t>(scheme[5] * 16 + scheme[foreground_entry]);
+// A foreground entry on the information windows' background.
+std::uint8_t info_attr(SchemeIndex foreground_entry) {
+    const ColourScheme& scheme = *active_scheme;
+    return platform::attribute(scheme[information_colours + 1], scheme[foreground_entry]);
 }
 
 }  // namespace
@@ -121,8 +125,8 @@ void show_progress_line(bool running) {
 
 bool refresh_status() {
     if (!status_entry()) return true;
-    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(shell::status_window));
-    write_line(2, 1, std::string("File = ") + shell::document_name);
+    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(status_window));
+    write_line(2, 1, "File = " + document_name);
 
     show_progress_line(false);
     narrow_text_area(true);
@@ -156,14 +160,14 @@ bool refresh_status() {
         clear_row(8);
     } else {
         expand_title();
-        platform::set_attr(info_attr(20));
+        platform::set_attr(info_attr(information_highlight));
         write_line(2, 8, expanded_title);
-        platform::set_attr(info_attr(4));
+        platform::set_attr(info_attr(information_colours));
     }
     show_picture_numbers();
 
-    if (previous > 0 && previous != shell::status_window) tui::select_window(previous);
+    if (previous > 0 && previous != status_window) tui::select_window(previous);
     return true;
 }
 
-}  // namespace engine
+}  // namespace shell
