@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
@@ -23,7 +24,7 @@ std::string config_file;
 
 void start() {
     fuzz::start_foldrex_windows();
-    engine::build_config_path(fuzz::scratch_dir() + "/foldrex");
+    engine::set_config_folder(fuzz::scratch_dir());
     config_file = engine::config_path();
     default_image = engine::settings_image();
 }
@@ -53,7 +54,7 @@ void check_geometry() {
 bool load_refused() {
     platform::headless_keys().clear();
     platform::headless_push_key(platform::keys::esc);
-    engine::load_settings();
+    shell::load_settings_file();
     const bool refused = platform::headless_keys().empty();
     platform::headless_keys().clear();
     return refused;
