@@ -186,7 +186,8 @@ std::array<std::uint8_t, config_size> settings_image() {
     b[off_output_port] = settings.output_port;
     b[off_tab_columns] = settings.tab_columns;
     // Always the colour-mode scheme, whatever the screen shows.
-    std::memcpy(b + off_scheme, settings.colour_scheme.data(), settings.colour_scheme.size());
+    const ColourSchemeBytes scheme = scheme_bytes(settings.colour_scheme);
+    std::memcpy(b + off_scheme, scheme.data(), scheme.size());
     b[off_retries] = settings.printer_retries;
     std::memcpy(b + off_version, "330", 3);
     b[off_form_feeds] = settings.act_on_form_feeds;
@@ -217,8 +218,9 @@ ConfigResult load_settings() {
         apply_default_settings();
         return ConfigResult::old_version;
     }
-    ColourScheme scheme;
-    std::memcpy(scheme.data(), img.data() + off_scheme, scheme.size());
+    ColourSchemeBytes bytes;
+    std::memcpy(bytes.data(), img.data() + off_scheme, bytes.size());
+    const ColourScheme scheme = scheme_from_bytes(bytes);
     if (!apply_image(img) || !scheme_is_legible(scheme)) {
         apply_default_settings();
         return ConfigResult::format_error;

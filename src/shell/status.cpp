@@ -96,10 +96,9 @@ void show_picture_numbers() {
         tui::put_string_at(n.column, n.row, format_number(n.format, n.value));
 }
 
-// A foreground entry on the information windows' background.
-std::uint8_t info_attr(SchemeIndex foreground_entry) {
-    const ColourScheme& scheme = *active_scheme;
-    return platform::attribute(scheme[information_colours + 1], scheme[foreground_entry]);
+// A foreground on the information windows' background.
+std::uint8_t info_attr(std::uint8_t foreground) {
+    return platform::attribute(active_scheme->information.text.background, foreground);
 }
 
 }  // namespace
@@ -160,9 +159,9 @@ bool refresh_status() {
         clear_row(8);
     } else {
         expand_title();
-        platform::set_attr(info_attr(information_highlight));
+        platform::set_attr(info_attr(active_scheme->information_highlight));
         write_line(2, 8, expanded_title);
-        platform::set_attr(info_attr(information_colours));
+        platform::set_attr(info_attr(active_scheme->information.text.foreground));
     }
     show_picture_numbers();
 

@@ -208,7 +208,7 @@ TEST_F(LayoutTest, EditorDrawsTheDefaultLayout) {
     EXPECT_EQ(w->outer_left, 3);
     EXPECT_EQ(w->outer_bottom, 24);
     EXPECT_EQ(platform::cell_at(10, 15).attr, w->text_attr) << "information colours";
-    EXPECT_EQ(w->text_attr, (settings.colour_scheme[5] << 4) | settings.colour_scheme[4]);
+    EXPECT_EQ(w->text_attr, (settings.colour_scheme.information.text.background << 4) | settings.colour_scheme.information.text.foreground);
     EXPECT_TRUE(platform::cursor_shape().start & 0x20) << "cursor hidden";
 }
 
@@ -268,7 +268,7 @@ TEST_F(LayoutTest, AnyOtherKeyShowsTheHelpUntilAKey) {
     EXPECT_EQ(w->outer_right, 66);
     EXPECT_EQ(w->outer_top, 5);
     EXPECT_EQ(w->outer_bottom, 21);
-    EXPECT_EQ(w->text_attr, (settings.colour_scheme[17] << 4) | settings.colour_scheme[16]);
+    EXPECT_EQ(w->text_attr, (settings.colour_scheme.help.text.background << 4) | settings.colour_scheme.help.text.foreground);
     tui::release_windows();
 
     // One key closes the help and the editor goes on unchanged.

@@ -91,7 +91,7 @@ TEST_F(MainMenuTest, QuitEndsAtOnceAndEscAsksFirst) {
 TEST_F(MainMenuTest, BarAndDropDownsShowTheirTexts) {
     // The menu colours of the scheme, each its own value.
     auto& scheme = engine::settings.colour_scheme;
-    scheme[8] = 11, scheme[9] = 1, scheme[10] = 13, scheme[11] = 5, scheme[21] = 10;
+    scheme.menu.text.foreground = 11, scheme.menu.text.background = 1, scheme.menu.border.foreground = 13, scheme.menu.border.background = 5, scheme.menu_highlight = 10;
     keys(alt_letter('U'));
     EXPECT_FALSE(run_to_end());
     // Bar frame from column 3 of row 2; "File" then "Preview", whose hot P

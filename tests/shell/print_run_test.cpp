@@ -351,7 +351,7 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     tui::release_windows();
     tui::init_windows(10);
     const auto& c = settings.colour_scheme;
-    shell::status_window = tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+    shell::status_window = tui::open_window(3, 15, 78, 24, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Status ");
 
     // Retry once more, then give up: the run ends with everything closed.
     for (std::uint16_t key : {enter, enter, esc}) {

@@ -56,7 +56,7 @@ TEST_F(SelectionTest, SheetEntryScreen) {
     EXPECT_EQ(row_text(11).substr(16, 14), " Sheet :- 2   ");
     EXPECT_EQ(row_text(12).substr(16, 14), " Page  :-     ");
     const ColourScheme& c = settings.colour_scheme;
-    EXPECT_EQ(platform::cell_at(18, 11).attr, c[5] * 16 + c[4]);
+    EXPECT_EQ(platform::cell_at(18, 11).attr, c.information.text.background * 16 + c.information.text.foreground);
 }
 
 TEST_F(SelectionTest, SheetEntryRefusals) {

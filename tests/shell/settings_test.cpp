@@ -60,8 +60,8 @@ protected:
         engine::set_pause_between_sheets(1);
         engine::set_printer_retries(9);
         engine::set_first_key_delete(0);
-        settings.colour_scheme[0] = 15;
-        settings.colour_scheme[1] = 5;
+        settings.colour_scheme.main.text.foreground = 15;
+        settings.colour_scheme.main.text.background = 5;
     }
 };
 
@@ -146,7 +146,7 @@ TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
         EXPECT_EQ(settings.tab_columns, 8);
         EXPECT_EQ(settings.geometry.printer_class, 0);
         EXPECT_EQ(settings.geometry.lines, 55);
-        EXPECT_EQ(settings.colour_scheme[1], 1);
+        EXPECT_EQ(settings.colour_scheme.main.text.background, 1);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(SettingsTest, OpaqueBlockIsWrittenBackByteForByte) {
 
 TEST_F(SettingsTest, MonoScreenSavesTheColourScheme) {
     start(platform::DisplayMode::mono80, false);
-    settings.colour_scheme[4] = 14;
+    settings.colour_scheme.information.text.foreground = 14;
     shell::save_command();
     EXPECT_EQ(read_file(config())[236 + 4], 14);
     EXPECT_EQ(read_file(config())[236 + 0], 14) << "not the mono scheme's 15";
@@ -290,8 +290,8 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(SaveTest, LoadRecoloursThePermanentWindows) {
-    settings.colour_scheme[0] = 15;
-    settings.colour_scheme[1] = 5;
+    settings.colour_scheme.main.text.foreground = 15;
+    settings.colour_scheme.main.text.background = 5;
     shell::save_command();
     engine::apply_default_settings();
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x1E);

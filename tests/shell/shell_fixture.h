@@ -79,9 +79,9 @@ protected:
         ASSERT_EQ(tui::init_windows(10), 0);
         shell::windows_active = true;
         const auto& c = *shell::active_scheme;
-        shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
+        shell::main_window = tui::open_window(1, 1, 80, 25, c.main.text.foreground, c.main.text.background, 2, c.main.border.foreground, c.main.border.background, " Main ");
         shell::status_window =
-            tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+            tui::open_window(3, 15, 78, 24, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Status ");
     }
 
     void TearDown() override {

@@ -46,8 +46,8 @@ TEST_F(StatusTest, DefaultsWithoutDocument) {
     EXPECT_EQ(at(7, 56, 16), "   0         0  ");
     // The title line stands out in the highlight colour.
     const ColourScheme& c = settings.colour_scheme;
-    EXPECT_EQ(platform::cell_at(6, 23).attr, c[5] * 16 + c[20]);
-    EXPECT_EQ(platform::cell_at(6, 22).attr, c[5] * 16 + c[4]);
+    EXPECT_EQ(platform::cell_at(6, 23).attr, c.information.text.background * 16 + c.information_highlight);
+    EXPECT_EQ(platform::cell_at(6, 22).attr, c.information.text.background * 16 + c.information.text.foreground);
 }
 
 TEST_F(StatusTest, OtherSettings) {
@@ -119,7 +119,7 @@ TEST_F(StatusTest, AnalysisAndSelection) {
 
 TEST_F(StatusTest, KeepsTheWindowOnTop) {
     const ColourScheme& c = settings.colour_scheme;
-    std::int16_t other = tui::open_window(10, 2, 30, 5, c[4], c[5], 1, c[6], c[7], " Other ");
+    std::int16_t other = tui::open_window(10, 2, 30, 5, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Other ");
     refresh_status();
     EXPECT_EQ(tui::top_window(), other);
     tui::close_window(other);
