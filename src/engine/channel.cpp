@@ -19,6 +19,9 @@ std::FILE* output_stream = nullptr;
 // were never taken by the printer.
 bool port_given_up = false;
 
+// The platform's number of the port: 0 for LPT1, 1 for LPT2.
+int port_number() { return static_cast<int>(settings.output_port); }
+
 void report(std::string_view message) { current_operator().show_error(message); }
 
 bool keep_printing() { return current_operator().keep_printing(); }
@@ -53,7 +56,7 @@ int send_byte(std::uint8_t b) {
         }
         return 1;
     }
-    const int printer = settings.output_port;
+    const int printer = port_number();
     return deliver_to_port([&] { return platform::printer_print_char(printer, b); });
 }
 
@@ -92,7 +95,7 @@ bool can_create_output_file(std::string_view type) {
 
 int deliver_taken_bytes() {
     if (output_to_files()) return 1;
-    const int printer = settings.output_port;
+    const int printer = port_number();
     return deliver_to_port([&] { return platform::printer_flush(printer); });
 }
 
@@ -108,7 +111,7 @@ int end_output(bool completed) {
         }
         return written ? 1 : -1;
     }
-    const int printer = settings.output_port;
+    const int printer = port_number();
     const bool given_up = port_given_up;
     port_given_up = false;
     if (!completed) {

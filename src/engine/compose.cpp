@@ -58,7 +58,7 @@ int compose_side(int left_page, int right_page) {
     const int left_column = g.left_page_left_margin;
     const int right_column = g.right_page_left_margin;
     int row = g.top_margin;
-    if (g.header_mode == 1) {
+    if (g.header_mode == HeaderMode::header) {
         write_title(left_page_buffer, left_page, row, left_column);
         write_title(right_page_buffer, right_page, row, right_column);
         write_rule(left_page_buffer, left_page, row + 1, left_column);
@@ -67,7 +67,7 @@ int compose_side(int left_page, int right_page) {
     }
     if (read_page_text(left_page, left_page_buffer, left_column, row) < 0) return -1;
     if (read_page_text(right_page, right_page_buffer, right_column, row) < 0) return -1;
-    if (g.header_mode == 2) {
+    if (g.header_mode == HeaderMode::footer) {
         write_rule(left_page_buffer, left_page, row + g.lines, left_column);
         write_rule(right_page_buffer, right_page, row + g.lines, right_column);
         write_title(left_page_buffer, left_page, row + g.lines + 1, left_column);

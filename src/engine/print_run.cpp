@@ -15,21 +15,23 @@ namespace engine {
 
 namespace {
 
+bool laser_printer() { return settings.geometry.printer_class == PrinterClass::hp_laser; }
+
 // ESC @ both starts and ends a dot-matrix side.
 constexpr const char* dot_reset = "\x1b@";
 
 int begin_side() {
-    if (settings.geometry.printer_class == 0) return laser_begin_side();
+    if (laser_printer()) return laser_begin_side();
     return send_string(dot_reset);
 }
 
 int end_side() {
-    if (settings.geometry.printer_class == 0) return laser_end_side();
+    if (laser_printer()) return laser_end_side();
     return send_string(dot_reset);
 }
 
 int print_composed_side() {
-    if (settings.geometry.printer_class == 0) return laser_print_side();
+    if (laser_printer()) return laser_print_side();
     return dot_print_side();
 }
 

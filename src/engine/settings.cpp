@@ -92,11 +92,11 @@ bool apply_image(const std::array<std::uint8_t, config_size>& img) {
 }  // namespace
 
 void apply_default_settings() {
-    set_printer(0, 0);
+    set_printer(PrinterClass::hp_laser, false);
     set_paper(0);
     set_spacing(1);
     apply_default_layout();
-    settings.output_port = 0;
+    settings.output_port = OutputPort::lpt1;
     std::memset(settings.output_file_name, 0, file_name_size);
     settings.tab_columns = 8;
     settings.act_on_form_feeds = 1;
@@ -112,8 +112,10 @@ void apply_default_settings() {
 }
 
 bool set_output_port(std::uint8_t port) {
-    return set_field(settings.output_port, port, port <= 2, false);
+    return set_field(settings.output_port, static_cast<OutputPort>(port), port <= 2, false);
 }
+
+bool set_output_port(OutputPort port) { return set_output_port(static_cast<std::uint8_t>(port)); }
 
 bool set_output_file_name(const char* name) {
     if (std::strlen(name) >= file_name_size) return false;
@@ -177,13 +179,13 @@ std::array<std::uint8_t, config_size> settings_image() {
     const PageGeometry& g = settings.geometry;
     std::uint8_t* b = img.data();
     std::memcpy(b, opaque_block.data(), opaque_size);
-    b[off_header_mode] = g.header_mode;
+    b[off_header_mode] = static_cast<std::uint8_t>(g.header_mode);
     b[off_header_on_blank] = settings.header_on_blank_pages;
     b[off_truncate] = settings.truncate_long_lines;
     b[off_lines] = g.lines;
     b[off_columns] = g.columns;
-    b[off_printer_class] = g.printer_class;
-    b[off_output_port] = settings.output_port;
+    b[off_printer_class] = static_cast<std::uint8_t>(g.printer_class);
+    b[off_output_port] = static_cast<std::uint8_t>(settings.output_port);
     b[off_tab_columns] = settings.tab_columns;
     // Always the colour-mode scheme, whatever the screen shows.
     const ColourSchemeBytes scheme = scheme_bytes(settings.colour_scheme);

@@ -10,9 +10,14 @@
 
 namespace engine {
 
+// The values below are the bytes of the configuration file.
+enum class PrinterClass : std::uint8_t { hp_laser, epson_9_pin, epson_24_pin };
+enum class HeaderMode : std::uint8_t { none, header, footer };
+enum class OutputPort : std::uint8_t { lpt1, lpt2, files };
+
 // How the text of one logical page lies on its half of a landscape sheet.
 struct PageGeometry {
-    std::uint8_t printer_class = 0;  // 0 HP laser, 1 Epson 9 pin, 2 Epson 24 pin
+    PrinterClass printer_class = PrinterClass::hp_laser;
     std::uint8_t deskjet_flag = 0;   // with class 0: 0 LaserJet, 1 DeskJet
     std::uint8_t paper = 0;          // 0 A4, 1 US Letter
     std::uint8_t line_spacing = 1;   // 0 close, 1 wide
@@ -20,7 +25,7 @@ struct PageGeometry {
     std::uint8_t block_lines = 57;
     std::uint8_t top_margin = 0;
     std::uint8_t bottom_margin = 0;
-    std::uint8_t header_mode = 1;  // 0 none, 1 header, 2 footer
+    HeaderMode header_mode = HeaderMode::header;
     std::uint8_t columns = 80;
     std::uint8_t left_page_left_margin = 5;
     std::uint8_t left_page_right_margin = 7;
@@ -30,7 +35,7 @@ struct PageGeometry {
 
 struct Settings {
     PageGeometry geometry;
-    std::uint8_t output_port = 0;  // 0 LPT1, 1 LPT2, 2 files
+    OutputPort output_port = OutputPort::lpt1;
     char output_file_name[66] = {};
     std::uint8_t tab_columns = 8;
     std::uint8_t act_on_form_feeds = 1;
@@ -46,8 +51,8 @@ struct Settings {
 
 extern Settings settings;
 
-// Output port 2: each side goes to a file instead of a printer port.
-inline bool output_to_files() { return settings.output_port == 2; }
+// Each side goes to a file instead of a printer port.
+inline bool output_to_files() { return settings.output_port == OutputPort::files; }
 
 // --- defaults and setters ---------------------------------------------------
 // Every field to its default (geometry through set_printer, set_paper,
@@ -59,6 +64,7 @@ void apply_default_settings();
 // range; the text-reading ones discard the analysis when the value changes.
 // The geometry setters are in engine/geometry.h.
 bool set_output_port(std::uint8_t port);               // 0..2
+bool set_output_port(OutputPort port);
 bool set_output_file_name(const char* name);            // at most 65 characters
 bool set_tab_columns(std::uint8_t columns);             // 1..99
 bool set_act_on_form_feeds(std::uint8_t on);            // 0, 1

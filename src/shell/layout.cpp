@@ -253,13 +253,14 @@ void put_number_at(int col, int row, const char* format, int value) {
 }
 
 // Header or footer rule and label inside one page outline.
-void draw_title_picture(int col, int mode) {
+void draw_title_picture(int col, HeaderMode mode) {
     const char* const blank = "                ";
     const std::string rule(16, '\xC4');
-    tui::put_string_at(col, 4, mode == 1 ? "     Header     " : blank);
-    tui::put_string_at(col, 5, mode == 1 ? rule : blank);
-    tui::put_string_at(col, 12, mode == 2 ? rule : blank);
-    tui::put_string_at(col, 13, mode == 2 ? "     Footer     " : blank);
+    const bool header = mode == HeaderMode::header, footer = mode == HeaderMode::footer;
+    tui::put_string_at(col, 4, header ? "     Header     " : blank);
+    tui::put_string_at(col, 5, header ? rule : blank);
+    tui::put_string_at(col, 12, footer ? rule : blank);
+    tui::put_string_at(col, 13, footer ? "     Footer     " : blank);
 }
 
 void draw_values() {

@@ -36,8 +36,8 @@ int ask_enter_or_esc(int left, int top, int right, int bottom, const char* text)
 bool keep_printing() {
     if (!platform::key_waiting()) return true;
     if (tui::read_key() != esc) return true;
-    return ask_enter_or_esc(13, 18, 45, 21,
-                            "     Operator pressed Esc\r\n \x11-\xd9 to continue,  Esc to quit") > 0;
+    const char* const text = "     Operator pressed Esc\r\n \x11-\xd9 to continue,  Esc to quit";
+    return ask_enter_or_esc(13, 18, 45, 21, text) > 0;
 }
 
 bool retry_printer() {
@@ -73,7 +73,8 @@ void clear_window() {
 bool ready_for_side(SidePrompt prompt) {
     switch (prompt) {
     case SidePrompt::ready_first_side:
-        platform::put_string(" Please ready the printer.\r\n Press \x11-\xd9 when ready or Esc to quit ");
+        platform::put_string(
+            " Please ready the printer.\r\n Press \x11-\xd9 when ready or Esc to quit ");
         return wait_enter_or_esc() > 0;
     case SidePrompt::ready_second_side:
         clear_window();
@@ -81,7 +82,7 @@ bool ready_for_side(SidePrompt prompt) {
         break;
     case SidePrompt::turn_stack:
         clear_window();
-        if (engine::settings.geometry.printer_class == 0)
+        if (engine::settings.geometry.printer_class == engine::PrinterClass::hp_laser)
             platform::put_string(
                 " Please take the paper from the output tray\r\n and place it back in the input "
                 "hopper without\r\n changing the orientation.");

@@ -54,16 +54,17 @@ std::string format_number(const char* format, int value) {
 std::string printer_line() {
     const PageGeometry& g = settings.geometry;
     std::string s;
-    if (g.printer_class == 0)
-        s = g.deskjet_flag ? "HP Deskjet" : "HP Laserjet";
-    else
-        s = g.printer_class == 1 ? "Epson 9 pin" : "Epson 24 pin";
+    switch (g.printer_class) {
+    case PrinterClass::hp_laser: s = g.deskjet_flag ? "HP Deskjet" : "HP Laserjet"; break;
+    case PrinterClass::epson_9_pin: s = "Epson 9 pin"; break;
+    case PrinterClass::epson_24_pin: s = "Epson 24 pin"; break;
+    }
     s += g.paper == 0 ? " A4" : " US Letter";
     if (output_to_files()) {
         s += " to file ";
         s += settings.output_file_name;
     } else {
-        s += settings.output_port == 0 ? " LPT1," : " LPT2,";
+        s += settings.output_port == OutputPort::lpt1 ? " LPT1," : " LPT2,";
         if (!settings.pause_between_sheets) s += " no";
         s += " page pause";
     }
@@ -146,16 +147,16 @@ bool refresh_status() {
                               : settings.ff_handling == 0 ? "ff = NULL"
                                                           : "ff = ' ' ");
 
-    if (g.header_mode == 0)
+    if (g.header_mode == HeaderMode::none)
         write_line(2, 7, "No header or footer");
     else
         write_line(2, 7, std::string("Title and page no. as ") +
-                             (g.header_mode == 1 ? "header" : "footer") +
+                             (g.header_mode == HeaderMode::header ? "header" : "footer") +
                              (settings.header_on_blank_pages ? " on all pages"
                                                              : ", not on blank pages"));
 
     narrow_text_area(false);
-    if (g.header_mode == 0) {
+    if (g.header_mode == HeaderMode::none) {
         clear_row(8);
     } else {
         expand_title();

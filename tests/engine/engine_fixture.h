@@ -104,7 +104,7 @@ protected:
     void TearDown() override {
         engine::close_document();
         if (engine::output_file_open()) {
-            engine::settings.output_port = 2;
+            engine::settings.output_port = engine::OutputPort::files;
             engine::end_output(false);
         }
         engine::set_operator({});

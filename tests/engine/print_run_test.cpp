@@ -38,7 +38,7 @@ protected:
     // A file standing in for LPT1, which collects every side.
     std::string use_port(const std::string& path) {
         setenv("LPT1", path.c_str(), 1);
-        settings.output_port = 0;
+        settings.output_port = engine::OutputPort::lpt1;
         return path;
     }
     int print() {

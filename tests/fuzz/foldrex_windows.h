@@ -17,9 +17,10 @@ inline void start_foldrex_windows() {
     shell::active_scheme = &engine::settings.colour_scheme;
     engine::apply_default_settings();
     shell::install_operator_windows();
-    const auto& c = engine::settings.colour_scheme;
-    shell::main_window = tui::open_window(1, 1, 80, 25, c.main.text.foreground, c.main.text.background, 2, c.main.border.foreground, c.main.border.background, " Main ");
-    shell::status_window = tui::open_window(3, 15, 78, 24, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Status ");
+    shell::main_window =
+        shell::open_class_window(1, 1, 80, 25, shell::main_colours, 2, " Main ");
+    shell::status_window =
+        shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
 }
 
 }  // namespace fuzz

@@ -350,7 +350,7 @@ TEST_F(BrowseTest, F10PrintsAndTheBrowseGoesOn) {
 }
 
 TEST_F(BrowseTest, NoPrintingWhileOutputGoesToFiles) {
-    engine::settings.output_port = 2;
+    engine::settings.output_port = engine::OutputPort::files;
     use_file("abc\r\n");
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows(file_output_refused));

@@ -36,7 +36,7 @@ protected:
     }
     void set_port(const std::string& target) {
         setenv("LPT1", target.c_str(), 1);
-        settings.output_port = 0;
+        settings.output_port = engine::OutputPort::lpt1;
     }
     std::string fifo() {
         std::string path = dir + "/lpt.fifo";
@@ -46,7 +46,7 @@ protected:
     void to_file() {
         std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s/out",
                       dir.c_str());
-        settings.output_port = 2;
+        settings.output_port = engine::OutputPort::files;
         ASSERT_EQ(open_output_file(".one"), 1);
     }
     std::string finish_file() {
@@ -178,14 +178,14 @@ TEST_F(ChannelTest, OpenOutputFileFailure) {
 }
 
 TEST_F(ChannelTest, OutputFileNameDialog) {
-    settings.output_port = 1;
+    settings.output_port = engine::OutputPort::lpt2;
     std::string base = dir + "/REPORT";
     // A file type is refused; then the plain name is taken.
     platform::headless_push_text(base + ".TXT\r ");
     platform::headless_push_text(base + "\r");
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, 2);
+    EXPECT_EQ(settings.output_port, engine::OutputPort::files);
     EXPECT_FALSE(std::filesystem::exists(base + ".one"));
     EXPECT_FALSE(std::filesystem::exists(base + ".two"));
     EXPECT_TRUE(platform::headless_keys().empty());
@@ -199,17 +199,17 @@ TEST_F(ChannelTest, OutputFileNameDialog) {
     EXPECT_TRUE(platform::headless_keys().empty());
 
     // Esc keeps the name and the port, also after a refused name.
-    settings.output_port = 0;
+    settings.output_port = engine::OutputPort::lpt1;
     platform::headless_push_text("other");
     platform::headless_push_key(esc);
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, 0);
+    EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
     platform::headless_push_text("other.txt\r ");
     platform::headless_push_key(esc);
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, 0);
+    EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 

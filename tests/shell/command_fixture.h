@@ -51,10 +51,10 @@ protected:
         engine::apply_default_settings();
         shell::install_operator_windows();
         shell::active_scheme = &engine::settings.colour_scheme;
-        const auto& c = engine::settings.colour_scheme;
-        shell::main_window = tui::open_window(1, 1, 80, 25, c.main.text.foreground, c.main.text.background, 2, c.main.border.foreground, c.main.border.background, " Main ");
+        shell::main_window =
+            shell::open_class_window(1, 1, 80, 25, shell::main_colours, 2, " Main ");
         shell::status_window =
-            tui::open_window(3, 15, 78, 24, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Status ");
+            shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
         engine::document_name.clear();
         engine::close_document();
         engine::invalidate_analysis();
@@ -65,7 +65,7 @@ protected:
         engine::close_document();
         // A test that stopped inside a side leaves its output file open.
         if (engine::output_file_open()) {
-            engine::settings.output_port = 2;
+            engine::settings.output_port = engine::OutputPort::files;
             engine::end_output(false);
         }
         tui::release_windows();

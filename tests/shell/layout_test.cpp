@@ -28,7 +28,7 @@ void expect_fills_page(const std::string& where) {
     EXPECT_EQ(g.right_page_left_margin + g.columns + g.right_page_right_margin, L.page_width)
         << where;
     EXPECT_EQ(g.top_margin + g.block_lines + g.bottom_margin, L.page_length) << where;
-    EXPECT_EQ(g.block_lines, g.lines + (g.header_mode != 0 ? 2 : 0)) << where;
+    EXPECT_EQ(g.block_lines, g.lines + (g.header_mode != engine::HeaderMode::none ? 2 : 0)) << where;
     EXPECT_GE(g.columns, 20) << where;
     EXPECT_GE(g.lines, 2) << where;
 }
@@ -305,7 +305,7 @@ TEST_F(LayoutTest, MenuLettersRunTheirItems) {
         return [=] {
             EXPECT_EQ(geo().line_spacing, spacing);
             EXPECT_EQ(geo().lines, lines);
-            EXPECT_EQ(geo().header_mode, mode);
+            EXPECT_EQ(static_cast<int>(geo().header_mode), mode);
             EXPECT_EQ(geo().columns, columns);
         };
     };

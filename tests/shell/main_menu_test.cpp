@@ -128,13 +128,13 @@ TEST_F(MainMenuTest, HotLettersChooseTheirSettings) {
         {'a', 'A', [] { engine::set_paper(1); }, [] { return settings.geometry.paper == 0; }},
         {'a', 'u', [] {}, [] { return settings.geometry.paper == 1; }},
         {'r', 'H', [] { engine::set_printer(1, 0); },
-         [] { return settings.geometry.printer_class == 0 && settings.geometry.deskjet_flag == 0; }},
+         [] { return settings.geometry.printer_class == engine::PrinterClass::hp_laser && settings.geometry.deskjet_flag == 0; }},
         {'r', 'D', [] {},
-         [] { return settings.geometry.printer_class == 0 && settings.geometry.deskjet_flag == 1; }},
-        {'r', '9', [] {}, [] { return settings.geometry.printer_class == 1; }},
-        {'r', '4', [] {}, [] { return settings.geometry.printer_class == 2; }},
-        {'r', '2', [] {}, [] { return settings.output_port == 1; }},
-        {'r', '1', [] { engine::set_output_port(1); }, [] { return settings.output_port == 0; }},
+         [] { return settings.geometry.printer_class == engine::PrinterClass::hp_laser && settings.geometry.deskjet_flag == 1; }},
+        {'r', '9', [] {}, [] { return settings.geometry.printer_class == engine::PrinterClass::epson_9_pin; }},
+        {'r', '4', [] {}, [] { return settings.geometry.printer_class == engine::PrinterClass::epson_24_pin; }},
+        {'r', '2', [] {}, [] { return settings.output_port == engine::OutputPort::lpt2; }},
+        {'r', '1', [] { engine::set_output_port(1); }, [] { return settings.output_port == engine::OutputPort::lpt1; }},
         {'O', 'I', [] {}, [] { return settings.act_on_form_feeds == 0; }},
         {'O', 'A', [] { engine::set_act_on_form_feeds(0); },
          [] { return settings.act_on_form_feeds == 1; }},
@@ -276,14 +276,14 @@ TEST_F(MainMenuTest, LptAfterFilesKeepsTheFileName) {
     keys(enter, '1');
     quit_keys();
     ASSERT_TRUE(run_to_end());
-    EXPECT_EQ(engine::settings.output_port, 0);
+    EXPECT_EQ(engine::settings.output_port, engine::OutputPort::lpt1);
     EXPECT_STREQ(engine::settings.output_file_name, "booklet");
 
     // Back to files: the name is offered again and Enter takes it.
     keys(alt_letter('R'), 'F', enter);
     quit_keys();
     ASSERT_TRUE(run_to_end());
-    EXPECT_EQ(engine::settings.output_port, 2);
+    EXPECT_EQ(engine::settings.output_port, engine::OutputPort::files);
     EXPECT_STREQ(engine::settings.output_file_name, "booklet");
 }
 

@@ -48,7 +48,7 @@ protected:
         base = dir + "/book";
         std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s",
                       base.c_str());
-        settings.output_port = 2;
+        settings.output_port = engine::OutputPort::files;
         platform::set_printer_timeout(std::chrono::milliseconds(100));
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
         std::string path = dir + "/lpt1";
         command_test::write_file(path, "");
         setenv("LPT1", path.c_str(), 1);
-        settings.output_port = 0;
+        settings.output_port = engine::OutputPort::lpt1;
         return path;
     }
     // Documents whose pages say "page N", one page per form feed.
@@ -245,7 +245,7 @@ TEST_F(PrintRunTest, FilesHoldWhatThePortGets) {
     for (int printer_class : {0, 1, 2}) {
         SCOPED_TRACE(printer_class);
         set_printer(static_cast<std::uint8_t>(printer_class), 0);
-        settings.output_port = 2;
+        settings.output_port = engine::OutputPort::files;
         print_command();
         const std::string files = read_file(base + ".one") + read_file(base + ".two");
         ASSERT_FALSE(files.empty());
@@ -339,7 +339,7 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     std::string path = dir + "/lpt.fifo";
     mkfifo(path.c_str(), 0600);  // nobody reads
     setenv("LPT1", path.c_str(), 1);
-    settings.output_port = 0;
+    settings.output_port = engine::OutputPort::lpt1;
     settings.printer_retries = 2;
     use_document("x");
     platform::headless_push_later();
@@ -350,8 +350,8 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     close_document();
     tui::release_windows();
     tui::init_windows(10);
-    const auto& c = settings.colour_scheme;
-    shell::status_window = tui::open_window(3, 15, 78, 24, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Status ");
+    shell::status_window =
+        shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
 
     // Retry once more, then give up: the run ends with everything closed.
     for (std::uint16_t key : {enter, enter, esc}) {

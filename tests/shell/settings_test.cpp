@@ -144,7 +144,7 @@ TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
         change_many_settings();
         EXPECT_TRUE(load_shows(c.message));
         EXPECT_EQ(settings.tab_columns, 8);
-        EXPECT_EQ(settings.geometry.printer_class, 0);
+        EXPECT_EQ(settings.geometry.printer_class, engine::PrinterClass::hp_laser);
         EXPECT_EQ(settings.geometry.lines, 55);
         EXPECT_EQ(settings.colour_scheme.main.text.background, 1);
     }

@@ -60,7 +60,7 @@ TEST_F(StatusTest, OtherSettings) {
     settings.act_on_form_feeds = 0;
     settings.ff_handling = 1;
     settings.pause_between_sheets = 1;
-    settings.output_port = 1;
+    settings.output_port = engine::OutputPort::lpt2;
     settings.header_on_blank_pages = 1;
     set_lines(60, 2, 2);
     refresh_status();
@@ -79,7 +79,7 @@ TEST_F(StatusTest, OtherSettings) {
 }
 
 TEST_F(StatusTest, LongOutputFileNameStopsShortOfThePicture) {
-    settings.output_port = 2;
+    settings.output_port = engine::OutputPort::files;
     std::memset(settings.output_file_name, 'N', 65);
     settings.output_file_name[65] = 0;
     refresh_status();
@@ -118,8 +118,8 @@ TEST_F(StatusTest, AnalysisAndSelection) {
 }
 
 TEST_F(StatusTest, KeepsTheWindowOnTop) {
-    const ColourScheme& c = settings.colour_scheme;
-    std::int16_t other = tui::open_window(10, 2, 30, 5, c.information.text.foreground, c.information.text.background, 1, c.information.border.foreground, c.information.border.background, " Other ");
+    const auto other = static_cast<std::int16_t>(
+        shell::open_class_window(10, 2, 30, 5, shell::information_colours, 1, " Other "));
     refresh_status();
     EXPECT_EQ(tui::top_window(), other);
     tui::close_window(other);
