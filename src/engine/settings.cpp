@@ -191,7 +191,8 @@ std::array<std::uint8_t, config_size> settings_image() {
     const ColourSchemeBytes scheme = scheme_bytes(settings.colour_scheme);
     std::memcpy(b + off_scheme, scheme.data(), scheme.size());
     b[off_retries] = settings.printer_retries;
-    std::memcpy(b + off_version, "330", 3);
+    const char digits[] = {version[0], version[2], version[3]};
+    std::memcpy(b + off_version, digits, sizeof digits);
     b[off_form_feeds] = settings.act_on_form_feeds;
     b[off_first_key_delete] = settings.first_key_delete;
     b[off_paper] = g.paper;

@@ -76,6 +76,9 @@ bool set_pause_between_sheets(std::uint8_t on);         // 0, 1
 bool set_printer_retries(std::uint8_t retries);         // 1..9
 bool set_first_key_delete(std::uint8_t on);             // 0, 1
 
+// The program's version; its digits mark the configuration files it writes.
+inline constexpr char version[] = "3.30";
+
 // --- the configuration file -------------------------------------------------
 constexpr std::size_t config_size = 512;
 constexpr std::size_t opaque_size = 228;

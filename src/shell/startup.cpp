@@ -47,16 +47,18 @@ int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg
                         int border_fg, int border_bg, std::string_view title) {
     const std::int16_t h =
         tui::open_window(left, top, right, bottom, fg, bg, style, border_fg, border_bg, title);
-    if (h == -1) fatal_exit("Not enough memory - refer to Quellmark", 5);
+    if (h == -1) fatal_exit("Not enough memory - refer to Quellmark", ExitCode::no_memory);
     return h;
 }
 
-void fatal_exit(std::string_view message, int code) {
+void exit_with(ExitCode code) { std::exit(static_cast<int>(code)); }
+
+void fatal_exit(std::string_view message, ExitCode code) {
     // Put the screen back first so that the text lands on the user's screen.
     restore_on_exit();
     platform::stop_terminal();
     std::printf("%.*s\n", static_cast<int>(message.size()), message.data());
-    std::exit(code);
+    exit_with(code);
 }
 
 std::uint16_t confirm_quit() {
@@ -85,7 +87,7 @@ void restore_on_exit() {
 dos::CriticalAnswer critical_error_handler(int drive, int error) {
     if (drive < 0) {
         show_error("Device error, aborting program");
-        std::exit(6);
+        exit_with(ExitCode::device_error);
     }
     std::string text;
     switch (error) {
@@ -101,7 +103,7 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
     tui::put_string_at((w - 15) / 2, 2, "(A)bort, (R)etry");
     const char answer = tui::ask_key("AR");
     tui::close_window(static_cast<std::int16_t>(h));
-    if (answer == 'A') std::exit(7);
+    if (answer == 'A') exit_with(ExitCode::drive_aborted);
     return dos::CriticalAnswer::retry;
 }
 
@@ -109,19 +111,19 @@ void check_command_line(int argc, char** argv) {
     engine::document_name.clear();
     if (argc > 2) {
         std::printf("Too many arguments - filename only allowed");
-        std::exit(3);
+        exit_with(ExitCode::too_many_arguments);
     }
     if (argc < 2) return;
     const std::size_t length = std::strlen(argv[1]);
     if (length > longest_name) {
         std::printf("Path name is too long - %d chars maximum", longest_name + 1);
-        std::exit(2);
+        exit_with(ExitCode::path_too_long);
     }
     engine::document_name = argv[1];
     std::FILE* f = open_for_reading(engine::document_name);
     if (!f) {
         std::printf("Can't find source file\n");
-        std::exit(1);
+        exit_with(ExitCode::source_not_found);
     }
     std::fclose(f);
 }
@@ -131,7 +133,7 @@ namespace {
 void choose_scheme() {
     const int mode = platform::video_mode();
     if (mode == platform::video_bw40 || mode == platform::video_c40)
-        fatal_exit("Incompatible display type or mode, refer to Quellmark", 8);
+        fatal_exit("Incompatible display type or mode, refer to Quellmark", ExitCode::display_mode);
     colour_mode = mode == platform::video_c80;
     active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
 }
@@ -154,9 +156,11 @@ void draw_page_picture() {
 }
 
 void open_permanent_windows() {
-    if (tui::init_windows(10) != 0) fatal_exit("Not enough memory - refer to Quellmark", 5);
+    if (tui::init_windows(10) != 0)
+        fatal_exit("Not enough memory - refer to Quellmark", ExitCode::no_memory);
     windows_active = true;
-    main_window = open_class_window(1, 1, 80, 25, main_colours, 2, " Foldrex v3.30, 12/04/92 ");
+    const std::string title = std::string(" Foldrex v") + engine::version + ", 12/04/92 ";
+    main_window = open_class_window(1, 1, 80, 25, main_colours, 2, title);
     status_window = open_class_window(3, 15, 78, 24, information_colours, 1, " Status ");
     tui::set_cursor_kind(0);
     draw_page_picture();
@@ -173,7 +177,7 @@ int run_foldrex(std::string_view program_folder) {
     // modes, which the exit handler gives back.
     break_state_saved = true;
     dos::set_critical_handler(critical_error_handler);
-    dos::set_critical_abort_exit_code(7);
+    dos::set_critical_abort_exit_code(static_cast<int>(ExitCode::drive_aborted));
     saved_drive = dos::current_drive();
     saved_directory = dos::current_full_directory();
     if (!exit_handler_registered) {
@@ -183,7 +187,7 @@ int run_foldrex(std::string_view program_folder) {
     run_main_menu();
     tui::close_window(static_cast<std::int16_t>(status_window));
     tui::close_window(static_cast<std::int16_t>(main_window));
-    return 0;
+    return static_cast<int>(ExitCode::normal);
 }
 
 }  // namespace shell
