@@ -22,7 +22,7 @@ int send_line_end();
 // Creates output_file_name + type (".one" or ".two") as the side's output
 // file, replacing any old file. Returns 1, or -1 after "Can't open output
 // file".
-int open_output_file(std::string_view type);
+[[nodiscard]] int open_output_file(std::string_view type);
 // Proves that output_file_name + type can be made, and removes it again;
 // false after the message.
 [[nodiscard]] bool can_create_output_file(std::string_view type);

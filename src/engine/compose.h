@@ -28,7 +28,7 @@ extern std::string expanded_title;
 
 // Fills both buffers for one side from two logical pages (0-based). Returns
 // 1, or -1 when a page cannot be read back.
-int compose_side(int left_page, int right_page);
+[[nodiscard]] int compose_side(int left_page, int right_page);
 
 // Recomputes expanded_title from title_line, with the date and time of now.
 void expand_title();

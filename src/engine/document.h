@@ -36,7 +36,7 @@ extern std::string document_name;
 
 // Opens the document, asking the operator for a name when there is none.
 // Returns 1, or -1 after the message.
-int open_document();
+[[nodiscard]] int open_document();
 // Opens document_name without asking or telling; false when it cannot be
 // read.
 [[nodiscard]] bool open_document_file();
@@ -57,11 +57,11 @@ std::int16_t read_text_byte();
 
 // Counts the pages and fills the page index, unless still valid. Returns 1,
 // or -1 for an empty file or too many pages.
-int analyse_document();
+[[nodiscard]] int analyse_document();
 
 // Writes the text of one logical page into buffer from start_column and
 // start_row. Returns 1, or -1 when the seek fails.
-int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row);
+[[nodiscard]] int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row);
 
 // Marks the analysis stale; the next command that needs pages analyses again.
 void invalidate_analysis();

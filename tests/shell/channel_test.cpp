@@ -174,7 +174,7 @@ TEST_F(ChannelTest, OpenOutputFileFailure) {
     std::snprintf(settings.output_file_name, sizeof settings.output_file_name,
                   "%s/no/such/dir/out", dir.c_str());
     EXPECT_TRUE(
-        shows(screen_when_waiting([] { open_output_file(".one"); }), "Can't open output file"));
+        shows(screen_when_waiting([] { return open_output_file(".one"); }), "Can't open output file"));
 }
 
 TEST_F(ChannelTest, OutputFileNameDialog) {
