@@ -148,7 +148,10 @@ int enter_file_name() {
         }
         list_now = false;
         if (is_template(buffer)) {
-            if (!pick_file(buffer)) continue;
+            std::string picked = buffer;
+            if (!pick_file(picked)) continue;
+            picked.copy(buffer, name_field);
+            buffer[std::min<std::size_t>(picked.size(), name_field)] = '\0';
         }
         if (std::FILE* f = open_for_reading(buffer)) {
             std::fclose(f);

@@ -176,7 +176,7 @@ TEST_F(CriticalErrorTest, DriveNotReadyWhileListingRetriesThenAborts) {
     platform::dos::reload_drive_map();
     platform::dos::set_critical_handler(shell::critical_error_handler);
     platform::dos::set_current_drive(0);
-    char name[16] = "";
+    std::string name;
     EXPECT_EXIT(
         {
             keys('r', 'a');
