@@ -1,6 +1,5 @@
 #include "engine/settings.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/document.h"
@@ -53,13 +52,6 @@ bool set_field(T& field, T v, bool valid, bool affects_pages) {
     if (!valid) return false;
     if (affects_pages && field != v) invalidate_analysis();
     field = v;
-    return true;
-}
-
-bool readable(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
     return true;
 }
 
@@ -158,7 +150,7 @@ const std::string& config_path() { return config_file; }
 
 bool config_file_exists() { return platform::host_path_exists(config_file); }
 
-bool config_file_readable() { return readable(config_file); }
+bool config_file_readable() { return platform::host_file_readable(config_file); }
 
 std::string_view config_message(ConfigResult result) {
     switch (result) {
@@ -210,12 +202,12 @@ std::array<std::uint8_t, config_size> settings_image() {
 
 ConfigResult load_settings() {
     apply_default_settings();
-    std::FILE* f = std::fopen(config_file.c_str(), "rb");
-    if (!f) return ConfigResult::cannot_open;
     std::array<std::uint8_t, config_size> img{};
-    const std::size_t got = std::fread(img.data(), 1, config_size, f);
-    std::fclose(f);
-    if (got < config_size) return ConfigResult::read_error;
+    switch (platform::read_host_file(config_file, img)) {
+    case platform::HostRead::cannot_open: return ConfigResult::cannot_open;
+    case platform::HostRead::too_short: return ConfigResult::read_error;
+    case platform::HostRead::done: break;
+    }
     std::memcpy(opaque_block.data(), img.data(), opaque_size);
     if (std::memcmp(img.data() + off_version, "300", 3) < 0) {
         apply_default_settings();
@@ -234,24 +226,13 @@ ConfigResult load_settings() {
 
 ConfigResult save_settings() {
     const bool exists = config_file_exists();
-    // The new image goes to a file of its own first, so that a failed write
-    // never costs the old file.
-    const std::string fresh = config_file + ".new";
-    std::FILE* f = std::fopen(fresh.c_str(), "wb");
-    if (!f) return ConfigResult::cannot_create;
-    const auto img = settings_image();
-    bool written = std::fwrite(img.data(), 1, config_size, f) == config_size;
-    written = (std::fflush(f) == 0) && written;
-    written = (std::fclose(f) == 0) && written;
-    if (!written) {
-        std::remove(fresh.c_str());
-        return ConfigResult::write_error;
+    switch (platform::replace_host_file(config_file, settings_image())) {
+    case platform::HostWrite::done: return ConfigResult::done;
+    case platform::HostWrite::cannot_create: return ConfigResult::cannot_create;
+    case platform::HostWrite::write_error: return ConfigResult::write_error;
+    case platform::HostWrite::cannot_replace: break;
     }
-    if (std::rename(fresh.c_str(), config_file.c_str()) != 0) {
-        std::remove(fresh.c_str());
-        return exists ? ConfigResult::cannot_replace : ConfigResult::cannot_create;
-    }
-    return ConfigResult::done;
+    return exists ? ConfigResult::cannot_replace : ConfigResult::cannot_create;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,39 @@ std::string host_path_in(std::string_view folder, std::string_view name) {
 bool host_path_exists(const std::string& path) noexcept {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+bool host_file_readable(const std::string& path) noexcept {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return HostRead::cannot_open;
+    const std::size_t got = std::fread(into.data(), 1, into.size(), f);
+    std::fclose(f);
+    return got < into.size() ? HostRead::too_short : HostRead::done;
+}
+
+HostWrite replace_host_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::string fresh = path + ".new";
+    std::FILE* f = std::fopen(fresh.c_str(), "wb");
+    if (!f) return HostWrite::cannot_create;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = (std::fflush(f) == 0) && written;
+    written = (std::fclose(f) == 0) && written;
+    if (!written) {
+        std::remove(fresh.c_str());
+        return HostWrite::write_error;
+    }
+    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
+        std::remove(fresh.c_str());
+        return HostWrite::cannot_replace;
+    }
+    return HostWrite::done;
 }
 
 }  // namespace platform

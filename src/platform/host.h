@@ -1,6 +1,9 @@
 #pragma once
 // What a program learns of the host beyond the DOS layer: where the running
 // program lies and whether a host path names anything.
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,5 +19,18 @@ std::string host_path_in(std::string_view folder, std::string_view name);
 
 // True when path names a file, folder or anything else on the host.
 bool host_path_exists(const std::string& path) noexcept;
+// True when path is a file that can be opened for reading.
+bool host_file_readable(const std::string& path) noexcept;
+
+// Reads the first into.size() bytes of a host file.
+enum class HostRead { done, cannot_open, too_short };
+[[nodiscard]] HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into);
+
+// Writes bytes as the whole host file at path. They go to path + ".new"
+// first and replace the old file only once written completely, so a failed
+// write never costs the old file.
+enum class HostWrite { done, cannot_create, write_error, cannot_replace };
+[[nodiscard]] HostWrite replace_host_file(const std::string& path,
+                                          std::span<const std::uint8_t> bytes);
 
 }  // namespace platform
