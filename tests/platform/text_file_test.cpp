@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
-#include "scratch.h"
+#include "support.h"
 
 using namespace platform;
 using platform_test::Scratch;

@@ -1,6 +1,7 @@
 #pragma once
-// A scratch folder for one test, removed with everything in it afterwards.
+// What the platform tests share: a scratch folder, and a look at our children.
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 namespace platform_test {
 
+// A scratch folder for one test, removed with everything in it afterwards.
 class Scratch {
 public:
     Scratch() {
@@ -38,5 +40,13 @@ public:
 private:
     std::string dir_;
 };
+
+// No child of ours has ended without being reaped (children still running,
+// from this test or an earlier one, are fine). Reaps one that has, so look
+// only once per check.
+inline bool no_zombie_children() {
+    int status;
+    return ::waitpid(-1, &status, WNOHANG) <= 0;
+}
 
 }  // namespace platform_test
