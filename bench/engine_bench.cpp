@@ -71,8 +71,8 @@ void analyse(benchmark::State& state, const std::string& path) {
     use_document(path);
     for (auto _ : state) {
         engine::invalidate_analysis();
-        engine::open_document();
-        if (engine::analyse_document() < 0) state.SkipWithError("analysis failed");
+        if (engine::open_document() < 0 || engine::analyse_document() < 0)
+            state.SkipWithError("analysis failed");
         engine::close_document();
     }
     state.SetBytesProcessed(state.iterations() *
@@ -102,7 +102,7 @@ void BM_PrintBooklet(benchmark::State& state) {
     engine::apply_default_settings();
     const int printer = static_cast<int>(state.range(0));
     engine::set_printer(static_cast<std::uint8_t>(printer == 3 ? 0 : printer), printer == 3);
-    engine::settings.output_port = 2;
+    engine::settings.output_port = engine::OutputPort::files;
     std::string base = work_dir() + "/out";
     std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
                   "%s", base.c_str());

@@ -1,6 +1,7 @@
 #pragma once
-// What a program learns of the host beyond the DOS layer: where the running
-// program lies and whether a host path names anything.
+// The host beyond the DOS layer, for files named by host paths (the
+// program's own configuration): where the running program lies, whether a
+// path names anything, and files read and replaced whole.
 #include <cstddef>
 #include <cstdint>
 #include <span>

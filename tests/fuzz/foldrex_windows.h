@@ -4,6 +4,7 @@
 // windows as the engine's operator.
 #include "engine/settings.h"
 #include "platform/console.h"
+#include "shell/colours.h"
 #include "shell/operator_windows.h"
 #include "shell/startup.h"
 #include "tui/window.h"

@@ -37,7 +37,8 @@ bool same_settings(const Image& a, const Image& b) {
 
 void check_geometry() {
     const engine::PageGeometry& g = engine::settings.geometry;
-    fuzz::check(g.printer_class <= 2 && g.paper <= 1 && g.line_spacing <= 1 && g.header_mode <= 2,
+    fuzz::check(static_cast<int>(g.printer_class) <= 2 && g.paper <= 1 && g.line_spacing <= 1 &&
+                    static_cast<int>(g.header_mode) <= 2,
                 "geometry choice out of range");
     const engine::PageLimits& l = engine::current_limits();
     fuzz::check(g.left_page_left_margin + g.columns + g.left_page_right_margin == l.page_width,
@@ -46,7 +47,8 @@ void check_geometry() {
                 "right page does not fill the page width");
     fuzz::check(g.top_margin + g.block_lines + g.bottom_margin == l.page_length,
                 "lines and margins do not fill the page length");
-    fuzz::check(g.block_lines == g.lines + (g.header_mode ? 2 : 0), "block lines miss the header");
+    fuzz::check(g.block_lines == g.lines + (g.header_mode != engine::HeaderMode::none ? 2 : 0),
+                "block lines miss the header");
     fuzz::check(g.columns >= 20 && g.lines >= 1, "page too small");
 }
 
