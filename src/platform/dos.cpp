@@ -22,6 +22,15 @@
 
 namespace platform::dos {
 
+// A directory held open for the entries of one search.
+struct FindData::OpenDirectory {
+    int fd;
+    explicit OpenDirectory(int descriptor) : fd(descriptor) {}
+    ~OpenDirectory() { ::close(fd); }
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+};
+
 namespace {
 
 // A host directory joined into a drive's tree: comps is the DOS path below
@@ -286,14 +295,17 @@ int resolve_directory(std::string_view path, Resolved& out) {
 
 // The entry of a host name; false when it went away since the directory
 // was read.
-bool make_entry(const std::string& dir, const std::string& host_name, std::string dos_name, DirEntry& e) {
+// dir_fd: the directory open, or AT_FDCWD to take dir's path.
+bool make_entry(int dir_fd, const std::string& dir, const std::string& host_name, std::string dos_name,
+                DirEntry& e) {
     e = DirEntry{};
     e.name = std::move(dos_name);
     e.host_name = host_name;
-    const std::string path = join(dir, host_name);
+    const std::string path = dir_fd == AT_FDCWD ? join(dir, host_name) : host_name;
     struct stat st;
     // Links count as what they point to; a dangling one is a system entry.
-    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return false;
+    if (::fstatat(dir_fd, path.c_str(), &st, 0) != 0 && ::fstatat(dir_fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     if (S_ISDIR(st.st_mode))
         e.attr = attr_directory;
     else if (S_ISREG(st.st_mode)) {
@@ -483,7 +495,7 @@ std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_r
     }
     DirEntry e;
     for (std::size_t i = 0; i < names.host.size(); ++i)
-        if (make_entry(host_dir, names.host[i], names.dos[i], e)) out.push_back(e);
+        if (make_entry(AT_FDCWD, host_dir, names.host[i], names.dos[i], e)) out.push_back(e);
     return out;
 }
 
@@ -518,6 +530,11 @@ int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
             for (std::size_t i = 0; i < names.host.size(); ++i)
                 if (wildcard_match(name, names.dos[i]))
                     fd.names.push_back({std::move(names.host[i]), std::move(names.dos[i])});
+            // Entries are looked at relative to the directory, not by path.
+            if (!fd.names.empty()) {
+                const int dir = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (dir >= 0) fd.dir = std::make_shared<const FindData::OpenDirectory>(dir);
+            }
         }
     } catch (const std::bad_alloc&) {
         fd = FindData{};
@@ -541,7 +558,8 @@ int find_next(FindData& fd) {
     }
     while (fd.next < fd.names.size()) {
         FindData::Name& n = fd.names[fd.next++];
-        if (make_entry(fd.host_dir, n.host, std::move(n.dos), fd.entry) && mask_allows(fd.entry.attr, fd.mask))
+        const int dir = fd.dir ? fd.dir->fd : AT_FDCWD;
+        if (make_entry(dir, fd.host_dir, n.host, std::move(n.dos), fd.entry) && mask_allows(fd.entry.attr, fd.mask))
             return ok;
     }
     return no_more_files;

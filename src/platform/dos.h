@@ -10,6 +10,7 @@
 // 437 is looked up, or created, as its UTF-8 host name.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,8 @@ struct FindData {
         std::string dos;
     };
     std::string host_dir;
+    struct OpenDirectory;
+    std::shared_ptr<const OpenDirectory> dir;  // open while the search lasts
     std::vector<Name> names;  // the names that match the pattern, in DOS order
     std::size_t next = 0;
     std::uint8_t mask = 0;

@@ -3,7 +3,8 @@
 // line, with PC colours as ANSI SGR sequences when colour applies. The current
 // line is held as cells (code page 437 byte and attribute) so the cursor can
 // move back over it before the line is sent; a line is sent when it ends.
-// The screen is 80 columns wide; a longer line continues on the next one.
+// The screen is 80 columns wide; a longer line continues on the next one
+// unless line breaking is off.
 #include <cstdio>
 #include <string_view>
 
@@ -40,6 +41,10 @@ void set_background(int colour);
 // Back to the attribute found at start.
 void restore_attribute();
 
+// On (the default): a character past column 80 goes to the next line. Off:
+// the line runs on whatever its length, for a line that must stay whole.
+void set_line_break(bool on);
+
 // Writes code page 437 bytes at the cursor; '\r' goes to column 1 and '\n'
 // ends the line.
 void write(std::string_view text);
@@ -48,13 +53,17 @@ void write_char(unsigned char byte);
 void end_line();
 // 1-based cursor column on the current line.
 int column();
-// Moves the cursor on the current line (clamped to 1..80).
+// Moves the cursor on the current line (from column 1; up to 80 while lines
+// break there).
 void move_to_column(int col);
 // Drops the cells from the cursor to the end of the line.
 void clear_to_end_of_line();
 // Sends what is pending of the current line (without ending it) and puts the
 // terminal's own attribute back. Call before the program ends.
 void finish();
+// The error number (errno) of the first write to the output that failed
+// since start, 0 when every write went through. Reliable after finish().
+int write_error();
 
 // True when both standard input and the output are terminals.
 bool can_pause();
