@@ -177,6 +177,12 @@ TEST_F(ResolvePattern, ListingAnotherDriveLeavesEveryDirectoryAsItWas) {
     EXPECT_EQ(run({"d:\\x", "/p"}, out), 0);
     std::fclose(out);
     expect_directories_as_before();
+    // Output that cannot be written: the directories go back all the same.
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(run({"d:\\x", "/p"}, full), exit_write_error);
+    std::fclose(full);
+    expect_directories_as_before();
 }
 
 TEST_F(ResolvePattern, TheLimitStopAlsoPutsTheDirectoriesBack) {
