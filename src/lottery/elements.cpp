@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/terminal_size.h"
 
 namespace lottery {
 
@@ -93,6 +95,18 @@ void locate(double row, double column) {
 }
 
 void write_text(std::string_view text) { platform::put_string(text); }
+
+void write_glyphs(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte != '\r' && byte != '\n' && byte != '\b' && byte != 7) {
+            platform::put_char(byte);
+            continue;
+        }
+        platform::write_char_attr_at_cursor(byte, platform::current_attr());
+        platform::goto_xy(platform::where_x() + 1, platform::where_y());
+    }
+}
 
 void line_end() { platform::put_string("\r\n"); }
 
@@ -192,8 +206,7 @@ char wait_choice(std::string_view choices) {
     for (;;) {
         const std::string key = wait_key();
         if (key.size() != 1) continue;
-        char c = key[0];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const char c = platform::ascii_upper(key[0]);
         if (choices.find(c) != std::string_view::npos) return c;
     }
 }
@@ -239,5 +252,14 @@ float numeric_entry(std::string_view prompt) {
 }
 
 void lotto_beep() { platform::beep(); }
+
+void start_lottery_terminal(std::string_view program) {
+    platform::start_terminal();
+    if (platform::display_mode() != platform::DisplayMode::cols40) return;
+    platform::stop_terminal();
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+                 platform::terminal_too_small_line().c_str());
+    std::exit(exit_display_refused);
+}
 
 }  // namespace lottery

@@ -235,7 +235,7 @@ void store_form(LottoForm& form) {
 }  // namespace
 
 NumberPool load_number_pool() {
-    ValueReader reader(read_data_file(".", pool_file));
+    ValueReader reader(read_data_file(pool_file));
     float n = 0;
     if (!reader.next(n)) throw LottoError(std::string("input past end of ") + pool_file);
     if (n > pool_capacity) throw LottoError(std::string("subscript out of range in ") + pool_file);

@@ -2,6 +2,7 @@
 
 #include "lottery/form_file.h"
 #include "lotto_fixture.h"
+#include "platform/dos.h"
 
 using namespace lottery;
 using lotto_test::LottoScreen;
@@ -131,8 +132,18 @@ TEST_F(FormFile, FailuresToFindOrCreate) {
     EXPECT_THROW(write_form_file(form), LottoError);
 }
 
-TEST_F(FormFile, BaseFolderDefaultsToHome) {
+TEST_F(FormFile, BaseFolderIsLottoDirElseLottoInHome) {
+    EXPECT_EQ(form_path(FormKind::Lotto8, "x"), "C:\\LOTTO\\888\\x.888");
+    join_lotto_base();
+    std::string host;
+    EXPECT_EQ(platform::dos::host_path("C:\\LOTTO\\888", host), platform::dos::ok);
+    EXPECT_EQ(host, base_.string() + "/888");
+    const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", base_.c_str(), 1);
     ::unsetenv("LOTTO_DIR");
-    const char* home = std::getenv("HOME");
-    EXPECT_EQ(form_path(FormKind::Lotto8, "x"), std::string(home ? home : "") + "/LOTTO/888/x.888");
+    fs::create_directories(base_ / "LOTTO/888");
+    join_lotto_base();
+    EXPECT_EQ(platform::dos::host_path("C:\\LOTTO\\888", host), platform::dos::ok);
+    EXPECT_EQ(host, base_.string() + "/LOTTO/888");
+    ::setenv("HOME", saved_home.c_str(), 1);
 }

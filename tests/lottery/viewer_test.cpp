@@ -81,7 +81,7 @@ TEST_F(Viewer, Lotto6FormLayout) {
     EXPECT_SHOWN(14, 40, " VAK [ 10 ]  10  15  20  25  30  35 ");
     EXPECT_SHOWN(17, 10, "\xBA WIL JE NOG EEN FORMULIER DOZEDAD ? \xBA");
     EXPECT_SHOWN(22, 10, "\xBA DUW OP [J]A OF [N]EEN \xBA");
-    EXPECT_EQ(viewer_directory(), lotto_dir());
+    EXPECT_EQ(viewer_directory(), "C:\\LOTTO");
 
     run([&] {
         script();
@@ -159,11 +159,11 @@ TEST_F(Viewer, CurrentFolderAfterMAtTheNamePrompt) {
         type_lines({"m"});
     });
     EXPECT_TRUE(at_menu());
-    EXPECT_EQ(viewer_directory(), form_dir(FormKind::Lotto6));
+    EXPECT_EQ(viewer_directory(), "C:\\LOTTO\\666");
     run([] {
         press("1");
         type_lines({"M"});
         press("2");
     });
-    EXPECT_EQ(viewer_directory(), form_dir(FormKind::Lotto8));
+    EXPECT_EQ(viewer_directory(), "C:\\LOTTO\\888");
 }
