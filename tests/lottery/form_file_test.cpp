@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "lottery/form_file.h"
 #include "lotto_fixture.h"
@@ -24,6 +28,23 @@ std::string values_text(int count) {
     std::string text;
     for (int i = 1; i <= count; ++i) text += " " + std::to_string(i) + " \r\n";
     return text;
+}
+
+// Stores the form as "acht" and "nieuw" with room for only a few bytes;
+// true when both stores fail.
+bool stores_refused_on_a_full_disk(LottoForm form) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit few{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &few);
+    for (const char* name : {"acht", "nieuw"}) {
+        form.name = name;
+        try {
+            write_form_file(form);
+            return false;
+        } catch (const LottoError&) {
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -130,6 +151,27 @@ TEST_F(FormFile, FailuresToFindOrCreate) {
     form.name = "ok";
     fs::remove_all(base_ / "666");
     EXPECT_THROW(write_form_file(form), LottoError);
+}
+
+TEST_F(FormFile, AStoreThatFailsLeavesTheOldFileOrNone) {
+    write_file("888/acht.888", "old");
+    LottoForm form;
+    form.kind = FormKind::Lotto8;
+    form.numbers = {1, 2, 3, 4, 5, 6, 7, 8};
+    // The disk fills up after a few bytes (in a child, so the limit stays there).
+    EXPECT_EXIT(std::_Exit(stores_refused_on_a_full_disk(form) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file("888/acht.888"), "old");
+    // Nothing else is left behind: no empty form, no half-written file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(base_ / "888"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FormFile, NamesThatAreNotOneFileOfTheFolder) {
+    LottoForm form = sample_lotto6();
+    for (const char* name : {"a\\b", "a/b", "..\\x"}) {
+        form.name = name;
+        EXPECT_THROW(write_form_file(form), LottoError) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(base_ / "666"));
 }
 
 TEST_F(FormFile, BaseFolderIsLottoDirElseLottoInHome) {
