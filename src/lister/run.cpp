@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::size_t host_name_room = 50;
 // A probe may meet anything, the volume label included.
-constexpr std::uint8_t probe_mask = 0x3F;
+constexpr std::uint8_t probe_mask = dos::attr_read_only | dos::attr_hidden | dos::attr_system |
+                                    dos::attr_volume_label | dos::attr_directory | dos::attr_archive;
 // Critical errors come back as 150 plus their code.
 constexpr int critical_error_base = 150;
 

@@ -110,37 +110,46 @@ void write_glyphs(std::string_view text) {
 
 void line_end() { platform::put_string("\r\n"); }
 
+namespace {
+
+// One double in a printf form with a precision, as a string.
+std::string printed(const char* format, int precision, double value) {
+    std::string out(64, '\0');
+    const int n = std::snprintf(out.data(), out.size(), format, precision, value);
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+}  // namespace
+
 std::string number_text(float value) {
     std::string out = value < 0 ? "-" : " ";
     const double magnitude = std::fabs(static_cast<double>(value));
     if (!std::isfinite(magnitude)) return out + "1E+39 ";
     // The fewest significant digits that read back as the same value.
-    char sci[40];
+    std::string sci;
     int digits = 1;
     for (; digits <= 7; ++digits) {
-        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, magnitude);
-        if (static_cast<float>(std::strtod(sci, nullptr)) == static_cast<float>(magnitude)) break;
+        sci = printed("%.*e", digits - 1, magnitude);
+        if (static_cast<float>(std::strtod(sci.c_str(), nullptr)) == static_cast<float>(magnitude)) break;
     }
     if (digits > 7) {
         // Rounded to seven digits; the rounding may leave trailing zeros
         // (1.0000001 gives 1.000000), which the shortest form drops.
         digits = 7;
-        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, magnitude);
-        const char* mark = std::strchr(sci, 'e');
-        while (digits > 1 && mark[-1] == '0') --mark, --digits;
+        sci = printed("%.*e", digits - 1, magnitude);
+        for (std::size_t mark = sci.find('e'); digits > 1 && sci[mark - 1] == '0'; --mark) --digits;
     }
-    const int exponent = magnitude == 0 ? 0 : std::atoi(std::strchr(sci, 'e') + 1);
+    const int exponent = magnitude == 0 ? 0 : std::atoi(sci.c_str() + sci.find('e') + 1);
     // Formatted from the rounded decimal, so no second rounding can differ.
-    const double rounded = std::strtod(sci, nullptr);
-    char buf[48];
+    const double rounded = std::strtod(sci.c_str(), nullptr);
     if (exponent >= -5 && exponent <= 6) {
-        int decimals = digits - 1 - exponent;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals > 0 ? decimals : 0, rounded);
+        const int decimals = digits - 1 - exponent;
+        out += printed("%.*f", decimals > 0 ? decimals : 0, rounded);
     } else {
         // Values the programs never produce themselves: mantissa and exponent.
-        std::snprintf(buf, sizeof buf, "%.*E", digits - 1, rounded);
+        out += printed("%.*E", digits - 1, rounded);
     }
-    out += buf;
     out += ' ';
     return out;
 }
