@@ -557,10 +557,7 @@ TEST_F(DosTree, ReplaceAndTemporaryFiles) {
     std::fclose(b);
     EXPECT_EQ(replace_file(first, "C:\\D\\OLD.666"), ok);
     EXPECT_FALSE(file_exists(first));
-    std::ifstream in(at("d/old.666"));
-    std::string text;
-    in >> text;
-    EXPECT_EQ(text, "new");
+    EXPECT_EQ(support::read_file(at("d/old.666")), "new");
     EXPECT_EQ(replace_file(second, "C:\\D\\SUB"), access_denied);
     EXPECT_EQ(replace_file(second, "C:\\D\\fresh.666"), ok);
     EXPECT_TRUE(fs::exists(at("d/fresh.666")));
