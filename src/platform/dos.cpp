@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -333,8 +332,9 @@ std::string normalized_dir(const std::string& dir) {
 }
 
 std::string real_dir(const std::string& dir) {
-    char buf[PATH_MAX];
-    return ::realpath(dir.c_str(), buf) ? std::string(buf) : dir;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(dir, ec);
+    return ec ? dir : real.string();
 }
 
 std::string trim(std::string_view s) {
@@ -379,8 +379,8 @@ void reload_drive_map() {
         s.drives[2].mapped = true;
         s.drives[2].map.host_dir = "/";
     }
-    char buf[PATH_MAX];
-    const std::string cwd = ::getcwd(buf, sizeof buf) ? buf : "";
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
     int best = -1;
     std::size_t best_len = 0;
     std::string best_root;

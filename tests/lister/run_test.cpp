@@ -180,3 +180,22 @@ TEST(Run, AFailedWriteOfTheOutputIsReportedAndEndsWithItsCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Run, Utf8HostNamesListAsCodePage437AndCanBeTyped) {
+    TempDir dir;
+    make_file(dir / "r\xc3\xa9sum\xc3\xa9.txt", 2);
+    make_file(dir / "other.txt", 1);
+    // Shown on a UTF-8 terminal as the code page 437 name reads.
+    for (const std::string& typed : {std::string("*.txt"), std::string("r\xc3\xa9sum\xc3\xa9.txt")}) {
+        Result r = run_kiro(dir.path(), {typed, "/6"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("R\xc3\xa9SUM\xc3\xa9   TXT"), std::string::npos) << r.out;
+    }
+    Result r = run_kiro(dir.path(), {"r\xc3\xa9sum\xc3\xa9.txt", "/6"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: C:\\R\xc3\xa9SUM\xc3\xa9.TXT");
+    EXPECT_NE(r.out.find("\n1 file use 2 bytes. "), std::string::npos) << r.out;
+}
+
+}  // namespace
