@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/screen.h"
 
 namespace platform::lineconsole {
 namespace {
@@ -35,18 +36,15 @@ Attr attr;
 std::vector<Cell> line;
 int col = 1;
 
-// PC colour order to ANSI colour order.
-constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string sgr(const Attr& a) {
     if (current_style == Style::plain) return {};
     if (current_style == Style::blink_only) return a.blink ? "\x1b[0;5m" : "\x1b[0m";
     std::string s = "\x1b[0";
     if (!a.fg_default) {
         int base = a.fg >= 8 ? 90 : 30;
-        s += ';' + std::to_string(base + ansi_colour[a.fg & 7]);
+        s += ';' + std::to_string(base + ansi_of_pc_colour[a.fg & 7]);
     }
-    if (a.bg >= 0) s += ';' + std::to_string(40 + ansi_colour[a.bg & 7]);
+    if (a.bg >= 0) s += ';' + std::to_string(40 + ansi_of_pc_colour[a.bg & 7]);
     if (a.blink) s += ";5";
     return s + 'm';
 }
