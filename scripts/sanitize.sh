@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-asan}"
-SUITE_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON" \
+SUITE_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON ${SUITE_CMAKE_ARGS:-}" \
   "$root/scripts/build.sh" "$build"
 # Leak checking stays on everywhere: a program or death test that ends
 # through exit() still reaches its memory through globals, which is not a

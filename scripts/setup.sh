@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgtest-dev
           libbenchmark-dev tmux ncurses-term libclang-rt-14-dev
-          llvm)  # llvm: the symbolizer that puts file and line into sanitizer reports
+          llvm  # the symbolizer that puts file and line into sanitizer reports
+          dpkg-dev file)  # dpkg-shlibdeps names the Debian package's dependencies
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

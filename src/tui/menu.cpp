@@ -41,10 +41,10 @@ struct MenuRun {
 
 // A blank, then the text with its hot character in the highlight colour.
 void draw_entry(const MenuColours& c, const char* text, int hot, bool selected) {
+    // A selected entry is drawn in reverse video.
     const std::uint8_t attr =
-        selected ? static_cast<std::uint8_t>((c.fg & 7) * 16 + (c.bg & 7))
-                 : static_cast<std::uint8_t>((c.bg & 7) * 16 + (c.fg & 15));
-    const std::uint8_t hot_attr = static_cast<std::uint8_t>((attr & 0x70) | (c.highlight & 15));
+        selected ? platform::attribute(c.fg & 7, c.bg & 7) : platform::attribute(c.bg & 7, c.fg);
+    const std::uint8_t hot_attr = platform::attribute((attr >> 4) & 7, c.highlight);
     platform::set_attr(attr);
     platform::put_char(' ');
     for (int i = 0; text[i] != '\0'; ++i) {
@@ -93,9 +93,9 @@ int place_drop_down(const MenuRun& run, int& width) {
 
 void open_bar(MenuRun& run) {
     const MenuColours& c = run.colours;
-    run.bar_window = open_window(run.left, run.top, run.bar_right, run.top + 2, c.fg, c.bg, 1,
-                                 c.border_fg, c.border_bg, "");
-    set_cursor_kind(0);
+    run.bar_window = open_window(run.left, run.top, run.bar_right, run.top + 2, c.fg, c.bg,
+                                 BorderKind::single, c.border_fg, c.border_bg, "");
+    set_cursor_kind(CursorKind::hidden);
     draw_bar(run);
 }
 
@@ -105,10 +105,10 @@ void open_drop_down(MenuRun& run) {
     if (col < 0) return;
     const MenuColours& c = run.colours;
     run.drop_window = open_window(col, run.top + 2, col + width, run.top + run.current().item_count + 3,
-                                  c.fg, c.bg, 1, c.border_fg, c.border_bg, "");
+                                  c.fg, c.bg, BorderKind::single, c.border_fg, c.border_bg, "");
     run.drop_open = run.drop_window != -1;
     if (!run.drop_open) return;
-    set_cursor_kind(0);
+    set_cursor_kind(CursorKind::hidden);
     draw_items(run);
 }
 
@@ -177,7 +177,7 @@ std::int16_t run_menu(const PullDownMenu& menu, const std::uint8_t& fg, const st
         const std::uint16_t key = read_key();
         if (key == keys::esc) {
             close_menu(run);
-            return 27;
+            return keys::esc;
         }
         int new_title = -1;
         const int n = menu.drop_down_count;

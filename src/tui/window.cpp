@@ -1,6 +1,7 @@
 #include "tui/window.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <string>
 
@@ -14,15 +15,15 @@ using platform::Rect;
 
 constexpr int full_cells = platform::screen_cols * platform::screen_rows;
 
+// Window 0's image, the screen before the program, is its slot's own.
 struct Toolkit {
-    TextWindow* window_table = nullptr;
+    std::vector<TextWindow> window_table;
     std::int16_t max_windows = 0;
     std::int16_t bottom_window = 0;
     std::int16_t top_window = 0;
     bool windows_ready = false;
     CursorShape startup_cursor_shape{};
-    Cell base_image[full_cells];
-    Cell compose_buffer[full_cells];
+    std::array<Cell, full_cells> compose_buffer{};
 };
 
 Toolkit kit;
@@ -38,6 +39,21 @@ constexpr BorderChars border_chars[4] = {
     {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
 };
 
+const BorderChars& chars_of(BorderKind border) {
+    return border_chars[static_cast<std::size_t>(border)];
+}
+
+bool valid_border(BorderKind border) {
+    switch (border) {
+    case BorderKind::none:
+    case BorderKind::single:
+    case BorderKind::double_line:
+    case BorderKind::solid:
+        return true;
+    }
+    return false;
+}
+
 bool valid_open_handle(std::int16_t h) {
     return kit.windows_ready && h >= 0 && h <= kit.max_windows && kit.window_table[h].is_open;
 }
@@ -46,9 +62,8 @@ Rect outer_rect(const TextWindow& w) {
     return {w.outer_left, w.outer_top, w.outer_right, w.outer_bottom};
 }
 
-std::uint8_t make_attr(int fg, int bg) {
-    return static_cast<std::uint8_t>((bg & 7) * 16 + (fg & 15));
-}
+// Windows never blink: the background keeps its three colour bits.
+std::uint8_t make_attr(int fg, int bg) { return platform::attribute(bg & 7, fg); }
 
 // Puts the console back into the state the window had when it left the top.
 void restore_state(const TextWindow& w) {
@@ -61,7 +76,7 @@ void restore_state(const TextWindow& w) {
 // The window on top leaves it: keep its picture and console state.
 void save_top() {
     TextWindow& w = kit.window_table[kit.top_window];
-    platform::copy_from_screen(outer_rect(w), w.image);
+    platform::copy_from_screen(outer_rect(w), w.image.data());
     w.text_attr = platform::current_attr();
     w.cursor_col = static_cast<std::uint8_t>(platform::where_x());
     w.cursor_row = static_cast<std::uint8_t>(platform::where_y());
@@ -69,12 +84,12 @@ void save_top() {
 }
 
 void show(const TextWindow& w) {
-    platform::copy_to_screen(outer_rect(w), w.image);
+    platform::copy_to_screen(outer_rect(w), w.image.data());
     restore_state(w);
 }
 
 void unlink(std::int16_t h) {
-    TextWindow* t = kit.window_table;
+    std::vector<TextWindow>& t = kit.window_table;
     if (kit.bottom_window == h) {
         kit.bottom_window = t[h].next_up;
     } else {
@@ -104,7 +119,7 @@ void sync_user_screen() {
 }
 
 void draw_frame(const TextWindow& w, std::string_view title) {
-    const BorderChars& b = border_chars[w.border_style];
+    const BorderChars& b = chars_of(w.border_style);
     const int width = w.outer_right - w.outer_left + 1;
     const int height = w.outer_bottom - w.outer_top + 1;
     platform::set_clip(w.outer_left, w.outer_top, w.outer_right, w.outer_bottom);
@@ -140,21 +155,23 @@ void draw_frame(const TextWindow& w, std::string_view title) {
 
 std::int16_t init_windows(std::int16_t max_windows) {
     if (kit.windows_ready || max_windows < 0) return -1;
-    TextWindow* table = new (std::nothrow) TextWindow[static_cast<std::size_t>(max_windows) + 1]();
-    if (!table) return -1;
-    kit.window_table = table;
+    try {
+        kit.window_table.assign(static_cast<std::size_t>(max_windows) + 1, TextWindow{});
+        kit.window_table[0].image.resize(full_cells);
+    } catch (const std::bad_alloc&) {
+        kit.window_table.clear();
+        return -1;
+    }
     kit.startup_cursor_shape = platform::cursor_shape();
-    TextWindow& screen = table[0];
+    TextWindow& screen = kit.window_table[0];
     screen.inner_left = screen.outer_left = 1;
     screen.inner_top = screen.outer_top = 1;
     screen.inner_right = screen.outer_right = platform::screen_cols;
     screen.inner_bottom = screen.outer_bottom = platform::screen_rows;
-    screen.is_open = 1;
+    screen.is_open = true;
     screen.next_up = -1;
     screen.text_attr = platform::current_attr();
     screen.cursor_shape = kit.startup_cursor_shape;
-    screen.image = kit.base_image;
-    for (int h = 1; h <= max_windows; ++h) table[h].is_open = 0;
     kit.max_windows = max_windows;
     kit.bottom_window = 0;
     kit.top_window = 0;
@@ -163,10 +180,8 @@ std::int16_t init_windows(std::int16_t max_windows) {
 }
 
 void release_windows() {
-    if (!kit.window_table) return;
-    for (int h = 1; h <= kit.max_windows; ++h) delete[] kit.window_table[h].image;
-    delete[] kit.window_table;
-    kit.window_table = nullptr;
+    kit.window_table.clear();
+    kit.window_table.shrink_to_fit();
     kit.max_windows = 0;
     kit.bottom_window = kit.top_window = 0;
     kit.windows_ready = false;
@@ -175,8 +190,15 @@ void release_windows() {
 std::int16_t open_window(int left, int top, int right, int bottom, int fg, int bg,
                          int border_style, int border_fg, int border_bg,
                          std::string_view title) {
+    if (border_style < 0 || border_style > 3) return -1;
+    return open_window(left, top, right, bottom, fg, bg, static_cast<BorderKind>(border_style),
+                       border_fg, border_bg, title);
+}
+
+std::int16_t open_window(int left, int top, int right, int bottom, int fg, int bg,
+                         BorderKind border, int border_fg, int border_bg, std::string_view title) {
     if (!kit.windows_ready || left < 1 || right > platform::screen_cols || top < 1 ||
-        bottom > platform::screen_rows || border_style < 0 || border_style > 3)
+        bottom > platform::screen_rows || !valid_border(border))
         return -1;
     std::int16_t h = 1;
     while (h <= kit.max_windows && kit.window_table[h].is_open) ++h;
@@ -188,9 +210,9 @@ std::int16_t open_window(int left, int top, int right, int bottom, int fg, int b
     w.outer_right = w.inner_right = static_cast<std::uint8_t>(right);
     w.outer_bottom = w.inner_bottom = static_cast<std::uint8_t>(bottom);
     w.text_attr = make_attr(fg, bg);
-    w.border_style = static_cast<std::uint8_t>(border_style);
+    w.border_style = border;
     w.border_attr = make_attr(border_fg, border_bg);
-    if (border_style != 0) {
+    if (border != BorderKind::none) {
         ++w.inner_left;
         ++w.inner_top;
         --w.inner_right;
@@ -198,18 +220,21 @@ std::int16_t open_window(int left, int top, int right, int bottom, int fg, int b
     }
     // Also rejects a reversed rectangle without a border.
     if (w.inner_right < w.inner_left || w.inner_bottom < w.inner_top) return -1;
-    w.image = new (std::nothrow) Cell[static_cast<std::size_t>((right - left + 1) * (bottom - top + 1))];
-    if (!w.image) return -1;
+    try {
+        w.image.resize(static_cast<std::size_t>((right - left + 1) * (bottom - top + 1)));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 
     save_top();
-    if (border_style != 0) draw_frame(w, title);
+    if (border != BorderKind::none) draw_frame(w, title);
     platform::set_clip(w.inner_left, w.inner_top, w.inner_right, w.inner_bottom);
     platform::set_attr(w.text_attr);
     platform::set_cursor_shape(kit.startup_cursor_shape);
     platform::clear_clip();
 
-    w.is_open = 1;
-    kit.window_table[h] = w;
+    w.is_open = true;
+    kit.window_table[h] = std::move(w);
     push_on_top(h);
     sync_user_screen();
     return h;
@@ -229,13 +254,12 @@ std::int16_t select_window(std::int16_t h) {
 
 std::int16_t close_window(std::int16_t h) {
     if (h < 1 || !valid_open_handle(h)) return -1;
-    TextWindow* t = kit.window_table;
+    std::vector<TextWindow>& t = kit.window_table;
     // Closing a window below the top: keep the top's picture current first,
     // so the rebuild shows it as it is now.
     if (h != kit.top_window) save_top();
-    delete[] t[h].image;
-    t[h].image = nullptr;
-    t[h].is_open = 0;
+    t[h].image = {};
+    t[h].is_open = false;
     unlink(h);
 
     std::int16_t last = kit.bottom_window;
@@ -243,11 +267,12 @@ std::int16_t close_window(std::int16_t h) {
         const TextWindow& w = t[p];
         const int width = w.outer_right - w.outer_left + 1;
         for (int r = w.outer_top; r <= w.outer_bottom; ++r)
-            std::copy_n(w.image + (r - w.outer_top) * width, width,
-                        kit.compose_buffer + (r - 1) * platform::screen_cols + (w.outer_left - 1));
+            std::copy_n(w.image.begin() + (r - w.outer_top) * width, width,
+                        kit.compose_buffer.begin() + (r - 1) * platform::screen_cols +
+                            (w.outer_left - 1));
         last = p;
     }
-    platform::copy_to_screen(Rect{}, kit.compose_buffer);
+    platform::copy_to_screen(Rect{}, kit.compose_buffer.data());
     kit.top_window = last;
     restore_state(t[last]);
     sync_user_screen();
@@ -258,7 +283,7 @@ std::int16_t set_window_title(std::int16_t h, std::string_view title) {
     if (!valid_open_handle(h)) return -1;
     const TextWindow& w = kit.window_table[h];
     const int len = static_cast<int>(title.size());
-    if (w.border_style == 0 || w.outer_right - w.outer_left <= len) return -1;
+    if (w.border_style == BorderKind::none || w.outer_right - w.outer_left <= len) return -1;
     const std::int16_t kept = select_window(h);
     if (kept == -1) return -1;
 
@@ -268,7 +293,7 @@ std::int16_t set_window_title(std::int16_t h, std::string_view title) {
     const std::uint8_t attr = platform::current_attr();
     platform::set_attr(w.border_attr);
     std::string line(static_cast<std::size_t>(w.outer_right - w.outer_left - 1),
-                     static_cast<char>(border_chars[w.border_style].horizontal));
+                     static_cast<char>(chars_of(w.border_style).horizontal));
     line.replace((line.size() - title.size()) / 2, title.size(), title);
     platform::goto_xy(2, 1);
     platform::put_string(line);
@@ -313,10 +338,11 @@ std::int16_t scroll_window(int n) {
     return 0;
 }
 
+// Foreground and background change places and the new foreground is bright.
 void highlight_text() {
     if (!kit.windows_ready) return;
     const std::uint8_t a = kit.window_table[kit.top_window].text_attr;
-    platform::set_attr(static_cast<std::uint8_t>(((a & 7) * 16) | (a / 16) | 8));
+    platform::set_attr(platform::attribute(a & 7, (a >> 4) | 8));
 }
 
 void normal_text() {
@@ -324,17 +350,23 @@ void normal_text() {
     platform::set_attr(kit.window_table[kit.top_window].text_attr);
 }
 
-void set_cursor_kind(int kind) {
+void set_cursor_kind(CursorKind kind) {
     const bool mono = platform::video_mode() == platform::video_mono;
-    CursorShape shape;
     switch (kind) {
-    case 0: shape = {0x20, 0}; break;
-    case 1:
-    case 2: shape = mono ? CursorShape{11, 12} : CursorShape{6, 7}; break;
-    case 3: shape = mono ? CursorShape{8, 12} : CursorShape{4, 7}; break;
-    default: return;
+    case CursorKind::hidden: write_cursor_shape({0x20, 0}); break;
+    case CursorKind::normal: write_cursor_shape(mono ? CursorShape{11, 12} : CursorShape{6, 7}); break;
+    case CursorKind::large: write_cursor_shape(mono ? CursorShape{8, 12} : CursorShape{4, 7}); break;
     }
-    write_cursor_shape(shape);
+}
+
+void set_cursor_kind(int kind) {
+    switch (kind) {
+    case 0: set_cursor_kind(CursorKind::hidden); break;
+    case 1:
+    case 2: set_cursor_kind(CursorKind::normal); break;
+    case 3: set_cursor_kind(CursorKind::large); break;
+    default: break;
+    }
 }
 
 void read_cursor_shape(CursorShape& shape) { shape = platform::cursor_shape(); }

@@ -6,6 +6,7 @@
 // Results are -1 for failure.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -14,19 +15,26 @@ namespace tui {
 // Start scan line and end scan line; bit 5 of the start line hides it.
 using CursorShape = platform::CursorShape;
 
+// How a window's edge is drawn; the numbers are the ones the program's
+// colour tables and windows have always used.
+enum class BorderKind : std::uint8_t { none = 0, single = 1, double_line = 2, solid = 3 };
+
+// The cursor shapes the program asks for.
+enum class CursorKind : std::uint8_t { hidden = 0, normal = 2, large = 3 };
+
 // One slot of the window table. Coordinates are 1-based screen columns/rows.
 struct TextWindow {
     std::uint8_t inner_left = 0, inner_top = 0, inner_right = 0, inner_bottom = 0;
     std::uint8_t outer_left = 0, outer_top = 0, outer_right = 0, outer_bottom = 0;
     std::int16_t next_up = -1;  // handle of the next window higher up, -1 on top
-    std::uint8_t is_open = 0;
+    bool is_open = false;
     std::uint8_t text_attr = 0;
-    std::uint8_t border_style = 0;  // 0 none, 1 single, 2 double, 3 solid block
+    BorderKind border_style = BorderKind::none;
     std::uint8_t border_attr = 0;
     std::uint8_t cursor_col = 1, cursor_row = 1;  // inside the interior
     CursorShape cursor_shape{};
     // Outer width x height cells, row by row; valid while not on top.
-    platform::Cell* image = nullptr;
+    std::vector<platform::Cell> image;
 };
 
 // Sets up the table for max_windows windows; 0, or -1 if already set up or
@@ -38,6 +46,10 @@ void release_windows();
 
 // Opens a window over the outer rectangle and puts it on top; its handle, or
 // -1 (bad rectangle or style, no free slot, no interior, no memory).
+std::int16_t open_window(int left, int top, int right, int bottom, int fg, int bg,
+                         BorderKind border, int border_fg, int border_bg, std::string_view title);
+// The same with the border by its number, as the settings give it: 0 none,
+// 1 single, 2 double, 3 solid; any other number fails.
 std::int16_t open_window(int left, int top, int right, int bottom, int fg, int bg,
                          int border_style, int border_fg, int border_bg,
                          std::string_view title);
@@ -59,7 +71,8 @@ std::int16_t scroll_window(int n);
 void highlight_text();
 void normal_text();
 
-// 0 hidden, 1 or 2 normal, 3 large; other values do nothing.
+void set_cursor_kind(CursorKind kind);
+// By number: 0 hidden, 1 or 2 normal, 3 large; other values do nothing.
 void set_cursor_kind(int kind);
 void read_cursor_shape(CursorShape& shape);
 void write_cursor_shape(const CursorShape& shape);

@@ -42,26 +42,28 @@ for entry in "${windows[@]}"; do
 done
 
 # Shrunk below 80 x 25 with the help window open: the program keeps running
-# and keeps taking keys (the next help page); grown back, the parts that were
-# cut off are drawn again.
+# and keeps taking keys (the next help page, read after the resize); grown
+# back, the parts that were cut off are drawn again.
 tm send-keys -t "$pane" M-h h
 wait_for "Page 1"
 for small in "60 20" "79 25" "80 24" "20 5"; do
   read -r cols rows <<<"$small"
   resize_to "$cols" "$rows"
-  sleep 0.2
-  is_running || fail "foldrex ended in a $cols x $rows terminal"
+  tm send-keys -t "$pane" PageDown
   resize_to 80 25
-  is_running || fail "foldrex ended when the terminal came back from $cols x $rows"
+  wait_for "Page 2"
+  is_running || fail "foldrex ended in a $cols x $rows terminal"
+  wait_for "Page Down = next, Page Up = previous, Esc = menu"
+  tm send-keys -t "$pane" PageUp
+  wait_gone "Page 2"
   wait_for "Page 1"
   wait_for "Page Down = next, Esc = menu"
 done
 resize_to 60 20
 tm send-keys -t "$pane" PageDown
-sleep 0.3
-is_running || fail "foldrex ended on a key in a small terminal"
 resize_to 80 25
 wait_for "Page 2"
+is_running || fail "foldrex ended on a key in a small terminal"
 wait_for "Foldrex v3.30, 12/04/92"
 screen_text | sed -n 25p | grep -qF "╚" || fail "bottom row not drawn again"
 tm send-keys -t "$pane" Escape
@@ -81,10 +83,15 @@ wipe_terminal "<E>INDE VAN PROGRAMMA"
 resize_to 100 30
 wait_for "LOTTO-FORMULIEREN REZO INVULLEN"
 wait_for "<E>INDE VAN PROGRAMMA"
+# A key read while it is small: the frequency list (or, without FREKW.DAT,
+# the error screen), both ended by any key.
 resize_to 50 12
-sleep 0.2
-is_running || fail "rezo ended in a 50 x 12 terminal"
+tm send-keys -t "$pane" 2
 resize_to 80 25
+wait_for "DUW OP EEN TOETS"
+is_running || fail "rezo ended in a 50 x 12 terminal"
+tm send-keys -t "$pane" Space
+wait_gone "DUW OP EEN TOETS"
 wait_for "<E>INDE VAN PROGRAMMA"
 tm send-keys -t "$pane" 3
 wait_file "$work/rc-$run"

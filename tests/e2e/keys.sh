@@ -10,53 +10,11 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 keyecho="$build/keyecho"
 [ -x "$keyecho" ] || { echo "FAIL: $keyecho is not built"; exit 1; }
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
 
-sock="keys$$"
-work="$(mktemp -d)"
-pane=""
+tag=keys
+# shellcheck source=tests/e2e/lib_tmux.sh
+source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
 run=0
-
-t() { tmux -L "$sock" "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-screen_text() { t capture-pane -p -t "$pane"; }
-fail() {
-  echo "FAIL ($pane): $*"
-  echo "--- pane:"
-  screen_text || true
-  exit 1
-}
-# Polls the pane until it shows the fixed text (about 5 s at most).
-wait_for() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "never showed: $1"
-}
-# Polls a tmux format of the pane until it has the value.
-wait_format() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(t display -p -t "$pane" "$1")" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1 never became $2"
-}
-wait_file() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "no file $1"
-}
 
 # Starts keyecho from the pane's shell, with the stty modes noted before and
 # after it and its exit code printed when it ends.
@@ -66,7 +24,7 @@ start_keyecho() {  # ENVIRONMENT [ARGUMENT]
   local line="clear; stty -g > $work/before-$run; echo before-run-$run"
   line+="; $env sh -c 'echo \$\$ > $work/pid-$run; exec $keyecho $arg'; echo exit-$run=\$?."
   line+="; stty -g > $work/after-$run"
-  t send-keys -t "$pane" "$line" Enter
+  tm send-keys -t "$pane" "$line" Enter
   wait_file "$work/pid-$run"
   wait_for "┌─ keys, mode"
   wait_format '#{alternate_on}' 1
@@ -88,26 +46,20 @@ check_given_back() {
 count=0
 press() {  # press TMUX_KEY EXPECTED_HEX
   count=$((count + 1))
-  t send-keys -t "$pane" "$1"
+  tm send-keys -t "$pane" "$1"
   wait_for "│#$count $2 "
 }
 press_text() {  # typed literally, e.g. a non-ASCII character
   count=$((count + 1))
-  t send-keys -t "$pane" -l "$1"
+  tm send-keys -t "$pane" -l "$1"
   wait_for "│#$count $2 "
 }
 
-# Resizes the window, waits until the terminal itself has the new size (tmux
-# applies it a little later), then presses keys until keyecho, which redraws
-# its title before each key, shows the new mode.
-resize_to() {  # COLS ROWS MODE
-  t resize-window -t "$pane" -x "$1" -y "$2"
-  local tty i
-  tty="$(t display -p -t "$pane" '#{pane_tty}')"
-  for ((i = 0; i < 100; i++)); do
-    [ "$(stty -F "$tty" size)" = "$2 $1" ] && break
-    sleep 0.05
-  done
+# Resizes the window, then presses keys until keyecho, which redraws its
+# title before each key, shows the new mode.
+resize_to_mode() {  # COLS ROWS MODE
+  resize_to "$1" "$2"
+  local i
   for ((i = 0; i < 20; i++)); do
     press b 0062
     screen_text | grep -qF "keys, mode $3 " && return 0
@@ -126,11 +78,9 @@ keys_table=(
   a 0061 Z 005A 7 0037
 )
 
-t -f /dev/null start-server \; set -g exit-empty off
+tm start-server \; set -g exit-empty off
 for term in tmux-256color screen-256color; do
-  pane="$term"
-  t new-session -d -s "$term" -x 100 -y 30 "env TERM=$term PS1='$ ' bash --norc --noprofile"
-  wait_for '$'
+  new_pane "$term" 100 30 "$term"
 
   # Every key of the table, then a typed character outside ASCII, then a
   # resize below 80 x 25 and back, then Ctrl+X.
@@ -142,12 +92,12 @@ for term in tmux-256color screen-256color; do
     press "${keys_table[i]}" "${keys_table[i + 1]}"
   done
   press_text "é" 0082
-  t capture-pane -e -p -t "$pane" | grep -qF $'\e[44m' || fail "frame not on blue"
+  tm capture-pane -e -p -t "$pane" | grep -qF $'\e[44m' || fail "frame not on blue"
 
   # F5: the user's screen (the normal one) while on, the program's repainted
   # after; F6: a child command; F7: cursor hidden and shown again.
   count=$((count + 1))
-  t send-keys -t "$pane" F5
+  tm send-keys -t "$pane" F5
   wait_format '#{alternate_on}' 0
   wait_for "before-run-$run"
   press F5 3F00
@@ -158,9 +108,9 @@ for term in tmux-256color screen-256color; do
   wait_format '#{cursor_flag}' 0
   press F7 4100
   wait_format '#{cursor_flag}' 1
-  resize_to 70 20 cols40
-  resize_to 100 30 colour80
-  t send-keys -t "$pane" C-x
+  resize_to_mode 70 20 cols40
+  resize_to_mode 100 30 colour80
+  tm send-keys -t "$pane" C-x
   check_given_back 0
   screen_text | grep -qF "child ran" || fail "child output not on the normal screen"
 
@@ -171,13 +121,13 @@ for term in tmux-256color screen-256color; do
   press M-f 2100
   press Escape 001B
   press C-Down 9100
-  t send-keys -t "$pane" C-x
+  tm send-keys -t "$pane" C-x
   check_given_back 0
 
   # No colours asked for: monochrome.
   start_keyecho "NO_COLOR=1"
   wait_for "keys, mode mono80 "
-  t send-keys -t "$pane" C-x
+  tm send-keys -t "$pane" C-x
   check_given_back 0
 
   # Signals: the handler makes the read return and the program exits.
@@ -188,6 +138,6 @@ for term in tmux-256color screen-256color; do
     kill "-${sig%%:*}" "$(cat "$work/pid-$run")"
     check_given_back "${sig##*:}"
   done
-  t kill-session -t "$term"
+  tm kill-session -t "$term"
 done
 echo "keys: all passed"

@@ -1,96 +1,20 @@
 # shellcheck shell=bash disable=SC2154
-# Shared by the terminal-fault scripts (faults_*.sh): a private tmux server,
-# a private copy of foldrex (its foldrex.cfg lives next to the executable),
-# polling with time-outs, and the checks that the terminal was given back.
+# Shared by the foldrex scripts (faults_*.sh, foldrex_start.sh): on top of
+# lib_tmux.sh, a private copy of foldrex (its foldrex.cfg lives next to the
+# executable), programs started from the pane's shell with their exit code
+# and terminal modes noted, and the checks that the terminal was given back.
 # Source it after setting: build (absolute build folder) and tag (a short name).
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  echo "lib_faults.sh is sourced by the faults_*.sh scripts; alone it has nothing to run"
+  echo "lib_faults.sh is sourced by the foldrex scripts; alone it has nothing to run"
   exit 0
 fi
-set -u
+# shellcheck source=tests/e2e/lib_tmux.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
 
-work="$(mktemp -d "/tmp/${tag}_XXXXXX")"
-sock="${tag}_$$"
-pane=""
 run=0
 
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  # A program still running past a failure must not outlive the test; a
-  # number taken over by another process since is left alone (ours run in
-  # the work folder).
-  local p pid
-  for p in "$work"/pid-*; do
-    [ -s "$p" ] || continue
-    pid="$(cat "$p")"
-    [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$work" ] && kill -KILL "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-
-screen_text() { tm capture-pane -p -t "$pane" 2>/dev/null; }
-fail() {
-  echo "FAIL ($pane, run $run): $*"
-  echo "--- pane:"
-  screen_text || true
-  exit 1
-}
-
-# Polls up to about 10 s (or TENTHS / 10 s); every wait here is bounded.
-wait_for() {  # TEXT [TENTHS]
-  local i
-  for ((i = 0; i < ${2:-100} * 2; i++)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "never showed: $1"
-}
-wait_gone() {  # TEXT [TENTHS]
-  local i
-  for ((i = 0; i < ${2:-100} * 2; i++)); do
-    screen_text | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "still shows: $1"
-}
-wait_format() {  # FORMAT VALUE
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ "$(tm display -p -t "$pane" "$1")" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1 never became $2"
-}
-wait_file() {  # FILE: exists and is not empty
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "no file $1"
-}
-wait_exited() {  # PID
-  local i
-  for ((i = 0; i < 200; i++)); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  fail "process $1 did not end"
-}
 is_running() { kill -0 "$(cat "$work/pid-$run")" 2>/dev/null; }
 program_pid() { cat "$work/pid-$run"; }
-
-# A pane with a plain shell in the work folder.
-new_pane() {  # NAME COLS ROWS
-  pane="$1"
-  tm new-session -d -s "$1" -x "$2" -y "$3" -c "$work" \
-    "env TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
-  wait_for '$'
-}
 
 # Runs a program from the pane's shell with the stty modes noted before and
 # after it and its exit code noted when it ends; waits until it is running.
@@ -128,19 +52,6 @@ check_given_back() {  # EXIT_CODE
   screen_text | grep -qF "before-run-$run" || fail "normal screen not back"
   if screen_text | grep -qF "Foldrex v3.30"; then fail "program screen still shown"; fi
   cmp -s "$work/before-$run" "$work/after-$run" || fail "stty modes not restored"
-}
-
-# Resizes the window and waits until the terminal itself has the new size
-# (tmux applies it a little later).
-resize_to() {  # COLS ROWS
-  tm resize-window -t "$pane" -x "$1" -y "$2"
-  local tty i
-  tty="$(tm display -p -t "$pane" '#{pane_tty}')"
-  for ((i = 0; i < 200; i++)); do
-    [ "$(stty -F "$tty" size 2>/dev/null)" = "$2 $1" ] && return 0
-    sleep 0.05
-  done
-  fail "the terminal never became $1 x $2"
 }
 
 # Wipes what the terminal shows behind the program's back, so that only a

@@ -101,7 +101,8 @@ inline WindowStack window_stack() {
         }
         s.slots.push_back({{w->inner_left, w->inner_top, w->inner_right, w->inner_bottom,
                             w->outer_left, w->outer_top, w->outer_right, w->outer_bottom},
-                           w->next_up, w->is_open, w->text_attr, w->border_style,
+                           w->next_up, w->is_open, w->text_attr,
+                           static_cast<std::uint8_t>(w->border_style),
                            w->border_attr});
     }
     return s;

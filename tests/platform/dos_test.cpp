@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "platform/dos.h"
+#include "support/environment.h"
+#include "support/files.h"
 
 using namespace platform::dos;
 namespace fs = std::filesystem;
@@ -22,40 +22,27 @@ namespace {
 // DOS_DRIVES and the critical handler are put back afterwards.
 class DosTree : public ::testing::Test {
 protected:
-    std::string root;
-
-    void SetUp() override {
-        char tmpl[] = "/tmp/dos_testXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root = fs::canonical(tmpl).string();
-        saved_cwd_ = fs::current_path().string();
-        if (const char* e = std::getenv("DOS_DRIVES")) saved_env_ = e;
-    }
+    support::TempDir tree{"dos_test"};
+    const std::string root = tree.path();
 
     void TearDown() override {
-        EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
-        if (saved_env_)
-            ::setenv("DOS_DRIVES", saved_env_->c_str(), 1);
-        else
-            ::unsetenv("DOS_DRIVES");
+        cwd_.reset();
+        drives_.reset();
         set_critical_handler(nullptr);
         set_critical_abort_exit_code(1);
         reload_drive_map();
-        std::error_code ec;
-        fs::permissions(root, fs::perms::all, ec);
-        fs::remove_all(root, ec);
     }
 
-    void map_drives(const std::string& value) {
-        ::setenv("DOS_DRIVES", value.c_str(), 1);
+    // DOS_DRIVES as given, or unset.
+    void map_drives(std::optional<std::string_view> value) {
+        drives_->set(value);
         reload_drive_map();
     }
 
-    std::string at(const std::string& rel) const { return root + "/" + rel; }
+    std::string at(const std::string& rel) const { return tree / rel; }
 
     void touch(const std::string& rel, const std::string& content = "") {
-        fs::create_directories(fs::path(at(rel)).parent_path());
-        std::ofstream(at(rel)) << content;
+        support::write_file(at(rel), content);
     }
 
     void make_dir(const std::string& rel) { fs::create_directories(at(rel)); }
@@ -84,8 +71,8 @@ protected:
     }
 
 private:
-    std::string saved_cwd_;
-    std::optional<std::string> saved_env_;
+    std::optional<support::ScopedCwd> cwd_{std::in_place};
+    std::optional<support::ScopedEnv> drives_{std::in_place, "DOS_DRIVES", std::nullopt};
 };
 
 using Names = std::vector<std::string>;
@@ -153,8 +140,7 @@ TEST(DosStamps, PackedAndClamped) {
 }
 
 TEST_F(DosTree, DriveMapForms) {
-    ::unsetenv("DOS_DRIVES");
-    reload_drive_map();
+    map_drives(std::nullopt);
     ASSERT_TRUE(drive_exists(2));
     EXPECT_EQ(drive_mapping(2)->host_dir, "/");
     EXPECT_FALSE(drive_exists(3));

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+
+#include "support/screen.h"
 
 #include "platform/keys.h"
 #include "tui/keyboard.h"
@@ -24,17 +25,17 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         init();
-        open_window(1, 1, 80, 25, 7, 1, 0, 7, 1, "");
+        open_window(1, 1, 80, 25, 7, 1, BorderKind::none, 7, 1, "");
     }
-    // Runs the editor on text with the keys; the result key, text in buf.
+    // Runs the editor on text with the keys; the result key, the text in buf.
     std::uint16_t edit(const char* text, int max, bool first, std::initializer_list<std::uint16_t> ks) {
-        std::strcpy(buf, text);
+        buf = text;
         platform::goto_xy(10, 5);
-        for (auto k : ks) platform::headless_push_key(k);
+        support::push_keys(ks);
         return edit_field(buf, max, first);
     }
     std::string field() { return row_text(5, 10, 19); }
-    char buf[32] = {};
+    std::string buf;
 };
 
 }  // namespace
@@ -80,7 +81,7 @@ TEST_F(Editor, FirstKeyDeleteAndEditing) {
         platform::set_attr(normal);
         scroll_window(0);
         EXPECT_EQ(edit(c.text, 8, c.first, c.ks), keys::enter);
-        EXPECT_STREQ(buf, c.result);
+        EXPECT_EQ(buf, c.result);
         EXPECT_EQ(field(), c.screen);
         EXPECT_EQ(platform::cursor_screen_col(), c.cursor_col);
         EXPECT_EQ(platform::current_attr(), normal);
@@ -101,17 +102,17 @@ TEST_F(Editor, DefaultIsHighlightedUntilTheFirstKey) {
 
 TEST_F(Editor, EndingKeys) {
     EXPECT_EQ(edit("abc", 8, false, {keys::backspace, 'x', keys::up}), keys::up);
-    EXPECT_STREQ(buf, "abx");
+    EXPECT_EQ(buf, "abx");
     EXPECT_EQ(edit("abc", 8, false, {'d', keys::down}), keys::down);
-    EXPECT_STREQ(buf, "abcd");
+    EXPECT_EQ(buf, "abcd");
     EXPECT_EQ(edit("abc", 8, false, {keys::ctrl_del, 'x', keys::esc}), keys::esc);
-    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(buf, "abc");
 }
 
 TEST_F(Editor, TextLongerThanTheFieldEndsAtOnce) {
     const Screen blank = snapshot();
     EXPECT_EQ(edit("abcdefghi", 8, true, {}), keys::esc);
-    EXPECT_STREQ(buf, "abcdefghi");
+    EXPECT_EQ(buf, "abcdefghi");
     EXPECT_EQ(snapshot(), blank);
 }
 
@@ -129,13 +130,49 @@ TEST_F(Editor, CursorShapeFollowsTheModeAndIsGivenBack) {
 
 TEST_F(Editor, TypedControlCharactersStayInTheField) {
     EXPECT_EQ(edit("ab", 8, false, {'\n', 7, 'c', keys::enter}), keys::enter);
-    EXPECT_STREQ(buf, "ab\n\ac");
+    EXPECT_EQ(buf, "ab\n\ac");
     EXPECT_EQ(cell_at(12, 5).ch, '\n');
     EXPECT_EQ(cell_at(13, 5).ch, 7);
     EXPECT_EQ(cell_at(14, 5).ch, 'c');
     EXPECT_EQ(platform::cursor_screen_row(), 5);
     EXPECT_EQ(platform::cursor_screen_col(), 15);
     EXPECT_EQ(platform::headless_beeps(), 0);
+}
+
+TEST_F(Editor, NulTerminatedTextIsCopiedBackOnlyWhenKept) {
+    char text[9] = "abc";
+    platform::goto_xy(10, 5);
+    support::push_keys({'d', keys::enter});
+    EXPECT_EQ(edit_field(text, 8, false), keys::enter);
+    EXPECT_STREQ(text, "abcd");
+    support::push_keys({keys::ctrl_del, keys::esc});
+    EXPECT_EQ(edit_field(text, 8, false), keys::esc);
+    EXPECT_STREQ(text, "abcd");
+    EXPECT_EQ(edit_field(text, 3, false), keys::esc);  // longer than the field
+    EXPECT_STREQ(text, "abcd");
+}
+
+// The key handler alone: it changes the state and draws nothing.
+TEST_F(Editor, KeyHandlerChangesOnlyTheState) {
+    const Screen before = snapshot();
+    FieldEditor e{"abc", 3, 5, false, true};
+    EXPECT_FALSE(field_key(e, keys::home));  // keeps the default
+    EXPECT_FALSE(e.first_key_pending);
+    EXPECT_EQ(e.cursor, 0);
+    EXPECT_FALSE(field_key(e, keys::ins));
+    EXPECT_FALSE(field_key(e, 'x'));
+    EXPECT_FALSE(field_key(e, 'y'));
+    EXPECT_FALSE(field_key(e, 'z'));  // full in insert mode
+    EXPECT_EQ(e.text, "xyabc");
+    EXPECT_EQ(e.cursor, 2);
+    EXPECT_TRUE(e.insert_mode);
+    EXPECT_TRUE(field_key(e, keys::down));
+    EXPECT_EQ(snapshot(), before);
+
+    FieldEditor first{"abc", 3, 5, false, true};
+    EXPECT_FALSE(field_key(first, keys::f1));  // empties the default
+    EXPECT_EQ(first.text, "");
+    EXPECT_EQ(first.cursor, 0);
 }
 
 TEST(AskKey, AcceptsOnlyItsLettersInEitherCase) {
@@ -154,7 +191,7 @@ TEST(AskKey, AcceptsOnlyItsLettersInEitherCase) {
     };
     for (const Case& c : cases) {
         platform::start_headless();
-        for (auto k : c.ks) platform::headless_push_key(k);
+        support::push_keys(c.ks);
         EXPECT_EQ(ask_key(c.letters), c.answer);
         EXPECT_EQ(platform::headless_keys().size(), c.left_over);
     }

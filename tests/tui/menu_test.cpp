@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/screen.h"
 #include "tui/menu.h"
 #include "tui_fixture.h"
 
@@ -31,7 +32,7 @@ bool act() {
     return on_action ? on_action(N) : true;
 }
 
-Cell at(const Screen& s, int col, int row) { return s[(row - 1) * 80 + (col - 1)]; }
+const auto at = support::cell_of;
 
 std::uint8_t selected_attr() { return static_cast<std::uint8_t>((fg & 7) * 16 + (bg & 7)); }
 std::uint8_t normal_attr() { return static_cast<std::uint8_t>((bg & 7) * 16 + (fg & 15)); }
@@ -55,15 +56,12 @@ protected:
         ran.clear();
         on_action = nullptr;
         fg = 15, bg = 4, border_fg = 12, border_bg = 4, highlight = 14;
-        base = open_window(1, 1, 80, 25, 7, 1, 0, 7, 1, "");
+        base = open_window(1, 1, 80, 25, 7, 1, BorderKind::none, 7, 1, "");
         tui::put_string_at(1, 6, "underneath");
         before = snapshot();
     }
     std::int16_t run(const PullDownMenu& m, int left = 3, int top = 2, int right = 79) {
         return run_menu(m, fg, bg, border_fg, border_bg, highlight, left, top, right);
-    }
-    void push(std::initializer_list<std::uint16_t> ks) {
-        for (auto k : ks) platform::headless_push_key(k);
     }
     std::int16_t base = -1;
     Screen before;
@@ -74,7 +72,7 @@ protected:
 TEST_F(Menus, BarAndDropDownLayout) {
     const PullDownMenu menu{10, ten_titles, capture};
 
-    push({keys::esc});
+    support::push_keys({keys::esc});
     EXPECT_EQ(run(menu), 27);
     ASSERT_EQ(shots.size(), 1u);
     const Screen& s = shots[0];
@@ -141,7 +139,7 @@ int current_item(const Screen& s, int title) {
 
 TEST_F(Menus, TitleChangesWrapAndFollowAltLetters) {
     const PullDownMenu menu{3, three_titles, capture};
-    push({keys::down, keys::left, keys::right, keys::alt_letter('M'), keys::alt_letter('M'),
+    support::push_keys({keys::down, keys::left, keys::right, keys::alt_letter('M'), keys::alt_letter('M'),
           keys::alt_letter('I'), keys::alt_letter('I'), keys::alt_letter('Q'), keys::up, keys::down,
           keys::esc});
     EXPECT_EQ(run(menu), 27);
@@ -175,7 +173,7 @@ TEST_F(Menus, HotCharactersAndEnterRunItems) {
     };
     // s: the next item with that hot character (wrapping); Q on the current
     // item's own hot character; a digit; Enter on the current item.
-    push({'s', 'S', 'q', 'Q', '4', keys::enter, keys::esc});
+    support::push_keys({'s', 'S', 'q', 'Q', '4', keys::enter, keys::esc});
     EXPECT_EQ(run(menu), 27);
     EXPECT_EQ(ran, (std::vector<int>{1, 0, 2, 2, 3, 3}));
     // After each action the menu is back with the chosen item current.
@@ -187,7 +185,7 @@ TEST_F(Menus, HotCharactersAndEnterRunItems) {
 
 TEST_F(Menus, OtherKeysAreIgnored) {
     const PullDownMenu menu{3, three_titles, capture};
-    push({keys::f1, keys::pgup, '!', keys::tab, 'z', keys::ctrl_left, keys::esc});
+    support::push_keys({keys::f1, keys::pgup, '!', keys::tab, 'z', keys::ctrl_left, keys::esc});
     EXPECT_EQ(run(menu), 27);
     for (const Screen& s : shots) EXPECT_EQ(s, shots[0]);
     EXPECT_TRUE(ran.empty());
@@ -202,7 +200,7 @@ TEST_F(Menus, ActionsEndOrReopenTheMenu) {
         if (n == 1) bg = 2;
         return n != 2;
     };
-    push({keys::down, keys::enter, keys::down, keys::enter});
+    support::push_keys({keys::down, keys::enter, keys::down, keys::enter});
     EXPECT_EQ(run(menu), 1);
     ASSERT_EQ(shots.size(), 4u);
     // Reopened on the same item, drawn in the colours of that moment.
@@ -218,7 +216,7 @@ TEST_F(Menus, DropDownIsMovedLeftToTheRightLimit) {
     const MenuItem wide[] = {{"A rather wide item  ", 0, act<0>}, {"Another wide item   ", 1, act<1>}};
     const DropDown d[] = {{2, "One", 0, two_items}, {2, "Two", 0, two_items}, {2, "Three", 1, wide}};
     const PullDownMenu menu{3, d, capture};
-    push({keys::alt_letter('H'), keys::esc});
+    support::push_keys({keys::alt_letter('H'), keys::esc});
     EXPECT_EQ(run(menu, 50, 10, 79), 27);
     const Screen& s = shots[1];
     // Its own place would be column 60; 20 + 3 columns wide it ends at 79.

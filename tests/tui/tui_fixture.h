@@ -3,25 +3,13 @@
 // fresh window table for every test.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "platform/console.h"
-#include "platform/screen.h"
+#include "support/screen.h"
 #include "tui/window.h"
 
-using Screen = std::vector<platform::Cell>;
-
-inline Screen snapshot() {
-    const platform::Cell* c = platform::screen_cells();
-    return Screen(c, c + platform::screen_cols * platform::screen_rows);
-}
-
-// Characters of one screen row from column `from` to column `to`.
-inline std::string row_text(int row, int from, int to) {
-    return std::string(platform::headless_row_text(row).substr(static_cast<std::size_t>(from - 1),
-                                                               static_cast<std::size_t>(to - from + 1)));
-}
+using support::row_text;
+using support::Screen;
+using support::snapshot;
 
 class TuiTest : public ::testing::Test {
 protected:

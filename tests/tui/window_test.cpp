@@ -33,11 +33,11 @@ TEST_F(Windows, EverythingFailsBeforeInitAndInitRunsOnce) {
 
 TEST_F(Windows, FrameTitleAndCornerWithoutScrolling) {
     init();
-    struct Case { int l, t, r, b, style; std::uint8_t tl, tr, bl, br, hz, vt; };
+    struct Case { int l, t, r, b; BorderKind style; std::uint8_t tl, tr, bl, br, hz, vt; };
     const Case cases[] = {
-        {1, 1, 80, 25, 2, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
-        {10, 5, 12, 7, 1, 0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
-        {20, 3, 41, 10, 3, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
+        {1, 1, 80, 25, BorderKind::double_line, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
+        {10, 5, 12, 7, BorderKind::single, 0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
+        {20, 3, 41, 10, BorderKind::solid, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.l);
@@ -57,6 +57,11 @@ TEST_F(Windows, FrameTitleAndCornerWithoutScrolling) {
         EXPECT_EQ(platform::cursor_screen_col(), k.l + 1);
         EXPECT_EQ(platform::cursor_screen_row(), k.t + 1);
         EXPECT_EQ(platform::current_attr(), 0x1E);
+        // The border by its number draws the same window.
+        const Screen by_kind = snapshot();
+        close_window(h);
+        open_window(k.l, k.t, k.r, k.b, 14, 1, static_cast<int>(k.style), 15, 4, "");
+        EXPECT_EQ(snapshot(), by_kind);
     }
 }
 
