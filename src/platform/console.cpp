@@ -79,8 +79,6 @@ void resume_after_child() {
     if (!headless) terminal::resume_after_child();
 }
 
-bool termination_requested() { return !headless && terminal::termination_requested(); }
-
 void headless_push_key(std::uint16_t key) { script.push_back(key); }
 
 void headless_push_later() { script.push_back(headless_later); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/screen.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -50,9 +51,11 @@ bool user_screen_shown();
 void suspend_for_child();
 void resume_after_child();
 
-// Set by SIGTERM, SIGHUP or SIGQUIT. read_key and key_waiting leave the
-// program through exit() when it is set, so exit handlers restore the terminal.
-bool termination_requested();
+// A termination signal (SIGTERM, SIGHUP, SIGQUIT) or input that is gone (its
+// end or a read error: a hang-up) makes the terminal's read_key and
+// key_waiting leave the program through exit(128 + signal), so the exit
+// handlers give the terminal back. Long work that polls no keys asks
+// termination_requested() (platform/signals.h).
 
 // --- headless test hooks ---------------------------------------------------
 struct NoMoreKeys : std::runtime_error {

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-const std::array<char32_t, 256> cp437_to_unicode = {
+namespace {
+
+constexpr std::array<char32_t, 256> cp437_glyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -39,6 +41,10 @@ const std::array<char32_t, 256> cp437_to_unicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+}  // namespace
+
+const std::array<char32_t, 256> cp437_to_unicode = cp437_glyphs;
+
 std::string cp437_to_utf8(unsigned char byte) {
     char32_t u = cp437_to_unicode[byte];
     std::string out;
@@ -55,14 +61,35 @@ std::string cp437_to_utf8(unsigned char byte) {
     return out;
 }
 
+namespace {
+
+// The table read backwards, indexed by character, for every character up to
+// the highest the table holds; 0 where no byte shows it (byte 0 shows a
+// blank, which is 20h's). Built once, so a look-up is one index.
+constexpr char32_t highest_glyph = 0x266B;
+
+struct ReverseTable {
+    std::array<unsigned char, highest_glyph + 1> byte{};
+    constexpr ReverseTable() {
+        // Bytes 80h-FFh first so that they win over a control-range glyph
+        // showing the same character (none does today, but the order is the
+        // one a PC user expects).
+        for (int b = 0xFF; b >= 1; --b) {
+            const char32_t u = cp437_glyphs[b];
+            if (u <= highest_glyph && (b >= 0x80 || byte[u] == 0)) byte[u] = static_cast<unsigned char>(b);
+        }
+    }
+};
+
+constexpr ReverseTable reverse_table{};
+
+}  // namespace
+
 int unicode_to_cp437(char32_t u) {
     if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
-    for (int b = 0x80; b < 256; ++b)
-        if (cp437_to_unicode[b] == u) return b;
-    for (int b = 1; b < 0x20; ++b)
-        if (cp437_to_unicode[b] == u) return b;
-    if (u == cp437_to_unicode[0x7F]) return 0x7F;
-    return -1;
+    if (u < 0x80 || u > highest_glyph) return -1;
+    const int b = reverse_table.byte[u];
+    return b == 0 ? -1 : b;
 }
 
 int decode_utf8(const unsigned char* text, std::size_t size, char32_t& u) {

@@ -2,11 +2,19 @@
 // The parallel printer ports LPT1 and LPT2 (printers 0 and 1), named by the
 // environment variables LPT1 and LPT2: a device or file path, or "|command"
 // for a spooler that takes the job on its standard input. Unset they are
-// /dev/lp0 and /dev/lp1. Bytes are buffered; a port that cannot be opened or
-// does not drain within the port time-out answers with the time-out status,
-// as the PC printer service does.
+// /dev/lp0 and /dev/lp1. A path outside /dev that does not exist yet is
+// created; a file is appended to, so it collects every job.
+//
+// Bytes are buffered. A port answers with the time-out status, as the PC
+// printer service does, when it cannot be opened or takes no byte at all
+// within the port time-out; a port that takes bytes slowly (a reader that
+// drains a pipe a little at a time) never times out.
+//
+// A job is what goes between an open (the first byte) and printer_end_job:
+// one job per sheet side.
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -15,17 +23,39 @@ constexpr std::uint8_t printer_status_selected = 0x10;
 
 // Hands one byte to the port, opening it first when needed. The status has
 // printer_status_timeout set when the byte was not taken.
-std::uint8_t printer_print_char(int printer, std::uint8_t byte);
-// Pushes the buffered bytes to the port; time-out status when they are not
-// taken within the time-out.
+[[nodiscard]] std::uint8_t printer_print_char(int printer, std::uint8_t byte);
+// Pushes the buffered bytes to the port; time-out status when the port took
+// none of them within the time-out.
 std::uint8_t printer_flush(int printer);
-// Ends the connection (one job per side for a spooler). False when buffered
-// bytes were lost or the spooler command exited non-zero. Harmless when the
-// port is not open.
+
+enum class PortEnd : std::uint8_t {
+    done,       // every byte went out; a spooler command ended with success
+    failed,     // buffered bytes were lost, or the spooler command failed
+    timed_out,  // the spooler command is still running after the port time-out
+                // (or a termination signal came while waiting for it)
+};
+
+// Ends the job: the connection is closed and a spooler command is waited for,
+// at most the port time-out. After timed_out, call it again to wait again, or
+// printer_abandon_job to give up. Done when the port is not open.
+[[nodiscard]] PortEnd printer_end_job(int printer);
+// Gives up waiting for the spooler command of a job that timed out: it is
+// left to finish on its own (and reaped once it has). Nothing else is lost:
+// it had every byte.
+void printer_abandon_job(int printer);
+
+// The first line the spooler command of the last job wrote to its standard
+// error, as code page 437 (control characters as blanks, trailing blanks
+// dropped); empty when it wrote none or the port is no spooler.
+[[nodiscard]] std::string printer_command_message(int printer);
+
+// printer_end_job, waiting for as long as the spooler command runs (a
+// termination signal gives up on it). False when bytes were lost or the
+// command failed. Harmless when the port is not open.
 bool printer_close(int printer);
 
 // How many times a byte has been offered to the port (every attempt counts).
-std::uint64_t printer_offers(int printer);
+[[nodiscard]] std::uint64_t printer_offers(int printer);
 
 // How long one attempt may wait for the port (a few seconds by default).
 void set_printer_timeout(std::chrono::milliseconds timeout);

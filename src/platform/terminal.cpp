@@ -10,13 +10,16 @@
 #include <cstring>
 #include <exception>
 #include <langinfo.h>
+#include <poll.h>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keydecode.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal_backend.h"
 #include "platform/terminal_style.h"
 
@@ -38,6 +41,9 @@ constexpr auto poll_input_interval = std::chrono::milliseconds(2);
 // A "blocking" read wakes this often, so a signal that lands just before the
 // read starts is still acted on.
 constexpr int signal_check_ms = 250;
+// Input that is ready again and again yet gives no key is gone: the end of
+// a file or pipe, a read error, a terminal hung up.
+constexpr int gone_after_empty_reads = 3;
 // Keys we register ourselves get codes from here up, clear of the library's.
 constexpr int first_private_key = 0x1000;
 // DECSCUSR styles: the PC cursor blinks, an underline normally, a block large.
@@ -66,7 +72,7 @@ bool user_shown = false;
 bool exit_hooks_set = false;
 int depth = 0;
 DisplayMode mode = DisplayMode::colour80;
-volatile std::sig_atomic_t caught_signal = 0;
+int empty_ready_reads = 0;
 
 // What the terminal shows now, so only changed cells are sent.
 std::array<Cell, screen_cols * screen_rows> sent{};
@@ -85,11 +91,9 @@ std::vector<std::uint16_t> code_of_key;
 keydecode::Decoder decoder;
 std::terminate_handler previous_terminate = nullptr;
 
-void on_signal(int sig) { caught_signal = sig; }
-
 void leave_if_signalled() {
     // exit() runs the program's exit handlers, ours among them.
-    if (caught_signal) std::exit(128 + caught_signal);
+    if (termination_requested()) std::exit(128 + termination_signal());
 }
 
 bool locale_is_utf8() {
@@ -213,23 +217,45 @@ void on_resize() {
         untouchwin(stdscr);  // else the next key read would draw on the user's screen
 }
 
-// One report from curses; false when nothing came within the delay (or the
-// read was interrupted by a signal). A resize is handled here.
-bool next_input(int delay_ms, keydecode::Input& in) {
-    wtimeout(stdscr, delay_ms);
+enum class Report { key, none, resize };
+
+// What curses has now, without waiting. A resize is handled here.
+Report curses_report(keydecode::Input& in) {
+    wtimeout(stdscr, 0);
     wint_t ch = 0;
-    int r = wget_wch(stdscr, &ch);
-    if (r == ERR) return false;
+    const int r = wget_wch(stdscr, &ch);
+    if (r == ERR) return Report::none;
     if (r == KEY_CODE_YES) {
         if (ch == KEY_RESIZE) {
             on_resize();
-            return false;
+            return Report::resize;
         }
         in = keydecode::key(pc_code_of_key(ch));
     } else {
         in = keydecode::character(static_cast<char32_t>(ch));
     }
-    return true;
+    return Report::key;
+}
+
+// One report from the terminal; false when nothing came within the delay
+// (or a signal or resize came). Curses' own buffer is looked at first; the
+// wait itself is ours, so that input that is gone is told from no key: it
+// is ready at once and gives nothing, time after time. That is a hang-up.
+bool next_input(int delay_ms, keydecode::Input& in) {
+    Report r = curses_report(in);
+    if (r == Report::none) {
+        pollfd p{fileno(stdin), POLLIN, 0};
+        const int n = poll(&p, 1, delay_ms);
+        if (n == 0) empty_ready_reads = 0;
+        if (n <= 0) return false;
+        r = curses_report(in);
+        if (r == Report::none) {
+            if (++empty_ready_reads >= gone_after_empty_reads) request_hangup();
+            return false;
+        }
+    }
+    empty_ready_reads = 0;
+    return r == Report::key;
 }
 
 // Reads what the terminal has (waiting up to signal_check_ms when wait is set) into the
@@ -250,11 +276,7 @@ void restore_at_exit() { stop(); }
 }
 
 void set_exit_hooks() {
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: the blocked key read must return
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+    catch_termination_signals();
     if (exit_hooks_set) return;
     exit_hooks_set = true;
     std::atexit(restore_at_exit);
@@ -278,7 +300,8 @@ void start() {
     running = true;
     suspended = false;
     user_shown = false;
-    caught_signal = 0;
+    clear_termination_request();
+    empty_ready_reads = 0;
     set_escdelay(escape_delay_ms);
     raw();
     noecho();
@@ -320,6 +343,7 @@ void present() {
 }
 
 std::uint16_t read_key() {
+    reap_released_children();
     for (;;) {
         leave_if_signalled();
         if (decoder.has_code()) return decoder.pop();
@@ -388,8 +412,6 @@ void resume_after_child() {
         full_repaint();
     }
 }
-
-bool termination_requested() { return caught_signal != 0; }
 
 int display_mode() { return static_cast<int>(mode); }
 

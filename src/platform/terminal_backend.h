@@ -14,7 +14,6 @@ void present();
 void show_user_screen(bool on);
 void suspend_for_child();
 void resume_after_child();
-bool termination_requested();
 // The display mode found at start: size and colour support.
 int display_mode();
 

@@ -1,0 +1,35 @@
+#include "platform/signals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace platform {
+
+namespace {
+
+volatile std::sig_atomic_t pending = 0;
+
+void note_signal(int sig) {
+    // The first reason to end is the one reported.
+    if (!pending) pending = sig;
+}
+
+}  // namespace
+
+void catch_termination_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = note_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+}
+
+bool termination_requested() { return pending != 0; }
+
+int termination_signal() { return pending; }
+
+void request_hangup() { note_signal(SIGHUP); }
+
+void clear_termination_request() { pending = 0; }
+
+}  // namespace platform

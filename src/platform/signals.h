@@ -1,0 +1,22 @@
+#pragma once
+// The ways a program is told to end from outside: SIGTERM, SIGHUP, SIGQUIT,
+// and a terminal that is gone (its input ended or failed), which counts as a
+// hang-up. A handler only notes the signal; every wait and loop of the
+// platform looks at the note, and the programs leave through their normal
+// exit path, which gives the terminal back.
+namespace platform {
+
+// Installs the handler for SIGTERM, SIGHUP and SIGQUIT (without SA_RESTART,
+// so that a blocked read or wait returns). Safe to call again.
+void catch_termination_signals();
+
+// A termination signal or a hang-up is pending.
+[[nodiscard]] bool termination_requested();
+// Its signal number (SIGHUP for a terminal that is gone); 0 when none.
+[[nodiscard]] int termination_signal();
+// Notes a hang-up found by reading the terminal.
+void request_hangup();
+// Forgets the note (a fresh start of the terminal, and tests).
+void clear_termination_request();
+
+}  // namespace platform

@@ -1,0 +1,301 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t read_buffer_size = 64 * 1024;
+constexpr std::size_t scan_buffer_size = 1024 * 1024;
+constexpr unsigned char byte_order_mark[3] = {0xEF, 0xBB, 0xBF};
+
+bool begins_with_bom(const unsigned char* bytes, std::size_t size) {
+    return size >= 3 && std::memcmp(bytes, byte_order_mark, 3) == 0;
+}
+
+// Bytes a UTF-8 sequence with this lead byte takes; 0 for a byte that
+// cannot lead one.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Checks text for UTF-8 piece by piece, a character cut by the end of a
+// piece being carried into the next.
+struct Utf8Check {
+    bool valid = true;
+    bool multibyte = false;
+
+    // Returns how many bytes at the end of the piece start a character that
+    // the next piece completes (never when last is set).
+    std::size_t feed(const unsigned char* p, std::size_t n, bool last) {
+        std::size_t i = 0;
+        while (i < n) {
+            // Plain ASCII runs, eight bytes at a time.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ull) break;
+                i += 8;
+            }
+            if (i >= n) break;
+            if (p[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            char32_t u;
+            const int length = decode_utf8(p + i, n - i, u);
+            if (length > 0) {
+                multibyte = true;
+                i += static_cast<std::size_t>(length);
+                continue;
+            }
+            if (!last && sequence_length(p[i]) > n - i) return n - i;
+            valid = false;
+            return 0;
+        }
+        return 0;
+    }
+};
+
+// A character of a UTF-8 document as its code page 437 byte. Characters
+// that code page shows only in its control range would act as controls
+// (line ends, form feeds, the end-of-text mark, printer escapes), so they
+// are '?' like the ones it lacks.
+int document_code(char32_t u) {
+    const int code = unicode_to_cp437(u);
+    return code < 0x20 || code == 0x7F ? '?' : code;
+}
+
+OpenStatus status_of_errno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return OpenStatus::not_found;
+    case EACCES:
+    case EPERM: return OpenStatus::no_access;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: return OpenStatus::not_a_file;
+    default: return OpenStatus::read_error;
+    }
+}
+
+// Reads the whole file once to choose its charset (no byte order mark).
+OpenStatus scan_charset(int fd, std::uint64_t size, const ScanProgress& progress, Charset& charset) {
+    auto buffer = std::make_unique<unsigned char[]>(scan_buffer_size);
+    Utf8Check check;
+    std::size_t carried = 0;
+    std::uint64_t at = 0;
+    std::uint64_t next_report = scan_progress_step;
+    for (;;) {
+        const ssize_t r = ::pread(fd, buffer.get() + carried, scan_buffer_size - carried,
+                                  static_cast<off_t>(at));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return OpenStatus::read_error;
+        }
+        const bool last = r == 0;
+        at += static_cast<std::uint64_t>(r);
+        const std::size_t n = carried + static_cast<std::size_t>(r);
+        carried = check.feed(buffer.get(), n, last);
+        if (!check.valid || last) break;
+        if (carried) std::memmove(buffer.get(), buffer.get() + n - carried, carried);
+        if (at >= next_report) {
+            next_report = at + scan_progress_step;
+            if (progress && !progress(at, size)) return OpenStatus::cancelled;
+        }
+    }
+    charset = check.valid && check.multibyte ? Charset::utf8 : Charset::cp437;
+    return OpenStatus::ok;
+}
+
+}  // namespace
+
+CharsetSetting charset_setting() {
+    const char* value = std::getenv("FOLDREX_CHARSET");
+    if (!value) return CharsetSetting::automatic;
+    if (ascii_iequal(value, "utf-8") || ascii_iequal(value, "utf8")) return CharsetSetting::utf8;
+    if (ascii_iequal(value, "cp437")) return CharsetSetting::cp437;
+    return CharsetSetting::automatic;
+}
+
+Charset charset_of_text(const unsigned char* bytes, std::size_t size) {
+    if (begins_with_bom(bytes, size)) return Charset::utf8;
+    Utf8Check check;
+    check.feed(bytes, size, true);
+    return check.valid && check.multibyte ? Charset::utf8 : Charset::cp437;
+}
+
+TextFile::TextFile() = default;
+
+TextFile::~TextFile() { close(); }
+
+void TextFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    base_ = 0;
+    pos_ = len_ = 0;
+    size_ = 0;
+    text_start_ = 0;
+    after_cr_ = at_eof_ = failed_ = false;
+}
+
+OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decision,
+                          const ScanProgress& progress) {
+    close();
+    // Look before opening: opening a device can act on it (a tape rewinds).
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0) return status_of_errno(errno);
+    if (!S_ISREG(st.st_mode)) return OpenStatus::not_a_file;
+    // Non-blocking, so that a path swapped for a FIFO meanwhile cannot hang us.
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return status_of_errno(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return OpenStatus::not_a_file;
+    }
+    if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(read_buffer_size);
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    if (!load_at(0)) {
+        close();
+        return OpenStatus::read_error;
+    }
+
+    const CharsetSetting setting = charset_setting();
+    const auto modified_ns =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const bool same = decision.known && decision.setting == setting &&
+                      decision.device == static_cast<std::uint64_t>(st.st_dev) &&
+                      decision.inode == static_cast<std::uint64_t>(st.st_ino) &&
+                      decision.size == size_ && decision.modified_ns == modified_ns;
+    const bool bom = begins_with_bom(buffer_.get(), len_);
+    if (!same) {
+        Charset chosen = Charset::cp437;
+        if (setting == CharsetSetting::utf8 || (setting == CharsetSetting::automatic && bom)) {
+            chosen = Charset::utf8;
+        } else if (setting == CharsetSetting::automatic) {
+            const OpenStatus scanned = scan_charset(fd_, size_, progress, chosen);
+            if (scanned != OpenStatus::ok) {
+                close();
+                return scanned;
+            }
+        }
+        decision = CharsetDecision{true, chosen, setting, static_cast<std::uint64_t>(st.st_dev),
+                                   static_cast<std::uint64_t>(st.st_ino), size_, modified_ns};
+    }
+    charset_ = decision.charset;
+    if (charset_ == Charset::utf8 && bom) {
+        text_start_ = 3;
+        pos_ = 3;
+    }
+    return OpenStatus::ok;
+}
+
+bool TextFile::load_at(std::uint64_t offset) {
+    base_ = offset;
+    pos_ = len_ = 0;
+    at_eof_ = failed_ = false;
+    return refill();
+}
+
+bool TextFile::refill() {
+    if (pos_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, len_ - pos_);
+        base_ += pos_;
+        len_ -= pos_;
+        pos_ = 0;
+    }
+    for (;;) {
+        const ssize_t r = ::pread(fd_, buffer_.get() + len_, read_buffer_size - len_,
+                                  static_cast<off_t>(base_ + len_));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
+        }
+        if (r == 0)
+            at_eof_ = true;
+        else
+            len_ += static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
+int TextFile::next_slow() {
+    if (fd_ < 0) return end_of_text;
+    for (;;) {
+        if (failed_) return read_failed;
+        // A whole UTF-8 character is in the buffer before it is decoded.
+        if (len_ - pos_ < 4 && !at_eof_) {
+            if (!refill()) return read_failed;
+            continue;
+        }
+        if (pos_ >= len_) return end_of_text;
+        const unsigned char b = buffer_[pos_];
+        if (b == '\n') {
+            ++pos_;
+            if (after_cr_) {
+                after_cr_ = false;
+                continue;
+            }
+            return '\r';
+        }
+        after_cr_ = b == '\r';
+        if (b < 0x80 || charset_ == Charset::cp437) {
+            ++pos_;
+            return b;
+        }
+        char32_t u;
+        const int length = decode_utf8(buffer_.get() + pos_, len_ - pos_, u);
+        if (length == 0) {
+            ++pos_;
+            return '?';
+        }
+        pos_ += static_cast<std::size_t>(length);
+        return document_code(u);
+    }
+}
+
+bool TextFile::seek(std::uint64_t offset) {
+    if (fd_ < 0) return false;
+    if (offset < text_start_) offset = text_start_;
+    // The byte before decides whether a line feed here ends a CR LF pair.
+    if (offset > base_ && offset <= base_ + len_) {
+        pos_ = static_cast<std::size_t>(offset - base_);
+        after_cr_ = buffer_[pos_ - 1] == '\r';
+        failed_ = false;
+        return true;
+    }
+    if (offset == 0) {
+        if (!load_at(0)) return false;
+        after_cr_ = false;
+        return true;
+    }
+    if (!load_at(offset - 1)) return false;
+    if (len_ == 0) {
+        // At or past the end: nothing before to look at, nothing to read.
+        base_ = offset;
+        after_cr_ = false;
+        return true;
+    }
+    after_cr_ = buffer_[0] == '\r';
+    pos_ = 1;
+    return true;
+}
+
+}  // namespace platform

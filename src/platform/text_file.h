@@ -1,0 +1,127 @@
+#pragma once
+// The document reader: a host text file read as the PC reads its own text.
+// Line ends and the character set of this system are met here, so that every
+// reader above sees code page 437 bytes with carriage-return line ends:
+// - a line feed that does not follow a carriage return comes as a carriage
+//   return (13); a line feed right after a carriage return is dropped;
+// - a UTF-8 document gives each character as its code page 437 byte, or '?'
+//   where that code page has none (or only a control byte for it), and skips
+//   a byte order mark at its start; bytes below 80h come unchanged.
+// Offsets are raw byte offsets into the file, 64-bit.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class Charset : std::uint8_t { cp437, utf8 };
+
+// FOLDREX_CHARSET: "auto" (or unset, or anything else), "utf-8", "cp437".
+enum class CharsetSetting : std::uint8_t { automatic, utf8, cp437 };
+[[nodiscard]] CharsetSetting charset_setting();
+
+// The charset chosen for one document, with what it was chosen from. The
+// caller keeps it for its document and hands it back on every open: while
+// the file is the same (device, inode, size, modification time) and the
+// setting has not changed, the choice is reused without reading the file;
+// otherwise it is made again and stored here.
+struct CharsetDecision {
+    bool known = false;
+    Charset charset = Charset::cp437;
+    CharsetSetting setting = CharsetSetting::automatic;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+};
+
+// Called every few megabytes while a whole document is read to choose its
+// charset, with the bytes read so far and the file's size; returning false
+// stops the open (cancelled), so Esc and signals can end it.
+using ScanProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Bytes between two calls of the scan progress.
+constexpr std::uint64_t scan_progress_step = 4u << 20;
+
+enum class OpenStatus : std::uint8_t {
+    ok,
+    not_found,   // no such file, or a directory on the way is missing
+    not_a_file,  // a directory, pipe, device, socket: not a document
+    no_access,   // not readable by this user
+    cancelled,   // the scan progress said stop
+    read_error,  // the system failed to open or read it
+};
+
+// Decides a charset from whole content, as open does: UTF-8 when the bytes
+// begin with the byte order mark, or are valid UTF-8 holding at least one
+// multi-byte character; else code page 437.
+[[nodiscard]] Charset charset_of_text(const unsigned char* bytes, std::size_t size);
+
+class TextFile {
+public:
+    // What next() gives besides characters.
+    static constexpr int end_of_text = -1;
+    static constexpr int read_failed = -2;
+
+    TextFile();
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Opens a host path read-only. Only a regular file is a document; any
+    // other kind is refused at once, never blocking (a FIFO with no writer
+    // included). A file already open is closed first. The reader stands at
+    // the first character (after a byte order mark).
+    [[nodiscard]] OpenStatus open(const std::string& host_path, CharsetDecision& decision,
+                                  const ScanProgress& progress = {});
+    void close();
+    [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+
+    // Size at open, in bytes.
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+    [[nodiscard]] Charset charset() const { return charset_; }
+
+    // The next character in code page 437 (0 to 255), end_of_text, or
+    // read_failed (also on every later call until a seek).
+    int next() {
+        if (pos_ < len_) {
+            const unsigned char b = buffer_[pos_];
+            if (b != '\n' && (b < 0x80 || charset_ == Charset::cp437)) {
+                ++pos_;
+                after_cr_ = b == '\r';
+                return b;
+            }
+        }
+        return next_slow();
+    }
+
+    // Raw byte offset of the next character.
+    [[nodiscard]] std::uint64_t offset() const { return base_ + pos_; }
+
+    // Goes to an offset that offset() gave; the text goes on from there
+    // exactly as it did then. Offsets inside a byte order mark mean the start
+    // of the text; an offset at or past the end gives end_of_text. False only
+    // when the file cannot be read there (or none is open).
+    [[nodiscard]] bool seek(std::uint64_t offset);
+
+private:
+    int next_slow();
+    bool refill();
+    bool load_at(std::uint64_t offset);
+
+    int fd_ = -1;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::uint64_t base_ = 0;  // file offset of buffer_[0]
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint64_t text_start_ = 0;  // 3 after a byte order mark, else 0
+    Charset charset_ = Charset::cp437;
+    bool after_cr_ = false;
+    bool at_eof_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace platform

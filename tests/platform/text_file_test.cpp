@@ -1,0 +1,280 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "support.h"
+
+using namespace platform;
+using platform_test::Scratch;
+
+namespace {
+
+// Sets FOLDREX_CHARSET for one scope; nullptr unsets it.
+class CharsetEnv {
+public:
+    explicit CharsetEnv(const char* value) {
+        if (const char* old = std::getenv("FOLDREX_CHARSET")) saved_ = old;
+        if (value)
+            ::setenv("FOLDREX_CHARSET", value, 1);
+        else
+            ::unsetenv("FOLDREX_CHARSET");
+    }
+    ~CharsetEnv() {
+        if (saved_)
+            ::setenv("FOLDREX_CHARSET", saved_->c_str(), 1);
+        else
+            ::unsetenv("FOLDREX_CHARSET");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct Reading {
+    std::string text;                  // every character delivered
+    std::vector<std::uint64_t> before;  // offset() before each character, then at the end
+};
+
+Reading read_all(TextFile& f) {
+    Reading r;
+    for (;;) {
+        r.before.push_back(f.offset());
+        const int c = f.next();
+        if (c == TextFile::end_of_text) break;
+        EXPECT_GE(c, 0) << "read failed";
+        if (c < 0) break;
+        r.text.push_back(static_cast<char>(c));
+    }
+    return r;
+}
+
+std::string read_from_here(TextFile& f) {
+    std::string text;
+    for (int c; (c = f.next()) >= 0;) text.push_back(static_cast<char>(c));
+    return text;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    Charset charset;
+    std::string text;  // as the PC would hold it
+};
+
+const Case documents[] = {
+    {"utf8 with line feeds", "caf\xC3\xA9\nline two\n", Charset::utf8, "caf\x82\rline two\r"},
+    {"utf8 with bom and cr lf", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xC2\xBD\r\n", Charset::utf8,
+     "caf\x82\r\xAB\r"},
+    {"cp437 with line feeds", "caf\x82\nA\n", Charset::cp437, "caf\x82\rA\r"},
+    {"mixed lf and cr lf", "a\r\nb\nc\r\n\nd\r\re", Charset::cp437, "a\rb\rc\r\rd\r\re"},
+    {"lf lf after cr", "\r\n\n\n", Charset::cp437, "\r\r\r"},
+    {"box drawing, greek, signs", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xCE\xB1\xC3\x9F \xC2\xA0\n",
+     Charset::utf8, "\xC9\xCD\xBB \xE0\xE1 \xFF\r"},
+    // Euro, an emoji, and signs code page 437 shows only as control bytes
+    // (note = 0Dh, right arrow = 1Ah, left arrow = 1Bh).
+    {"outside code page 437", "\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x99\xAA\xE2\x86\x92\xE2\x86\x90!",
+     Charset::utf8, "????" "?!"},
+    {"valid utf8 only in its first half", "caf\xC3\xA9\nend\x82\n", Charset::cp437,
+     "caf\xC3\xA9\rend\x82\r"},
+    {"cut short at its end", "caf\xC3\xA9\xC3", Charset::cp437, "caf\xC3\xA9\xC3"},
+    {"bom then bytes that are no utf8", "\xEF\xBB\xBF" "a\x82z\n", Charset::utf8, "a?z\r"},
+    {"ascii only", "plain\r\ntext", Charset::cp437, "plain\rtext"},
+    {"empty", "", Charset::cp437, ""},
+};
+
+}  // namespace
+
+TEST(TextFile, ReadsHostDocumentsInTheirPcForm) {
+    CharsetEnv env(nullptr);
+    Scratch dir;
+    for (const Case& c : documents) {
+        TextFile f;
+        CharsetDecision decision;
+        ASSERT_EQ(f.open(dir.write("doc.txt", c.bytes), decision), OpenStatus::ok) << c.name;
+        EXPECT_EQ(f.charset(), c.charset) << c.name;
+        EXPECT_EQ(decision.charset, c.charset) << c.name;
+        EXPECT_EQ(f.size(), c.bytes.size()) << c.name;
+        EXPECT_EQ(read_all(f).text, c.text) << c.name;
+        EXPECT_EQ(f.next(), TextFile::end_of_text) << c.name;
+        // The same choice is made from bytes in memory.
+        EXPECT_EQ(charset_of_text(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                  c.bytes.size()),
+                  c.charset)
+            << c.name;
+    }
+}
+
+TEST(TextFile, EverySeekToAGivenOffsetGoesOnAsTheTextDid) {
+    CharsetEnv env(nullptr);
+    Scratch dir;
+    for (const Case& c : documents) {
+        TextFile f;
+        CharsetDecision decision;
+        ASSERT_EQ(f.open(dir.write("doc.txt", c.bytes), decision), OpenStatus::ok) << c.name;
+        const Reading whole = read_all(f);
+        // Backwards, so that every seek leaves the place the reader is at.
+        for (std::size_t k = whole.before.size(); k-- > 0;) {
+            ASSERT_TRUE(f.seek(whole.before[k])) << c.name;
+            EXPECT_EQ(f.offset(), whole.before[k]) << c.name;
+            EXPECT_EQ(read_from_here(f), whole.text.substr(k)) << c.name << " from char " << k;
+        }
+        // Offset 0 is the start of the text, also with a byte order mark.
+        ASSERT_TRUE(f.seek(0));
+        EXPECT_EQ(read_from_here(f), c.text) << c.name;
+    }
+}
+
+TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
+    CharsetEnv env(nullptr);
+    Scratch dir;
+    // A CR LF pair cut by the 64 KiB reading buffer, an e-acute cut by the
+    // 1 MiB scan buffer, then more text.
+    const std::size_t mib = 1u << 20;
+    std::string text(mib - 1, 'a');
+    text[65535] = '\r';
+    text[65536] = '\n';
+    text += "\xC3\xA9" "b\r\nc\xC3\xA9";
+    const std::string path = dir.write("long.txt", text);
+
+    TextFile f;
+    CharsetDecision decision;
+    ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
+    ASSERT_EQ(f.charset(), Charset::utf8);
+    const Reading whole = read_all(f);
+    ASSERT_EQ(whole.text.size(), text.size() - 4);  // two UTF-8 pairs, two LFs dropped
+    EXPECT_EQ(whole.text.substr(whole.text.size() - 5), "\x82" "b\rc\x82");
+    EXPECT_EQ(whole.text[65535], '\r');
+    EXPECT_EQ(whole.text[65536], 'a');
+    // Far seeks load the buffer afresh; the LF of a CR LF pair stays dropped.
+    const std::size_t picks[] = {65536, 65535, whole.text.size() - 4, 0, 70000};
+    for (std::size_t k : picks) {
+        ASSERT_TRUE(f.seek(whole.before[k]));
+        std::string got;
+        for (int i = 0; i < 3; ++i) got.push_back(static_cast<char>(f.next()));
+        EXPECT_EQ(got, whole.text.substr(k, 3)) << "char " << k;
+    }
+
+    // One byte that is no UTF-8 past the first scan buffer: code page 437.
+    CharsetDecision other;
+    ASSERT_EQ(f.open(dir.write("long.txt", text + "\x82"), other), OpenStatus::ok);
+    EXPECT_EQ(f.charset(), Charset::cp437);
+}
+
+TEST(TextFile, SettingOverridesTheChoice) {
+    Scratch dir;
+    const std::string utf8 = dir.write("utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\n");
+    const std::string pc = dir.write("pc.txt", "caf\x82\n");
+    struct Override {
+        const char* value;
+        CharsetSetting setting;
+        std::string utf8_text;
+        std::string pc_text;
+    };
+    const Override cases[] = {
+        {"cp437", CharsetSetting::cp437, "\xEF\xBB\xBF" "caf\xC3\xA9\r", "caf\x82\r"},
+        {"UTF-8", CharsetSetting::utf8, "caf\x82\r", "caf?\r"},
+        {"auto", CharsetSetting::automatic, "caf\x82\r", "caf\x82\r"},
+        {"latin1", CharsetSetting::automatic, "caf\x82\r", "caf\x82\r"},
+    };
+    for (const Override& c : cases) {
+        CharsetEnv env(c.value);
+        EXPECT_EQ(charset_setting(), c.setting) << c.value;
+        TextFile f;
+        CharsetDecision a, b;
+        ASSERT_EQ(f.open(utf8, a), OpenStatus::ok);
+        EXPECT_EQ(read_all(f).text, c.utf8_text) << c.value;
+        ASSERT_EQ(f.open(pc, b), OpenStatus::ok);
+        EXPECT_EQ(read_all(f).text, c.pc_text) << c.value;
+    }
+}
+
+TEST(TextFile, DecisionIsReusedForTheSameFileOnly) {
+    CharsetEnv env(nullptr);
+    Scratch dir;
+    const std::string path = dir.write("doc.txt", "caf\xC3\xA9\n");
+    TextFile f;
+    CharsetDecision decision;
+    ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
+    ASSERT_TRUE(decision.known);
+    ASSERT_EQ(decision.charset, Charset::utf8);
+
+    // Handed back for the same file, the choice is taken as it is, unread.
+    decision.charset = Charset::cp437;
+    ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
+    EXPECT_EQ(f.charset(), Charset::cp437);
+
+    // A file changed meanwhile is looked at again.
+    dir.write("doc.txt", "caf\xC3\xA9s\n");
+    ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
+    EXPECT_EQ(f.charset(), Charset::utf8);
+
+    // So is another file under the same name (the old one kept, so that its
+    // inode is not given to the new one).
+    decision.charset = Charset::cp437;
+    ASSERT_EQ(::rename(path.c_str(), dir.path("old.txt").c_str()), 0);
+    dir.write("doc.txt", "caf\xC3\xA9s\n");
+    ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
+    EXPECT_EQ(f.charset(), Charset::utf8);
+}
+
+TEST(TextFile, ScanReportsProgressAndCanBeStopped) {
+    CharsetEnv env(nullptr);
+    Scratch dir;
+    const std::uint64_t size = 3 * scan_progress_step + 100;
+    const std::string path = dir.write("big.txt", std::string(size, 'x'));
+    TextFile f;
+    int calls = 0;
+    std::uint64_t last_done = 0;
+    CharsetDecision decision;
+    ASSERT_EQ(f.open(path, decision,
+                     [&](std::uint64_t done, std::uint64_t total) {
+                         ++calls;
+                         EXPECT_GT(done, last_done);
+                         EXPECT_EQ(total, size);
+                         last_done = done;
+                         return true;
+                     }),
+              OpenStatus::ok);
+    EXPECT_EQ(calls, 3);
+
+    CharsetDecision fresh;
+    EXPECT_EQ(f.open(path, fresh, [](std::uint64_t, std::uint64_t) { return false; }),
+              OpenStatus::cancelled);
+    EXPECT_FALSE(f.is_open());
+    EXPECT_FALSE(fresh.known);
+}
+
+TEST(TextFile, OnlyARegularFileIsADocument) {
+    Scratch dir;
+    const std::string fifo = dir.path("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = dir.write("locked.txt", "x");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    struct Refused {
+        std::string path;
+        OpenStatus status;
+    };
+    std::vector<Refused> cases = {
+        {fifo, OpenStatus::not_a_file},  // no writer: would block a plain open
+        {"/dev/zero", OpenStatus::not_a_file},
+        {dir.path(""), OpenStatus::not_a_file},
+        {dir.path("missing.txt"), OpenStatus::not_found},
+        {dir.path("missing/doc.txt"), OpenStatus::not_found},
+    };
+    if (::geteuid() != 0) cases.push_back({locked, OpenStatus::no_access});
+    for (const Refused& c : cases) {
+        TextFile f;
+        CharsetDecision decision;
+        EXPECT_EQ(f.open(c.path, decision), c.status) << c.path;
+        EXPECT_FALSE(f.is_open()) << c.path;
+        EXPECT_EQ(f.next(), TextFile::end_of_text);
+        EXPECT_FALSE(f.seek(0));
+    }
+}
