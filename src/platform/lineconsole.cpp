@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/environment.h"
+#include "platform/screen.h"
 
 namespace platform::lineconsole {
 namespace {
@@ -42,18 +43,15 @@ void note_write(bool written) {
     if (!written && first_write_error == 0) first_write_error = errno ? errno : EIO;
 }
 
-// PC colour order to ANSI colour order.
-constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string sgr(const Attr& a) {
     if (current_style == Style::plain) return {};
     if (current_style == Style::blink_only) return a.blink ? "\x1b[0;5m" : "\x1b[0m";
     std::string s = "\x1b[0";
     if (!a.fg_default) {
         int base = a.fg >= 8 ? 90 : 30;
-        s += ';' + std::to_string(base + ansi_colour[a.fg & 7]);
+        s += ';' + std::to_string(base + ansi_of_pc_colour[a.fg & 7]);
     }
-    if (a.bg >= 0) s += ';' + std::to_string(40 + ansi_colour[a.bg & 7]);
+    if (a.bg >= 0) s += ';' + std::to_string(40 + ansi_of_pc_colour[a.bg & 7]);
     if (a.blink) s += ";5";
     return s + 'm';
 }

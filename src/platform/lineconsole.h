@@ -24,15 +24,15 @@ constexpr int screen_columns = 80;
 // plain otherwise. The attribute is the one found at start (the terminal's
 // default), the cursor at column 1.
 void start(std::FILE* out = stdout);
-Style style();
+[[nodiscard]] Style style();
 // True when the start found no colour output (the monochrome video mode).
-bool monochrome();
+[[nodiscard]] bool monochrome();
 // Colours even where the start found none (a forced colour output).
 void force_colour();
 
 // Rows of the terminal on the output; LINES when that is no terminal; 25
 // when neither tells.
-int rows();
+[[nodiscard]] int rows();
 
 // Foreground colour 0..15 (with the blink bit); the background is kept.
 void set_foreground(int colour, bool blink);
@@ -52,7 +52,7 @@ void write_char(unsigned char byte);
 // Carriage return and line feed.
 void end_line();
 // 1-based cursor column on the current line.
-int column();
+[[nodiscard]] int column();
 // Moves the cursor on the current line (from column 1; up to 80 while lines
 // break there).
 void move_to_column(int col);
@@ -63,10 +63,10 @@ void clear_to_end_of_line();
 void finish();
 // The error number (errno) of the first write to the output that failed
 // since start, 0 when every write went through. Reliable after finish().
-int write_error();
+[[nodiscard]] int write_error();
 
 // True when both standard input and the output are terminals.
-bool can_pause();
+[[nodiscard]] bool can_pause();
 // Sends the pending output, then reads one key from the terminal in raw mode
 // (an escape sequence counts as one key) and restores the terminal's mode.
 // Returns the first byte, or -1 at end of input.
