@@ -77,10 +77,9 @@ std::string edit_line() {
 }  // namespace
 
 unsigned char attribute_of(ColourPair pair) {
-    int fg = pair.fg & 31;
-    unsigned attr = static_cast<unsigned>((fg & 15) | ((pair.bg & 7) << 4));
-    if (fg >= 16) attr |= 0x80;
-    return static_cast<unsigned char>(attr);
+    // Foregrounds 16-31 blink: the background's bit 3 in the attribute byte.
+    const bool blink = (pair.fg & 31) >= 16;
+    return platform::attribute((pair.bg & 7) | (blink ? 8 : 0), pair.fg & 15);
 }
 
 void set_colours(ColourPair pair) { platform::set_attr(attribute_of(pair)); }
