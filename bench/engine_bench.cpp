@@ -15,10 +15,7 @@
 #include "engine/geometry.h"
 #include "engine/print_run.h"
 #include "engine/settings.h"
-#include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/startup.h"
-#include "tui/window.h"
 
 namespace {
 
@@ -64,32 +61,18 @@ const std::string& long_lines_file() {
     return path;
 }
 
-void start_program() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    platform::start_headless();
-    tui::init_windows(10);
-    engine::apply_default_settings();
-    shell::active_scheme = &engine::settings.colour_scheme;
-    const auto& c = engine::settings.colour_scheme;
-    shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
-    shell::status_window = tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
-}
-
 void use_document(const std::string& path) {
-    std::snprintf(shell::document_name, sizeof shell::document_name, "%s", path.c_str());
+    engine::document_name = path;
     engine::invalidate_analysis();
 }
 
 void analyse(benchmark::State& state, const std::string& path) {
-    start_program();
     engine::apply_default_settings();
     use_document(path);
     for (auto _ : state) {
         engine::invalidate_analysis();
-        engine::open_document();
-        if (engine::analyse_document() < 0) state.SkipWithError("analysis failed");
+        if (engine::open_document() < 0 || engine::analyse_document() < 0)
+            state.SkipWithError("analysis failed");
         engine::close_document();
     }
     state.SetBytesProcessed(state.iterations() *
@@ -116,16 +99,21 @@ void BM_PlainReadLongLines(benchmark::State& state) { plain_read(state, long_lin
 
 // A whole print run of the 125-sheet booklet to the two side files.
 void BM_PrintBooklet(benchmark::State& state) {
-    start_program();
     engine::apply_default_settings();
     const int printer = static_cast<int>(state.range(0));
     engine::set_printer(static_cast<std::uint8_t>(printer == 3 ? 0 : printer), printer == 3);
-    engine::settings.output_port = 2;
+    engine::settings.output_port = engine::OutputPort::files;
     std::string base = work_dir() + "/out";
     std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
                   "%s", base.c_str());
     use_document(booklet_file());
-    for (auto _ : state) engine::print_command();
+    // The engine's own operator: no prompts, nobody stops the run.
+    for (auto _ : state) {
+        if (engine::open_document() < 0 || engine::analyse_document() < 0 ||
+            engine::print_booklet() < 0)
+            state.SkipWithError("print run failed");
+        engine::close_document();
+    }
     std::int64_t bytes = static_cast<std::int64_t>(std::filesystem::file_size(base + ".one") +
                                                    std::filesystem::file_size(base + ".two"));
     state.counters["bytes_written"] = static_cast<double>(bytes);

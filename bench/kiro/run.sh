@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Whole-process time and peak memory of kiro on a directory of 800 entries,
-# next to ls -l --color=always on the same directory.
-# Usage: bench/kiro/run.sh BUILD_DIR [RUNS]
+# kiro on a directory of 800 entries next to ls -la --color=always on the
+# same directory: median whole-process wall time of each, their ratio next
+# to the goal, kiro's stat calls per entry (when strace is there) and the
+# peak memory of one run.
+# Usage: bench/kiro/run.sh BUILD_DIR [ROUNDS]
+#   --ratio-only as a third argument prints only the line
+#   "kiro 800 entries / ls -la --color=always: R (goal at most 0.7)".
 set -euo pipefail
 build="${1:?build directory}"
-runs="${2:-50}"
+rounds="${2:-15}"
+mode="${3:-}"
 kiro="$(cd "$build" && pwd)/kiro"
+goal=0.7
+batch=20  # runs per timed batch; the median is taken over the batches
 dir="$(mktemp -d /tmp/kiro_bench_XXXXXX)"
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -23,21 +30,50 @@ for i in $(seq 1 10); do mkdir "dir$i"; done
 export DOS_DRIVES="C=$dir" TZ=UTC
 unset DDEFS
 
-measure() {
-    local label="$1"; shift
-    local start end rss
-    "$@" >/dev/null  # warm the cache
+# Mean milliseconds of one run over a batch.
+batch_ms() {
+    local start end
     start=$(date +%s%N)
-    for _ in $(seq 1 "$runs"); do "$@" >/dev/null; done
+    for _ in $(seq 1 "$batch"); do "$@" >/dev/null; done
     end=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$dir/.rss" "$@" >/dev/null
-    rss=$(cat "$dir/.rss")
-    awk -v l="$label" -v ns="$((end - start))" -v n="$runs" -v p="$rss" \
-        'BEGIN { printf "%-28s %8.2f ms  %6d KiB\n", l, ns / 1e6 / n, p }'
+    awk -v ns="$((end - start))" -v n="$batch" 'BEGIN { printf "%.3f\n", ns / 1e6 / n }'
 }
 
-echo "800 entries, $runs runs each: mean wall time, peak RSS"
-measure "kiro /p" "$kiro" /p
-measure "kiro /p /2" "$kiro" /p /2
-measure "kiro /p /t (colours)" "$kiro" /p /t
-measure "ls -l --color=always" ls -l --color=always
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+"$kiro" /p >/dev/null  # warm the cache
+ls -la --color=always >/dev/null
+: >"$dir/.kiro" && : >"$dir/.ls" && : >"$dir/.kiro2" && : >"$dir/.kirot"
+# Interleaved, so that a busy moment of a shared machine weighs on both.
+for _ in $(seq 1 "$rounds"); do
+    batch_ms "$kiro" /p >>"$dir/.kiro"
+    batch_ms ls -la --color=always >>"$dir/.ls"
+    if [ "$mode" != "--ratio-only" ]; then
+        batch_ms "$kiro" /p /2 >>"$dir/.kiro2"
+        batch_ms "$kiro" /p /t >>"$dir/.kirot"
+    fi
+done
+kiro_ms=$(median <"$dir/.kiro")
+ls_ms=$(median <"$dir/.ls")
+ratio=$(awk -v a="$kiro_ms" -v b="$ls_ms" 'BEGIN { printf "%.2f", a / b }')
+line="kiro 800 entries / ls -la --color=always: $ratio (goal at most $goal)"
+if [ "$mode" = "--ratio-only" ]; then
+    echo "$line"
+    exit 0
+fi
+
+rss() {
+    /usr/bin/time -f "%M" -o "$dir/.rss" "$@" >/dev/null
+    cat "$dir/.rss"
+}
+echo "800 entries, median of $rounds batches of $batch runs: wall time of one run, peak RSS"
+printf '%-28s %8.2f ms  %6d KiB\n' "kiro /p" "$kiro_ms" "$(rss "$kiro" /p)"
+printf '%-28s %8.2f ms  %6d KiB\n' "kiro /p /2" "$(median <"$dir/.kiro2")" "$(rss "$kiro" /p /2)"
+printf '%-28s %8.2f ms  %6d KiB\n' "kiro /p /t (colours)" "$(median <"$dir/.kirot")" "$(rss "$kiro" /p /t)"
+printf '%-28s %8.2f ms  %6d KiB\n' "ls -la --color=always" "$ls_ms" "$(rss ls -la --color=always)"
+if command -v strace >/dev/null; then
+    stats=$(strace -f -c -e trace=stat,lstat,newfstatat,statx,fstatat64 "$kiro" /p 2>&1 >/dev/null |
+        awk '$NF ~ /stat/ && $4 ~ /^[0-9]+$/ { n += $4 } END { print n + 0 }')
+    echo "kiro /p stat calls: $stats for 800 entries"
+fi
+echo "$line"

@@ -1,8 +1,8 @@
+#include "lottery/elements.h"
 #include "lottery/frequency.h"
-#include "platform/console.h"
 
 int main() {
-    platform::start_terminal();
+    lottery::start_lottery_terminal("divodiru");
     lottery::run_divodiru();
-    return 0;
+    return lottery::exit_normal;
 }

@@ -1,8 +1,8 @@
+#include "lottery/elements.h"
 #include "lottery/viewer.h"
-#include "platform/console.h"
 
 int main() {
-    platform::start_terminal();
+    lottery::start_lottery_terminal("dozedad");
     lottery::run_dozedad();
-    return 0;
+    return lottery::exit_normal;
 }

@@ -1,8 +1,8 @@
+#include "lottery/elements.h"
 #include "lottery/rezo.h"
-#include "platform/console.h"
 
 int main() {
-    platform::start_terminal();
+    lottery::start_lottery_terminal("rezo");
     lottery::run_rezo();
-    return 0;
+    return lottery::exit_normal;
 }

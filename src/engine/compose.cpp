@@ -1,23 +1,17 @@
 #include "engine/compose.h"
 
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <string>
 
 #include "engine/document.h"
 #include "engine/settings.h"
-#include "shell/colours.h"
-#include "shell/startup.h"
-#include "tui/keyboard.h"
-#include "tui/window.h"
 
 namespace engine {
 
 PageBuffer left_page_buffer;
 PageBuffer right_page_buffer;
-char title_line[title_length + 1] = "/f, /d";
-char expanded_title[title_length + 1] = "";
+std::string title_line = "/f, /d";
+std::string expanded_title;
 
 namespace {
 
@@ -64,7 +58,7 @@ int compose_side(int left_page, int right_page) {
     const int left_column = g.left_page_left_margin;
     const int right_column = g.right_page_left_margin;
     int row = g.top_margin;
-    if (g.header_mode == 1) {
+    if (g.header_mode == HeaderMode::header) {
         write_title(left_page_buffer, left_page, row, left_column);
         write_title(right_page_buffer, right_page, row, right_column);
         write_rule(left_page_buffer, left_page, row + 1, left_column);
@@ -73,7 +67,7 @@ int compose_side(int left_page, int right_page) {
     }
     if (read_page_text(left_page, left_page_buffer, left_column, row) < 0) return -1;
     if (read_page_text(right_page, right_page_buffer, right_column, row) < 0) return -1;
-    if (g.header_mode == 2) {
+    if (g.header_mode == HeaderMode::footer) {
         write_rule(left_page_buffer, left_page, row + g.lines, left_column);
         write_rule(right_page_buffer, right_page, row + g.lines, right_column);
         write_title(left_page_buffer, left_page, row + g.lines + 1, left_column);
@@ -82,10 +76,10 @@ int compose_side(int left_page, int right_page) {
     return 1;
 }
 
-void expand_title(const std::tm& now) {
+void expand_title(const platform::LocalTime& now) {
     std::string out;
     auto full = [&] { return out.size() >= static_cast<std::size_t>(title_length); };
-    for (const char* p = title_line; *p && !full(); ++p) {
+    for (const char* p = title_line.c_str(); *p && !full(); ++p) {
         if (*p != '/') {
             out += *p;
             continue;
@@ -97,17 +91,16 @@ void expand_title(const std::tm& now) {
         switch (c) {
         case 'f':
         case 'F':
-            insert = shell::document_name[0] ? shell::document_name : "Filename";
+            insert = document_name.empty() ? "Filename" : document_name;
             break;
         case 'd':
         case 'D':
-            std::snprintf(text, sizeof text, "%02d/%02d/%04d", now.tm_mday, now.tm_mon + 1,
-                          now.tm_year + 1900);
+            std::snprintf(text, sizeof text, "%02d/%02d/%04d", now.day, now.month, now.year);
             insert = text;
             break;
         case 't':
         case 'T':
-            std::snprintf(text, sizeof text, "%02d:%02d", now.tm_hour, now.tm_min);
+            std::snprintf(text, sizeof text, "%02d:%02d", now.hour, now.minute);
             insert = text;
             break;
         default:
@@ -118,24 +111,9 @@ void expand_title(const std::tm& now) {
             out += ch;
         }
     }
-    std::memcpy(expanded_title, out.c_str(), out.size() + 1);
+    expanded_title = out;
 }
 
-void expand_title() {
-    std::time_t t = std::time(nullptr);
-    std::tm now{};
-    localtime_r(&t, &now);
-    expand_title(now);
-}
-
-bool edit_title() {
-    int w = shell::open_class_window(5, 3, 76, 6, shell::information_colours, 1,
-                                     " Enter title line ");
-    tui::put_string_at(1, 1, " /f=filename  /d=date  /t=time  //=/\r\n ");
-    // The editor works on its own copy and leaves it unchanged after Esc.
-    tui::edit_field(title_line, title_length, settings.first_key_delete != 0);
-    tui::close_window(static_cast<std::int16_t>(w));
-    return true;
-}
+void expand_title() { expand_title(platform::local_time()); }
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 // ready for the printer drivers and the preview to copy cells from.
 #include <array>
 #include <cstdint>
-#include <ctime>
+#include <string>
+
+#include "platform/clock.h"
 
 namespace engine {
 
@@ -21,18 +23,15 @@ extern PageBuffer right_page_buffer;
 // The title as typed (codes /f /d /t //) and as expanded at the last status
 // refresh; up to 68 characters each.
 constexpr int title_length = 68;
-extern char title_line[title_length + 1];
-extern char expanded_title[title_length + 1];
+extern std::string title_line;
+extern std::string expanded_title;
 
 // Fills both buffers for one side from two logical pages (0-based). Returns
 // 1, or -1 when a page cannot be read back.
-int compose_side(int left_page, int right_page);
+[[nodiscard]] int compose_side(int left_page, int right_page);
 
 // Recomputes expanded_title from title_line, with the date and time of now.
 void expand_title();
-void expand_title(const std::tm& now);
-
-// Menu action "Edit title": edits title_line in a window. Returns true.
-bool edit_title();
+void expand_title(const platform::LocalTime& now);
 
 }  // namespace engine

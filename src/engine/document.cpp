@@ -2,14 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/imposition.h"
+#include "engine/operator.h"
 #include "engine/settings.h"
-#include "engine/status.h"
-#include "platform/console.h"
-#include "shell/dialogs.h"
-#include "shell/startup.h"
-#include "tui/window.h"
+#include "platform/dos.h"
 
 namespace engine {
 
@@ -19,12 +17,47 @@ PageIndex page_index = [] {
     return index;
 }();
 Analysis analysis;
+std::string document_name;
 
 namespace {
 
-// Offset of the next byte of the document stream; kept here because the
-// stream is read a byte at a time and asking the stream each time is slow.
-std::int32_t stream_position = 0;
+// The open document, read a byte at a time through a buffer of its own:
+// asking the stream for every byte is slow.
+struct DocumentReader {
+    std::FILE* file = nullptr;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(16384);
+    std::size_t next = 0;
+    std::size_t filled = 0;
+    std::int32_t position = 0;  // offset of the next byte
+
+    int get() {
+        if (next == filled) {
+            filled = std::fread(buffer.data(), 1, buffer.size(), file);
+            next = 0;
+            if (filled == 0) return EOF;
+        }
+        ++position;
+        return buffer[next++];
+    }
+
+    bool seek(std::int32_t offset) {
+        if (!file || std::fseek(file, offset, SEEK_SET) != 0) return false;
+        next = filled = 0;
+        position = offset;
+        return true;
+    }
+
+    void close() {
+        if (file) std::fclose(file);
+        file = nullptr;
+        next = filled = 0;
+        position = 0;
+    }
+};
+
+DocumentReader reader;
+
+void report(std::string_view message) { current_operator().show_error(message); }
 
 // The reading rules shared by the analysis and the page reader: tabs,
 // carriage returns after a wrapped line, form feeds, truncation and wrapping
@@ -136,70 +169,72 @@ void count_pages(int pages) {
     analysis.sheet_count = static_cast<std::int16_t>((pages + 3) / 4);
 }
 
+void show_analysis(AnalysisStep step) { current_operator().show_analysis(step); }
+
 int analysis_new_page() {
     ++analysis.page;
     if (analysis.page >= max_pages) {
         close_document();
         analysis.page_count = static_cast<std::int16_t>(analysis.page_count + 1);
-        show_progress_line(true);
-        shell::show_error("Too many pages, " + std::to_string(max_pages) + " is maximum");
+        show_analysis(AnalysisStep::counted);
+        report("Too many pages, " + std::to_string(max_pages) + " is maximum");
         invalidate_analysis();
         return -1;
     }
-    page_index[analysis.page] = stream_position;
+    page_index[analysis.page] = reader.position;
     count_pages(analysis.page);
-    show_progress_line(true);
-    return 1;
-}
-
-std::int32_t document_length() {
-    std::FILE* f = shell::document_stream;
-    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
-    long length = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    stream_position = 0;
-    return length < 0 ? 0 : static_cast<std::int32_t>(length);
-}
-
-int seek_document(std::int32_t offset) {
-    if (!shell::document_stream || std::fseek(shell::document_stream, offset, SEEK_SET) != 0)
-        return -1;
-    stream_position = offset;
+    show_analysis(AnalysisStep::counted);
     return 1;
 }
 
 }  // namespace
 
 int open_document() {
-    if (shell::document_name[0] == 0) {
-        int key = shell::enter_file_name();
-        if (shell::document_name[0] == 0) {
-            if (key != shell::key_esc) shell::show_error("File name not defined");
+    if (document_name.empty()) {
+        const bool cancelled = !current_operator().ask_document_name();
+        if (document_name.empty()) {
+            if (!cancelled) report("File name not defined");
             return -1;
         }
     }
-    close_document();
-    shell::document_stream = shell::open_for_reading(shell::document_name);
-    if (!shell::document_stream) {
-        shell::show_error("File disappeared");
+    if (!open_document_file()) {
+        report("File disappeared");
         return -1;
     }
-    stream_position = 0;
     return 1;
 }
 
-void close_document() {
-    if (shell::document_stream) std::fclose(shell::document_stream);
-    shell::document_stream = nullptr;
+bool open_document_file() {
+    close_document();
+    int error = 0;
+    reader.file = platform::dos::open_file(document_name, "rb", error);
+    return reader.file != nullptr;
 }
 
+void close_document() { reader.close(); }
+
+bool document_is_open() { return reader.file != nullptr; }
+
+std::int32_t document_position() { return reader.position; }
+
+std::int32_t document_size() {
+    std::FILE* f = reader.file;
+    if (!f) return 0;
+    // The stream stands past the buffered bytes; it comes back there.
+    const long at = std::ftell(f);
+    if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
+    const long length = std::ftell(f);
+    std::fseek(f, at, SEEK_SET);
+    return length < 0 ? 0 : static_cast<std::int32_t>(length);
+}
+
+bool seek_document(std::int32_t offset) { return reader.seek(offset); }
+
 std::int16_t read_text_byte() {
-    std::FILE* f = shell::document_stream;
-    if (!f) return end_of_text;
+    if (!reader.file) return end_of_text;
     for (;;) {
-        int b = getc_unlocked(f);
+        int b = reader.get();
         if (b == EOF) return end_of_text;
-        ++stream_position;
         if (b == 0x1a && settings.eof_at_1a) return end_of_text;
         if (b == 0xff) {
             if (settings.ff_handling == -1) return end_of_text;
@@ -220,23 +255,24 @@ void invalidate_analysis() {
     analysis.sheet_count = 0;
 }
 
+void set_preview_page(int page) { analysis.preview_page = static_cast<std::int16_t>(page); }
+
 int analyse_document() {
     if (analysis.analysed) return 1;
     invalidate_analysis();
     page_index.fill(-1);
-    if (document_length() == 0) {
-        shell::show_error("File is 0 bytes long");
+    if (document_size() == 0 || !reader.seek(0)) {
+        report("File is 0 bytes long");
         return -1;
     }
     page_index[0] = 0;
     bool page_full = false;
     PageWalker walker;
 
-    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(shell::status_window));
-    show_progress_line(true);
-    // The window that was on top comes back on top, also after a failure.
+    show_analysis(AnalysisStep::begins);
+    // The operator hears of the end also after a failure.
     auto restore = [&](int result) {
-        if (previous > 0 && previous != shell::status_window) tui::select_window(previous);
+        show_analysis(AnalysisStep::ends);
         return result;
     };
 
@@ -246,7 +282,7 @@ int analyse_document() {
         if (s.wrapped_return && page_full) {
             // The return belongs to the line that filled the page, and so does a
             // form feed right after it: the page stays "just ended".
-            page_index[analysis.page] = stream_position;
+            page_index[analysis.page] = reader.position;
         }
         if (s.ordinary) page_full = false;
         switch (s.ending) {
@@ -263,7 +299,7 @@ int analyse_document() {
             if (page_full) {
                 // The page has just ended by its line count: no extra page.
                 page_full = false;
-                page_index[analysis.page] = stream_position;
+                page_index[analysis.page] = reader.position;
             } else if (analysis_new_page() < 0) {
                 return restore(-1);
             }
@@ -276,17 +312,16 @@ int analyse_document() {
     analysis.column = static_cast<std::int16_t>(walker.column);
     analysis.line = static_cast<std::int16_t>(walker.line);
     count_pages(analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
-    sheet_selection.first_sheet = 0;
-    sheet_selection.last_sheet = static_cast<std::int16_t>(analysis.sheet_count - 1);
+    select_all_sheets();
     analysis.last_booklet_page = static_cast<std::int16_t>(4 * analysis.sheet_count - 1);
     analysis.analysed = 1;
-    show_progress_line(true);
+    show_analysis(AnalysisStep::counted);
     return restore(1);
 }
 
 int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row) {
     if (page < 0 || page >= max_pages || page_index[page] == -1) return 1;
-    if (seek_document(page_index[page]) < 0) return -1;
+    if (!reader.seek(page_index[page])) return -1;
     PageWalker walker;
     for (;;) {
         Step s = walker.next();
@@ -301,14 +336,6 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
             s.ending == Step::text_end)
             return 1;
     }
-}
-
-bool analyse_command() {
-    if (open_document() > 0) {
-        analyse_document();
-        close_document();
-    }
-    return true;
 }
 
 }  // namespace engine

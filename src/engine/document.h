@@ -3,6 +3,7 @@
 // index, re-read from the file whenever pages are needed.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/compose.h"
 
@@ -30,11 +31,25 @@ struct Analysis {
 };
 extern Analysis analysis;
 
-// Opens the document (asking for a name when there is none) into
-// shell::document_stream. Returns 1, or -1 after the message.
-int open_document();
-// Closes the document stream; harmless when it is closed already.
+// The DOS name of the file to be printed; empty when none is chosen.
+extern std::string document_name;
+
+// Opens the document, asking the operator for a name when there is none.
+// Returns 1, or -1 after the message.
+[[nodiscard]] int open_document();
+// Opens document_name without asking or telling; false when it cannot be
+// read.
+[[nodiscard]] bool open_document_file();
+// Closes the document; harmless when it is closed already.
 void close_document();
+[[nodiscard]] bool document_is_open();
+
+// Offset of the next byte read_text_byte gives, the document's length, and
+// a move to offset; the move is false when the document is closed or the
+// offset cannot be reached.
+std::int32_t document_position();
+std::int32_t document_size();
+[[nodiscard]] bool seek_document(std::int32_t offset);
 
 // The next character of the document: bytes as signed values (80h-FFh are
 // negative), line feeds dropped, end_of_text at the end of the text.
@@ -42,16 +57,16 @@ std::int16_t read_text_byte();
 
 // Counts the pages and fills the page index, unless still valid. Returns 1,
 // or -1 for an empty file or too many pages.
-int analyse_document();
+[[nodiscard]] int analyse_document();
 
 // Writes the text of one logical page into buffer from start_column and
 // start_row. Returns 1, or -1 when the seek fails.
-int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row);
+[[nodiscard]] int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row);
 
 // Marks the analysis stale; the next command that needs pages analyses again.
 void invalidate_analysis();
 
-// Menu action "Analyse". Returns true.
-bool analyse_command();
+// The page (0-based) the preview shows; kept until the analysis is stale.
+void set_preview_page(int page);
 
 }  // namespace engine

@@ -121,7 +121,7 @@ DotLayout current_dot_layout() {
     const PageGeometry& g = settings.geometry;
     const PageLimits& limits = current_limits();
     DotLayout l;
-    l.pins = g.printer_class == 2 ? 24 : 9;
+    l.pins = g.printer_class == PrinterClass::epson_24_pin ? 24 : 9;
     l.width = limits.page_width;
     l.length = limits.page_length;
     l.top = g.top_margin;

@@ -114,12 +114,12 @@ void convert_table(std::uint8_t (*convert)(std::uint8_t)) {
         dot_char_table[i] = convert(dot_char_table[i]);
 }
 
-// Bit order after a change to printer class k.
-void match_table_to_printer(int k) {
-    if (k == 1 && !nine_pin_bit_order) {
+// Bit order after a change of printer class.
+void match_table_to_printer(PrinterClass k) {
+    if (k == PrinterClass::epson_9_pin && !nine_pin_bit_order) {
         convert_table(to_nine_pin_order);
         nine_pin_bit_order = true;
-    } else if (k == 2 && nine_pin_bit_order) {
+    } else if (k == PrinterClass::epson_24_pin && nine_pin_bit_order) {
         convert_table(to_24_pin_order);
         nine_pin_bit_order = false;
     }
@@ -129,7 +129,7 @@ void match_table_to_printer(int k) {
 
 const PageLimits& current_limits() {
     const PageGeometry& g = geo();
-    int row = g.printer_class * 4 + g.paper * 2 + g.line_spacing;
+    int row = static_cast<int>(g.printer_class) * 4 + g.paper * 2 + g.line_spacing;
     return page_limits[std::clamp(row, 0, 11)];
 }
 
@@ -165,7 +165,7 @@ bool set_lines(std::int16_t lines, std::int16_t top, std::int16_t mode) {
     }
     const int old_lines = geo().lines;
     Work w = load();
-    geo().header_mode = static_cast<std::uint8_t>(mode);
+    geo().header_mode = static_cast<HeaderMode>(mode);
     w.lines = lines;
     w.block = lines + (mode != 0 ? 2 : 0);
     w.top = top;
@@ -195,16 +195,25 @@ bool set_columns(std::int16_t columns, std::int16_t left_outer, std::int16_t rig
     return true;
 }
 
+bool set_lines(std::int16_t lines, std::int16_t top, HeaderMode mode) {
+    return set_lines(lines, top, static_cast<std::int16_t>(mode));
+}
+
 bool set_printer(std::uint8_t printer_class, std::uint8_t deskjet) {
     if (printer_class > 2 || deskjet > 1) return false;
+    const auto kind = static_cast<PrinterClass>(printer_class);
     PageGeometry& g = geo();
-    if (g.printer_class == printer_class && g.deskjet_flag == deskjet) return true;
+    if (g.printer_class == kind && g.deskjet_flag == deskjet) return true;
     invalidate_analysis();
-    g.printer_class = printer_class;
+    g.printer_class = kind;
     g.deskjet_flag = deskjet;
     refit();
-    match_table_to_printer(printer_class);
+    match_table_to_printer(kind);
     return true;
+}
+
+bool set_printer(PrinterClass printer_class, bool deskjet) {
+    return set_printer(static_cast<std::uint8_t>(printer_class), deskjet ? 1 : 0);
 }
 
 bool set_paper(std::uint8_t paper) {
@@ -226,7 +235,7 @@ bool set_spacing(std::uint8_t spacing) {
 }
 
 bool apply_default_layout() {
-    set_lines(55, 0, 1);
+    set_lines(55, 0, HeaderMode::header);
     set_columns(80, 5, 5);
     return true;
 }
@@ -238,11 +247,11 @@ enum class Lines { count, fill };  // a fixed count, or the page length
 // One Quick preset: the spacing first, then lines and columns measured on
 // the limits of that spacing (lines and columns touch separate fields, so
 // their order does not matter).
-void preset(std::uint8_t spacing, Lines lines, int count, std::int16_t mode, bool full_width) {
+void preset(std::uint8_t spacing, Lines lines, int count, HeaderMode mode, bool full_width) {
     set_spacing(spacing);
     const PageLimits& L = current_limits();
     std::int16_t n = static_cast<std::int16_t>(
-        lines == Lines::fill ? L.page_length - (mode != 0 ? 2 : 0) : count);
+        lines == Lines::fill ? L.page_length - (mode != HeaderMode::none ? 2 : 0) : count);
     std::int16_t margin = full_width ? 0 : L.standard_margin;
     std::int16_t columns = full_width ? L.page_width : 80;
     set_lines(n, 0, mode);
@@ -251,20 +260,59 @@ void preset(std::uint8_t spacing, Lines lines, int count, std::int16_t mode, boo
 
 }  // namespace
 
-bool quick_80x55_wide_header() { preset(1, Lines::count, 55, 1, false); return true; }
-bool quick_80x57_wide() { preset(1, Lines::count, 57, 0, false); return true; }
-bool quick_80x66_close_header() { preset(0, Lines::count, 66, 1, false); return true; }
-bool quick_80x66_close() { preset(0, Lines::count, 66, 0, false); return true; }
-bool quick_80xmax_close_header() { preset(0, Lines::fill, 0, 1, false); return true; }
-bool quick_80xmax_close() { preset(0, Lines::fill, 0, 0, false); return true; }
-bool quick_maxxmax_close_header() { preset(0, Lines::fill, 0, 1, true); return true; }
-bool quick_maxxmax_close() { preset(0, Lines::fill, 0, 0, true); return true; }
+bool quick_80x55_wide_header() {
+    preset(1, Lines::count, 55, HeaderMode::header, false);
+    return true;
+}
+bool quick_80x57_wide() {
+    preset(1, Lines::count, 57, HeaderMode::none, false);
+    return true;
+}
+bool quick_80x66_close_header() {
+    preset(0, Lines::count, 66, HeaderMode::header, false);
+    return true;
+}
+bool quick_80x66_close() {
+    preset(0, Lines::count, 66, HeaderMode::none, false);
+    return true;
+}
+bool quick_80xmax_close_header() {
+    preset(0, Lines::fill, 0, HeaderMode::header, false);
+    return true;
+}
+bool quick_80xmax_close() {
+    preset(0, Lines::fill, 0, HeaderMode::none, false);
+    return true;
+}
+bool quick_maxxmax_close_header() {
+    preset(0, Lines::fill, 0, HeaderMode::header, true);
+    return true;
+}
+bool quick_maxxmax_close() {
+    preset(0, Lines::fill, 0, HeaderMode::none, true);
+    return true;
+}
 
-bool format_close_spacing() { set_spacing(0); return true; }
-bool format_wide_spacing() { set_spacing(1); return true; }
-bool format_header() { set_lines(geo().lines, geo().top_margin, 1); return true; }
-bool format_footer() { set_lines(geo().lines, geo().top_margin, 2); return true; }
-bool format_no_header() { set_lines(geo().lines, geo().top_margin, 0); return true; }
+bool format_close_spacing() {
+    set_spacing(0);
+    return true;
+}
+bool format_wide_spacing() {
+    set_spacing(1);
+    return true;
+}
+bool format_header() {
+    set_lines(geo().lines, geo().top_margin, HeaderMode::header);
+    return true;
+}
+bool format_footer() {
+    set_lines(geo().lines, geo().top_margin, HeaderMode::footer);
+    return true;
+}
+bool format_no_header() {
+    set_lines(geo().lines, geo().top_margin, HeaderMode::none);
+    return true;
+}
 
 bool control_exit() { return false; }
 bool control_mirror_left_on_right() {

@@ -28,10 +28,12 @@ const PageLimits& current_limits();
 // Lines, top margin and header mode (0 none, 1 header, 2 footer). An invalid
 // argument loads the default settings and gives false.
 bool set_lines(std::int16_t lines, std::int16_t top, std::int16_t mode);
+bool set_lines(std::int16_t lines, std::int16_t top, HeaderMode mode);
 // Columns (raised to 20) and the two outer margins (raised to 0); always true.
 bool set_columns(std::int16_t columns, std::int16_t left_outer, std::int16_t right_outer);
 // False for a value out of range, nothing changed then.
 bool set_printer(std::uint8_t printer_class, std::uint8_t deskjet);
+bool set_printer(PrinterClass printer_class, bool deskjet);
 bool set_paper(std::uint8_t paper);
 bool set_spacing(std::uint8_t spacing);
 // 55 lines, top 0, header; 80 columns, outer margins 5.

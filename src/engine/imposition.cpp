@@ -1,12 +1,6 @@
 #include "engine/imposition.h"
 
 #include "engine/document.h"
-#include "engine/settings.h"
-#include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/dialogs.h"
-#include "shell/startup.h"
-#include "tui/window.h"
 
 namespace engine {
 
@@ -45,53 +39,6 @@ std::string selection_line() {
     return line;
 }
 
-int enter_sheet(std::string_view title, std::int16_t& sheet) {
-    int w = shell::open_class_window(16, 6, 64, 13, shell::information_colours, 1, title);
-    tui::put_string_at(2, 1,
-                       "Enter the sheet number. If you don't know the\r\n sheet number, press "
-                       "CURSOR DOWN and enter a\r\n page number. The computer will calculate "
-                       "the\r\n relevant sheet number for you.");
-    tui::put_string_at(2, 5, "Sheet :-");
-    tui::put_string_at(2, 6, "Page  :-");
-    std::int16_t sheet_value = static_cast<std::int16_t>(sheet + 1);
-    std::int16_t page_value = 1;
-    bool page_step = false;
-    for (;;) {
-        if (!page_step) {
-            tui::put_string_at(11, 5, "   ");
-            tui::put_string_at(11, 6, "   ");
-            std::uint16_t key = shell::enter_number(11, 5, sheet_value, 3);
-            if (key == shell::key_esc) break;
-            if (key == platform::keys::down) {
-                page_step = true;
-                continue;
-            }
-            if (sheet_value >= 1 && sheet_value <= analysis.sheet_count) {
-                sheet = static_cast<std::int16_t>(sheet_value - 1);
-                tui::close_window(static_cast<std::int16_t>(w));
-                return 1;
-            }
-            shell::show_error("Invalid sheet number");
-        } else {
-            tui::put_string_at(11, 5, "   ");
-            std::uint16_t key = shell::enter_number(11, 6, page_value, 3);
-            if (key == shell::key_esc) break;
-            if (key == platform::keys::up) {
-                page_step = false;
-                continue;
-            }
-            if (page_value >= 1 && page_value <= analysis.page_count) {
-                sheet_value = static_cast<std::int16_t>(sheet_of_page(page_value - 1) + 1);
-                page_step = false;
-            } else {
-                shell::show_error("Invalid page number");
-            }
-        }
-    }
-    tui::close_window(static_cast<std::int16_t>(w));
-    return shell::key_esc;
-}
-
 bool select_both_sides() {
     sheet_selection.print_first_side = 1;
     sheet_selection.print_second_side = 1;
@@ -110,48 +57,21 @@ bool select_second_side() {
     return true;
 }
 
-namespace {
-
-// Runs a Select command on the opened and analysed document.
-template <class Action>
-bool with_analysed_document(Action action) {
-    if (open_document() > 0) {
-        if (analyse_document() > 0) action();
-        close_document();
-    }
-    return true;
+bool select_sheets(std::int16_t first, std::int16_t last) {
+    sheet_selection.first_sheet = first;
+    sheet_selection.last_sheet = last;
+    if (last >= first) return true;
+    sheet_selection.last_sheet = first;
+    return false;
 }
 
-}  // namespace
-
-bool select_one_sheet() {
-    return with_analysed_document([] {
-        std::int16_t sheet = sheet_selection.first_sheet;
-        if (enter_sheet(" Single sheet ", sheet) == 1)
-            sheet_selection.first_sheet = sheet_selection.last_sheet = sheet;
-    });
+void select_sheet(std::int16_t sheet) {
+    sheet_selection.first_sheet = sheet_selection.last_sheet = sheet;
 }
 
-bool select_group_of_sheets() {
-    return with_analysed_document([] {
-        std::int16_t first = sheet_selection.first_sheet;
-        std::int16_t last = sheet_selection.last_sheet;
-        if (enter_sheet(" First sheet of group ", first) != 1) return;
-        if (enter_sheet(" Last sheet of group ", last) != 1) return;
-        sheet_selection.first_sheet = first;
-        sheet_selection.last_sheet = last;
-        if (sheet_selection.last_sheet < sheet_selection.first_sheet) {
-            sheet_selection.last_sheet = sheet_selection.first_sheet;
-            shell::show_error("Last sheet was before first, automatically adjusted");
-        }
-    });
-}
-
-bool select_whole_side() {
-    return with_analysed_document([] {
-        sheet_selection.first_sheet = 0;
-        sheet_selection.last_sheet = static_cast<std::int16_t>(analysis.sheet_count - 1);
-    });
+void select_all_sheets() {
+    sheet_selection.first_sheet = 0;
+    sheet_selection.last_sheet = static_cast<std::int16_t>(analysis.sheet_count - 1);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // the folded stack reads in order, and the sheets chosen for printing.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace engine {
 
@@ -32,16 +31,17 @@ int sheet_of_page(int page, int sheets);
 // "All sheets both sides selected" and the like, for the status window.
 std::string selection_line();
 
-// The sheet entry dialog: on acceptance (1) sheet holds the chosen 0-based
-// sheet; 27 after Esc with sheet unchanged.
-int enter_sheet(std::string_view title, std::int16_t& sheet);
-
-// Select menu actions; each returns true.
+// Select menu actions that need no document; each returns true.
 bool select_both_sides();
 bool select_first_side();
 bool select_second_side();
-bool select_one_sheet();
-bool select_group_of_sheets();
-bool select_whole_side();
+
+// Sheets first to last (0-based) of the analysed booklet. A last sheet
+// before the first is raised to it; false then.
+[[nodiscard]] bool select_sheets(std::int16_t first, std::int16_t last);
+// The one sheet (0-based).
+void select_sheet(std::int16_t sheet);
+// Every sheet of the analysed booklet.
+void select_all_sheets();
 
 }  // namespace engine

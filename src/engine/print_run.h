@@ -1,11 +1,11 @@
 #pragma once
-// The Print command: first sides of the selected sheets upward, the stack
+// The print run: first sides of the selected sheets upward, the stack
 // turned, second sides downward; to a printer port or to two files.
 namespace engine {
 
-// Menu action "Print". Returns true.
-bool print_command();
-// The print window and both sides for an opened, analysed document.
-void print_window();
+// Prints the selected sides of the opened, analysed document, asking the
+// operator as it goes. 1 when every selected side was printed, -1 when the
+// run ended early (after its message, or by the operator's choice).
+int print_booklet();
 
 }  // namespace engine

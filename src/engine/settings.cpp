@@ -1,16 +1,10 @@
 #include "engine/settings.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/document.h"
 #include "engine/geometry.h"
-#include "shell/colours.h"
-#include "shell/dialogs.h"
-#include "shell/startup.h"
-#include "tui/keyboard.h"
-#include "tui/window.h"
+#include "platform/host.h"
 
 namespace engine {
 
@@ -61,13 +55,6 @@ bool set_field(T& field, T v, bool valid, bool affects_pages) {
     return true;
 }
 
-bool readable(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 // Applies the fields of a file image through the setters, in the loader's
 // order; false at the first refusal.
 bool apply_image(const std::array<std::uint8_t, config_size>& img) {
@@ -97,11 +84,11 @@ bool apply_image(const std::array<std::uint8_t, config_size>& img) {
 }  // namespace
 
 void apply_default_settings() {
-    set_printer(0, 0);
+    set_printer(PrinterClass::hp_laser, false);
     set_paper(0);
     set_spacing(1);
     apply_default_layout();
-    settings.output_port = 0;
+    settings.output_port = OutputPort::lpt1;
     std::memset(settings.output_file_name, 0, file_name_size);
     settings.tab_columns = 8;
     settings.act_on_form_feeds = 1;
@@ -112,15 +99,15 @@ void apply_default_settings() {
     settings.pause_between_sheets = 0;
     settings.printer_retries = 1;
     settings.first_key_delete = 1;
-    shell::set_default_colours();
-    shell::set_mono_colours();
-    if (shell::windows_active && shell::colour_mode) shell::recolour_permanent_windows();
+    settings.colour_scheme = default_colour_scheme;
     invalidate_analysis();
 }
 
 bool set_output_port(std::uint8_t port) {
-    return set_field(settings.output_port, port, port <= 2, false);
+    return set_field(settings.output_port, static_cast<OutputPort>(port), port <= 2, false);
 }
+
+bool set_output_port(OutputPort port) { return set_output_port(static_cast<std::uint8_t>(port)); }
 
 bool set_output_file_name(const char* name) {
     if (std::strlen(name) >= file_name_size) return false;
@@ -155,30 +142,49 @@ bool set_first_key_delete(std::uint8_t on) {
     return set_field(settings.first_key_delete, on, is_flag(on), false);
 }
 
-void build_config_path(std::string_view program_path) {
-    std::filesystem::path p(program_path);
-    config_file = (p.parent_path() / "foldrex.cfg").string();
+void set_config_folder(std::string_view folder) {
+    config_file = platform::host_path_in(folder, "foldrex.cfg");
 }
 
 const std::string& config_path() { return config_file; }
+
+bool config_file_exists() { return platform::host_path_exists(config_file); }
+
+bool config_file_readable() { return platform::host_file_readable(config_file); }
+
+std::string_view config_message(ConfigResult result) {
+    switch (result) {
+    case ConfigResult::done: return "";
+    case ConfigResult::cannot_open: return "Can't open FOLDREX.CFG";
+    case ConfigResult::read_error: return "Error reading FOLDREX.CFG";
+    case ConfigResult::old_version: return "Old version of FOLDREX.CFG, defaults loaded";
+    case ConfigResult::format_error: return "Format error in FOLDREX.CFG";
+    case ConfigResult::cannot_create: return "Can't create FOLDREX.CFG";
+    case ConfigResult::write_error: return "Error writing FOLDREX.CFG";
+    case ConfigResult::cannot_replace: return "Can't delete old FOLDREX.CFG";
+    }
+    return "";
+}
 
 std::array<std::uint8_t, config_size> settings_image() {
     std::array<std::uint8_t, config_size> img{};
     const PageGeometry& g = settings.geometry;
     std::uint8_t* b = img.data();
     std::memcpy(b, opaque_block.data(), opaque_size);
-    b[off_header_mode] = g.header_mode;
+    b[off_header_mode] = static_cast<std::uint8_t>(g.header_mode);
     b[off_header_on_blank] = settings.header_on_blank_pages;
     b[off_truncate] = settings.truncate_long_lines;
     b[off_lines] = g.lines;
     b[off_columns] = g.columns;
-    b[off_printer_class] = g.printer_class;
-    b[off_output_port] = settings.output_port;
+    b[off_printer_class] = static_cast<std::uint8_t>(g.printer_class);
+    b[off_output_port] = static_cast<std::uint8_t>(settings.output_port);
     b[off_tab_columns] = settings.tab_columns;
     // Always the colour-mode scheme, whatever the screen shows.
-    std::memcpy(b + off_scheme, settings.colour_scheme.data(), settings.colour_scheme.size());
+    const ColourSchemeBytes scheme = scheme_bytes(settings.colour_scheme);
+    std::memcpy(b + off_scheme, scheme.data(), scheme.size());
     b[off_retries] = settings.printer_retries;
-    std::memcpy(b + off_version, "330", 3);
+    const char digits[] = {version[0], version[2], version[3]};
+    std::memcpy(b + off_version, digits, sizeof digits);
     b[off_form_feeds] = settings.act_on_form_feeds;
     b[off_first_key_delete] = settings.first_key_delete;
     b[off_paper] = g.paper;
@@ -194,88 +200,39 @@ std::array<std::uint8_t, config_size> settings_image() {
     return img;
 }
 
-void load_settings() {
+ConfigResult load_settings() {
     apply_default_settings();
-    std::FILE* f = std::fopen(config_file.c_str(), "rb");
-    if (!f) {
-        shell::show_message("Can't open FOLDREX.CFG");
-        return;
-    }
     std::array<std::uint8_t, config_size> img{};
-    const std::size_t got = std::fread(img.data(), 1, config_size, f);
-    std::fclose(f);
-    if (got < config_size) {
-        shell::show_message("Error reading FOLDREX.CFG");
-        return;
+    switch (platform::read_host_file(config_file, img)) {
+    case platform::HostRead::cannot_open: return ConfigResult::cannot_open;
+    case platform::HostRead::too_short: return ConfigResult::read_error;
+    case platform::HostRead::done: break;
     }
     std::memcpy(opaque_block.data(), img.data(), opaque_size);
     if (std::memcmp(img.data() + off_version, "300", 3) < 0) {
         apply_default_settings();
-        shell::show_message("Old version of FOLDREX.CFG, defaults loaded");
-        return;
+        return ConfigResult::old_version;
     }
-    ColourScheme scheme;
-    std::memcpy(scheme.data(), img.data() + off_scheme, scheme.size());
-    if (!apply_image(img) || !shell::scheme_is_legible(scheme)) {
+    ColourSchemeBytes bytes;
+    std::memcpy(bytes.data(), img.data() + off_scheme, bytes.size());
+    const ColourScheme scheme = scheme_from_bytes(bytes);
+    if (!apply_image(img) || !scheme_is_legible(scheme)) {
         apply_default_settings();
-        shell::show_message("Format error in FOLDREX.CFG");
-        return;
+        return ConfigResult::format_error;
     }
     settings.colour_scheme = scheme;
-    if (shell::windows_active && shell::colour_mode) shell::recolour_permanent_windows();
+    return ConfigResult::done;
 }
 
-namespace {
-
-// "FOLDREX.CFG already exists" / "Overwrite? y or n "; true on Y.
-bool confirm_overwrite() {
-    int w = shell::open_class_window(25, 13, 54, 16, shell::warning_colours, 2, " Warning ");
-    tui::put_string_at(2, 1, "FOLDREX.CFG already exists");
-    tui::put_string_at(6, 2, "Overwrite? y or n ");
-    char answer = tui::ask_key("YN");
-    tui::close_window(static_cast<std::int16_t>(w));
-    return answer == 'Y';
-}
-
-}  // namespace
-
-void save_settings() {
-    const bool exists = std::filesystem::exists(config_file);
-    if (exists && !confirm_overwrite()) return;
-    // The new image goes to a file of its own first, so that a failed write
-    // never costs the old file.
-    const std::string fresh = config_file + ".new";
-    std::FILE* f = std::fopen(fresh.c_str(), "wb");
-    if (!f) {
-        shell::show_message("Can't create FOLDREX.CFG");
-        return;
+ConfigResult save_settings() {
+    const bool exists = config_file_exists();
+    switch (platform::replace_host_file(config_file, settings_image())) {
+    case platform::HostWrite::done: return ConfigResult::done;
+    case platform::HostWrite::cannot_create: return ConfigResult::cannot_create;
+    case platform::HostWrite::write_error: return ConfigResult::write_error;
+    case platform::HostWrite::cannot_replace: break;
     }
-    const auto img = settings_image();
-    bool written = std::fwrite(img.data(), 1, config_size, f) == config_size;
-    written = (std::fflush(f) == 0) && written;
-    written = (std::fclose(f) == 0) && written;
-    if (!written) {
-        std::remove(fresh.c_str());
-        shell::show_message("Error writing FOLDREX.CFG");
-        return;
-    }
-    if (std::rename(fresh.c_str(), config_file.c_str()) != 0) {
-        std::remove(fresh.c_str());
-        shell::show_message(exists ? "Can't delete old FOLDREX.CFG" : "Can't create FOLDREX.CFG");
-    }
-}
-
-bool save_command() {
-    save_settings();
-    return true;
-}
-
-bool reload_command() {
-    if (readable(config_file))
-        load_settings();
-    else
-        shell::show_message("Can't find FOLDREX.CFG");
-    return true;
+    return exists ? ConfigResult::cannot_replace : ConfigResult::cannot_create;
 }
 
 }  // namespace engine

@@ -6,11 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/colour_scheme.h"
+
 namespace engine {
+
+// The values below are the bytes of the configuration file.
+enum class PrinterClass : std::uint8_t { hp_laser, epson_9_pin, epson_24_pin };
+enum class HeaderMode : std::uint8_t { none, header, footer };
+enum class OutputPort : std::uint8_t { lpt1, lpt2, files };
 
 // How the text of one logical page lies on its half of a landscape sheet.
 struct PageGeometry {
-    std::uint8_t printer_class = 0;  // 0 HP laser, 1 Epson 9 pin, 2 Epson 24 pin
+    PrinterClass printer_class = PrinterClass::hp_laser;
     std::uint8_t deskjet_flag = 0;   // with class 0: 0 LaserJet, 1 DeskJet
     std::uint8_t paper = 0;          // 0 A4, 1 US Letter
     std::uint8_t line_spacing = 1;   // 0 close, 1 wide
@@ -18,7 +25,7 @@ struct PageGeometry {
     std::uint8_t block_lines = 57;
     std::uint8_t top_margin = 0;
     std::uint8_t bottom_margin = 0;
-    std::uint8_t header_mode = 1;  // 0 none, 1 header, 2 footer
+    HeaderMode header_mode = HeaderMode::header;
     std::uint8_t columns = 80;
     std::uint8_t left_page_left_margin = 5;
     std::uint8_t left_page_right_margin = 7;
@@ -26,12 +33,9 @@ struct PageGeometry {
     std::uint8_t right_page_right_margin = 5;
 };
 
-// 22 colour bytes: foreground, background pairs for the window classes.
-using ColourScheme = std::array<std::uint8_t, 22>;
-
 struct Settings {
     PageGeometry geometry;
-    std::uint8_t output_port = 0;  // 0 LPT1, 1 LPT2, 2 files
+    OutputPort output_port = OutputPort::lpt1;
     char output_file_name[66] = {};
     std::uint8_t tab_columns = 8;
     std::uint8_t act_on_form_feeds = 1;
@@ -47,19 +51,20 @@ struct Settings {
 
 extern Settings settings;
 
-// Output port 2: each side goes to a file instead of a printer port.
-inline bool output_to_files() { return settings.output_port == 2; }
+// Each side goes to a file instead of a printer port.
+inline bool output_to_files() { return settings.output_port == OutputPort::files; }
 
 // --- defaults and setters ---------------------------------------------------
 // Every field to its default (geometry through set_printer, set_paper,
-// set_spacing and apply_default_layout; both colour schemes), recolours the
-// permanent windows in colour mode and discards the analysis.
+// set_spacing and apply_default_layout; the colour scheme) and discards the
+// analysis.
 void apply_default_settings();
 
 // One setter per plain field: false and nothing changed for a value out of
 // range; the text-reading ones discard the analysis when the value changes.
 // The geometry setters are in engine/geometry.h.
 bool set_output_port(std::uint8_t port);               // 0..2
+bool set_output_port(OutputPort port);
 bool set_output_file_name(const char* name);            // at most 65 characters
 bool set_tab_columns(std::uint8_t columns);             // 1..99
 bool set_act_on_form_feeds(std::uint8_t on);            // 0, 1
@@ -71,13 +76,18 @@ bool set_pause_between_sheets(std::uint8_t on);         // 0, 1
 bool set_printer_retries(std::uint8_t retries);         // 1..9
 bool set_first_key_delete(std::uint8_t on);             // 0, 1
 
+// The program's version; its digits mark the configuration files it writes.
+inline constexpr char version[] = "3.30";
+
 // --- the configuration file -------------------------------------------------
 constexpr std::size_t config_size = 512;
 constexpr std::size_t opaque_size = 228;
 
-// Host path of foldrex.cfg: the directory of program_path + "foldrex.cfg".
-void build_config_path(std::string_view program_path);
+// Host path of foldrex.cfg: "foldrex.cfg" in the program's host folder.
+void set_config_folder(std::string_view folder);
 const std::string& config_path();
+[[nodiscard]] bool config_file_exists();
+[[nodiscard]] bool config_file_readable();
 
 // Bytes 0..227 of the file last read, written back unchanged (zeros until a
 // file has been read).
@@ -86,15 +96,24 @@ extern std::array<std::uint8_t, opaque_size> opaque_block;
 // The 512-byte image of the current settings.
 std::array<std::uint8_t, config_size> settings_image();
 
-// Defaults, then the file; every failure shows its message and leaves the
-// defaults.
-void load_settings();
-// Asks before overwriting; the old file stays whole until the new image has
-// been written completely.
-void save_settings();
+// How reading or writing the configuration file ended.
+enum class ConfigResult {
+    done,
+    cannot_open,     // "Can't open FOLDREX.CFG"
+    read_error,      // "Error reading FOLDREX.CFG"
+    old_version,     // "Old version of FOLDREX.CFG, defaults loaded"
+    format_error,    // "Format error in FOLDREX.CFG"
+    cannot_create,   // "Can't create FOLDREX.CFG"
+    write_error,     // "Error writing FOLDREX.CFG"
+    cannot_replace,  // "Can't delete old FOLDREX.CFG"
+};
+// The operator's message for a result; empty for done.
+std::string_view config_message(ConfigResult result);
 
-// Menu actions: "Save configuration" and "Reload configuration".
-bool save_command();
-bool reload_command();
+// Defaults, then the file; every failure leaves the defaults.
+[[nodiscard]] ConfigResult load_settings();
+// Writes the image, replacing an old file (the caller asks first); the old
+// file stays whole until the new image has been written completely.
+[[nodiscard]] ConfigResult save_settings();
 
 }  // namespace engine

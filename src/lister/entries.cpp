@@ -1,5 +1,6 @@
 #include "lister/entries.h"
 
+#include <array>
 #include <utility>
 
 #include "lister/output.h"
@@ -59,7 +60,7 @@ DirEntry make_entry(const dos::DirEntry& found) {
 void write_limit_stop() {
     namespace con = platform::lineconsole;
     set_colour(12);
-    write_text(std::string("KIRO V4.82 is limited to ") + std::to_string(table_size) +
+    write_text(std::string(program_banner) + " is limited to " + std::to_string(table_size) +
                " files per directory.");
     con::end_line();
     con::restore_attribute();
@@ -68,28 +69,27 @@ void write_limit_stop() {
 
 }  // namespace
 
-ScanResult scan_directory() {
+ScanResult scan_directory(dos::FindData& search) {
     run_state.pas_absent = true;
     run_state.total_bytes = 0;
     run_state.entry_count = 0;
-    dos::FindData fd;
-    int result = dos::find_first(run_state.file_spec, 0x37, fd);
-    if (result != 0) {
-        run_state.no_files = true;
-        return ScanResult::listed;
-    }
+    // The probe's search allowed the volume label as well; the scan drops
+    // the label, so it lists what a search without it (mask 37h) gives.
     int filled = 0;
-    for (; result == 0; result = dos::find_next(fd)) {
-        if (fd.entry.attr & dos::attr_volume_label) continue;
+    for (int result = dos::ok; result == dos::ok; result = dos::find_next(search)) {
+        const dos::DirEntry& found = search.entry;
+        if (found.attr & dos::attr_volume_label) continue;
         if (filled == table_size) {
             write_limit_stop();
             return ScanResult::limit_stop;
         }
         DirEntry& e = entry_table[static_cast<std::size_t>(++filled)];
-        e = make_entry(fd.entry);
+        e = make_entry(found);
         if (extension_of(e) == "PAS") run_state.pas_absent = false;
     }
     run_state.entry_count = filled;
+    // Only the label matched: nothing to list.
+    if (filled == 0) run_state.no_files = true;
     if (options.option_flags & flag_executables_only) keep_executables();
     return ScanResult::listed;
 }
@@ -136,7 +136,9 @@ void sort_entries() {
     struct Range {
         int lo, hi;
     };
-    Range stack[64];
+    // The larger part waits, so the stack never holds more than log2 of the
+    // table's size.
+    std::array<Range, 16> stack;
     int depth = 0;
     int lo = 1, hi = run_state.entry_count;
     for (;;) {

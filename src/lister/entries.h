@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lister/state.h"
+#include "platform/dos.h"
 
 namespace lister {
 
@@ -17,10 +18,11 @@ std::string_view extension_of(const DirEntry& e);
 bool is_directory(const DirEntry& e);
 
 enum class ScanResult { listed, limit_stop };
-// Reads the entries matching run_state.file_spec. On more than table_size
-// entries it writes the limit line and returns limit_stop; the caller puts
-// the directories back and ends with 0.
-ScanResult scan_directory();
+// Reads the entries of the search the probe started on run_state.pattern
+// (its first entry found): the probe's search goes on, so each entry is
+// read once. On more than table_size entries it writes the limit line and
+// returns limit_stop; the caller puts the directories back and ends.
+ScanResult scan_directory(platform::dos::FindData& search);
 void keep_executables();
 
 // Below zero when a comes first under sort_key, zero when equal.

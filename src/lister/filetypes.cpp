@@ -79,7 +79,10 @@ int entry_colour(DirEntry& e, bool pas_absent) {
         e.size = -1;
     }
     if (e.attribute & platform::dos::attr_hidden) colour = 8;
-    if (e.attribute == 0x32) {
+    // Exactly archive, directory and hidden: no further rule.
+    constexpr unsigned hidden_archived_directory =
+        platform::dos::attr_archive | platform::dos::attr_directory | platform::dos::attr_hidden;
+    if (e.attribute == hidden_archived_directory) {
         e.size = -1;
         return 8;
     }

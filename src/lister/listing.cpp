@@ -25,12 +25,16 @@ RuleChars rule_chars() {
     return {'\xB3', '\xC4', '\xC2', '\xC1'};
 }
 
-void pause_after_row(int row) {
-    int screen_rows = con::rows();
-    int per_screen = screen_rows - 2;  // the last row counted from 0, minus 1
+// Rows of a screenful between pauses, 0 when the listing does not pause;
+// asked once per listing, as the screen's size is the one found at start.
+int rows_between_pauses(int screen_rows) {
+    if (!options.pause_enabled || !con::can_pause()) return 0;
+    return screen_rows - 2;  // the last row counted from 0, minus 1
+}
+
+void pause_after_row(int row, int per_screen) {
     // The header line and the top rule stand above the first row.
-    if (per_screen <= 0 || (row + 2) % per_screen != 0 || !options.pause_enabled) return;
-    if (!con::can_pause()) return;
+    if (per_screen <= 0 || (row + 2) % per_screen != 0) return;
     set_colour(3);
     write_line("Press any key to continue.");
     con::read_key_raw();
@@ -114,8 +118,10 @@ void write_attribute_letters(unsigned attribute) {
 void render_listing() {
     collapse_duplicates();
     run_state.total_bytes = total_size();
+    const int screen_rows = con::rows();
+    const int per_screen = rows_between_pauses(screen_rows);
     if (options.column_mode == 1)
-        options.column_mode = static_cast<std::uint8_t>(fit_columns(run_state.entry_count, con::rows()));
+        options.column_mode = static_cast<std::uint8_t>(fit_columns(run_state.entry_count, screen_rows));
     const int columns = options.column_mode;
     const char separator = rule_chars().separator;
     draw_rule(RuleKind::top);
@@ -135,7 +141,7 @@ void render_listing() {
             else
                 con::end_line();
         }
-        pause_after_row(i);
+        pause_after_row(i, per_screen);
     }
     draw_rule(RuleKind::bottom);
 }

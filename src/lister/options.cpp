@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lister/output.h"
+#include "platform/ascii.h"
 #include "platform/lineconsole.h"
 
 namespace lister {
@@ -21,7 +22,6 @@ void append_single_options(std::string& text, std::string_view chars) {
         text += c;
         text += ' ';
     }
-    if (text.size() > max_text) text.resize(max_text);
 }
 
 // False for a token that is not an option.
@@ -50,13 +50,6 @@ bool apply_option(std::string_view token, ListerOptions& opts) {
 
 }  // namespace
 
-std::string upper_ascii(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 ParsedCommand parse_options(std::string_view ddefs, const std::vector<std::string>& args,
                             ListerOptions& opts) {
     // Every DDEFS character becomes a one-character option of its own.
@@ -68,8 +61,7 @@ ParsedCommand parse_options(std::string_view ddefs, const std::vector<std::strin
         text += arg;
         text += ' ';
     }
-    if (text.size() > max_text) text.resize(max_text);
-    text = upper_ascii(text);
+    text = platform::ascii_upper(text);
     std::replace(text.begin(), text.end(), '-', '/');
 
     ParsedCommand result;
@@ -94,7 +86,7 @@ ParsedCommand parse_options(std::string_view ddefs, const std::vector<std::strin
     if (opts.sort_key != sort_name) opts.option_flags |= flag_dirs_with_files;
     if (opts.option_flags & flag_packer_marks) opts.column_mode = 3;
     std::erase(text, ' ');
-    result.file_spec = text;
+    result.pattern = text;
     return result;
 }
 

@@ -10,7 +10,7 @@ namespace lister {
 
 struct ParsedCommand {
     bool usage = false;     // an option not in the table: show the usage screen
-    std::string file_spec;  // what is left of the command text, blanks removed
+    std::string pattern;  // what is left of the command text, blanks removed
 };
 
 // Fills opts (its mono_mode is only changed by /T) from the DDEFS value and
@@ -21,10 +21,5 @@ ParsedCommand parse_options(std::string_view ddefs, const std::vector<std::strin
 // The usage screen, in the attribute found at start.
 void write_usage_screen();
 
-// Upper case of the ASCII letters only.
-std::string upper_ascii(std::string_view text);
-
-// Texts are kept to this length.
-constexpr std::size_t max_text = 255;
 
 }  // namespace lister

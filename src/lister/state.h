@@ -39,9 +39,16 @@ constexpr char directory_marker = '\x01';
 // Records 1 to table_size; record 0 is unused so numbers match positions.
 using EntryTable = std::array<DirEntry, table_size + 1>;
 
+// How a run ends. A search error ends with its own number instead
+// (search_error_code in run.h).
+enum ExitCode : int {
+    exit_normal = 0,       // also the usage screen and the stop at the table limit
+    exit_write_error = 1,  // standard output could not be written
+};
+
 struct RunState {
     std::string start_dir;
-    std::string file_spec;
+    std::string pattern;  // the resolved pattern: drive, colon, path and names, upper case
     std::string target_dir;
     std::string volume_label;
     std::string host_name;

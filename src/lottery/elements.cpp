@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/terminal_size.h"
 
 namespace lottery {
 
@@ -75,10 +77,9 @@ std::string edit_line() {
 }  // namespace
 
 unsigned char attribute_of(ColourPair pair) {
-    int fg = pair.fg & 31;
-    unsigned attr = static_cast<unsigned>((fg & 15) | ((pair.bg & 7) << 4));
-    if (fg >= 16) attr |= 0x80;
-    return static_cast<unsigned char>(attr);
+    // Foregrounds 16-31 blink: the background's bit 3 in the attribute byte.
+    const bool blink = (pair.fg & 31) >= 16;
+    return platform::attribute((pair.bg & 7) | (blink ? 8 : 0), pair.fg & 15);
 }
 
 void set_colours(ColourPair pair) { platform::set_attr(attribute_of(pair)); }
@@ -94,39 +95,60 @@ void locate(double row, double column) {
 
 void write_text(std::string_view text) { platform::put_string(text); }
 
+void write_glyphs(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte != '\r' && byte != '\n' && byte != '\b' && byte != 7) {
+            platform::put_char(byte);
+            continue;
+        }
+        platform::write_char_attr_at_cursor(byte, platform::current_attr());
+        platform::goto_xy(platform::where_x() + 1, platform::where_y());
+    }
+}
+
 void line_end() { platform::put_string("\r\n"); }
+
+namespace {
+
+// One double in a printf form with a precision, as a string.
+std::string printed(const char* format, int precision, double value) {
+    std::string out(64, '\0');
+    const int n = std::snprintf(out.data(), out.size(), format, precision, value);
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+}  // namespace
 
 std::string number_text(float value) {
     std::string out = value < 0 ? "-" : " ";
     const double magnitude = std::fabs(static_cast<double>(value));
     if (!std::isfinite(magnitude)) return out + "1E+39 ";
     // The fewest significant digits that read back as the same value.
-    char sci[40];
+    std::string sci;
     int digits = 1;
     for (; digits <= 7; ++digits) {
-        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, magnitude);
-        if (static_cast<float>(std::strtod(sci, nullptr)) == static_cast<float>(magnitude)) break;
+        sci = printed("%.*e", digits - 1, magnitude);
+        if (static_cast<float>(std::strtod(sci.c_str(), nullptr)) == static_cast<float>(magnitude)) break;
     }
     if (digits > 7) {
         // Rounded to seven digits; the rounding may leave trailing zeros
         // (1.0000001 gives 1.000000), which the shortest form drops.
         digits = 7;
-        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, magnitude);
-        const char* mark = std::strchr(sci, 'e');
-        while (digits > 1 && mark[-1] == '0') --mark, --digits;
+        sci = printed("%.*e", digits - 1, magnitude);
+        for (std::size_t mark = sci.find('e'); digits > 1 && sci[mark - 1] == '0'; --mark) --digits;
     }
-    const int exponent = magnitude == 0 ? 0 : std::atoi(std::strchr(sci, 'e') + 1);
+    const int exponent = magnitude == 0 ? 0 : std::atoi(sci.c_str() + sci.find('e') + 1);
     // Formatted from the rounded decimal, so no second rounding can differ.
-    const double rounded = std::strtod(sci, nullptr);
-    char buf[48];
+    const double rounded = std::strtod(sci.c_str(), nullptr);
     if (exponent >= -5 && exponent <= 6) {
-        int decimals = digits - 1 - exponent;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals > 0 ? decimals : 0, rounded);
+        const int decimals = digits - 1 - exponent;
+        out += printed("%.*f", decimals > 0 ? decimals : 0, rounded);
     } else {
         // Values the programs never produce themselves: mantissa and exponent.
-        std::snprintf(buf, sizeof buf, "%.*E", digits - 1, rounded);
+        out += printed("%.*E", digits - 1, rounded);
     }
-    out += buf;
     out += ' ';
     return out;
 }
@@ -192,8 +214,7 @@ char wait_choice(std::string_view choices) {
     for (;;) {
         const std::string key = wait_key();
         if (key.size() != 1) continue;
-        char c = key[0];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const char c = platform::ascii_upper(key[0]);
         if (choices.find(c) != std::string_view::npos) return c;
     }
 }
@@ -239,5 +260,14 @@ float numeric_entry(std::string_view prompt) {
 }
 
 void lotto_beep() { platform::beep(); }
+
+void start_lottery_terminal(std::string_view program) {
+    platform::start_terminal();
+    if (platform::display_mode() != platform::DisplayMode::cols40) return;
+    platform::stop_terminal();
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+                 platform::terminal_too_small_line().c_str());
+    std::exit(exit_display_refused);
+}
 
 }  // namespace lottery

@@ -28,6 +28,9 @@ void clear_screen();
 // Cursor to (row, column); values are rounded to the nearest whole number.
 void locate(double row, double column);
 void write_text(std::string_view text);
+// Writes every byte as its glyph: a carriage return, line feed, backspace or
+// bell in a name shows as the PC draws it instead of moving the cursor.
+void write_glyphs(std::string_view text);
 // Column 1 of the next row; scrolls the screen up at the bottom.
 void line_end();
 
@@ -89,5 +92,17 @@ std::string text_entry(std::string_view prompt);
 float numeric_entry(std::string_view prompt);
 
 void lotto_beep();
+
+// How a lottery program ends.
+enum ExitCode : int {
+    exit_normal = 0,
+    exit_failure = 1,           // tickfill's end on a failure it cannot show
+    exit_display_refused = 8,   // a terminal smaller than the 80 x 25 screen
+};
+
+// Starts the terminal for the program; a terminal too small for the 80 x 25
+// screen is given back at once and the program ends with
+// exit_display_refused, saying on standard error what it needs.
+void start_lottery_terminal(std::string_view program);
 
 }  // namespace lottery

@@ -1,26 +1,28 @@
 #include "lottery/form_entry.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lottery/elements.h"
+#include "platform/ascii.h"
 
 namespace lottery {
 
 namespace {
 
-bool is_key(const std::string& t, char upper) {
-    return t.size() == 1 && (t[0] == upper || t[0] == upper - 'A' + 'a');
-}
+bool is_key(const std::string& t, char upper) { return t.size() == 1 && platform::ascii_upper(t[0]) == upper; }
 
 void clear_in(ColourPair pair) {
     set_colours(pair);
     clear_screen();
 }
 
-void wipe(double row, int column, int blanks) {
+// Blanks the refused entry: the fixed width of the screen's layout, or
+// more when what was written there (label, prompt and typed text) is wider.
+void wipe(double row, int column, std::size_t blanks, std::size_t written) {
     set_colours(base_pair);
     locate(row, column);
-    write_text(std::string(static_cast<std::size_t>(blanks), ' '));
+    write_text(std::string(std::max(blanks, written), ' '));
     line_end();
     lotto_beep();
 }
@@ -47,6 +49,10 @@ std::string numbers_text(const std::vector<float>& values, std::size_t first, st
 
 enum class Step { done, main_menu, again };
 
+constexpr std::string_view number_prompt = "GETAL : ";
+constexpr float lowest_number = 1;
+constexpr float highest_number = 42;
+
 Step enter_joker(LottoForm& form) {
     for (;;) {
         clear_in(base_pair);
@@ -57,16 +63,18 @@ Step enter_joker(LottoForm& form) {
             const int row = 9 + 2 * (k - 1);
             set_colours({4, 7});
             locate(row, 13);
-            std::string text = line_entry(ordinal_prompt(k, " "));
+            const std::string prompt = ordinal_prompt(k, " ");
+            std::string text = line_entry(prompt);
+            const std::size_t written = prompt.size() + text.size();
             if (is_key(text, 'M')) return Step::main_menu;
             float v = value_of(text);
             if (v == 0 && text != "0") {
-                wipe(row, 13, 13);
+                wipe(row, 13, 13, written);
                 continue;
             }
             if (v == 100) return Step::main_menu;
             if (v > 9) {
-                wipe(row, 13, 14);
+                wipe(row, 13, 14, written);
                 continue;
             }
             form.joker[static_cast<std::size_t>(k - 1)] = v;
@@ -108,8 +116,10 @@ Step enter_lotto6(LottoForm& form) {
     for (;;) {
         set_colours({14, 0});
         locate(row, 20);
-        write_text(" " + number_text(static_cast<float>(index)) + "-");
-        std::string text = line_entry("GETAL : ");
+        const std::string label = " " + number_text(static_cast<float>(index)) + "-";
+        write_text(label);
+        std::string text = line_entry(number_prompt);
+        const std::size_t written = label.size() + number_prompt.size() + text.size();
         if (is_key(text, 'R') || is_key(text, 'O')) {
             form.numbers.assign(static_cast<std::size_t>(count), 0.0f);
             previous.assign(previous.size(), 0.0f);
@@ -121,10 +131,11 @@ Step enter_lotto6(LottoForm& form) {
         const float v = value_of(text);
         if (v == 100) return Step::main_menu;
         const float before = index > 1 ? form.numbers[static_cast<std::size_t>(index - 2)] : 0.0f;
-        const bool refused = v == 0 || v > 42 || (position > 1 && v == before) ||
+        // The form holds the numbers 1 to 42: 0.5 is refused as 0 is.
+        const bool refused = v < lowest_number || v > highest_number || (position > 1 && v == before) ||
                              v < previous[static_cast<std::size_t>(index - 1)];
         if (refused) {
-            wipe(row, 20, 17);
+            wipe(row, 20, 17, written);
             continue;
         }
         // Accepted numbers rise strictly inside a grid, so none repeats there.
@@ -171,8 +182,10 @@ Step enter_lotto8(LottoForm& form) {
         while (index <= count && !restart) {
             set_colours({14, 0});
             locate(row, 10);
-            write_text(number_text(static_cast<float>(index)) + "-");
-            std::string text = line_entry("GETAL : ");
+            const std::string label = number_text(static_cast<float>(index)) + "-";
+            write_text(label);
+            std::string text = line_entry(number_prompt);
+            const std::size_t written = label.size() + number_prompt.size() + text.size();
             set_colours(base_pair);
             if (is_key(text, 'O') || is_key(text, 'R')) {
                 restart = true;
@@ -181,8 +194,8 @@ Step enter_lotto8(LottoForm& form) {
             if (is_key(text, 'M')) return Step::main_menu;
             const float v = value_of(text);
             const float before = index > 1 ? form.numbers[static_cast<std::size_t>(index - 2)] : 0.0f;
-            if (v == 0 || v < before || v > 42 || v == before) {
-                wipe(row, 10, 15);
+            if (v < lowest_number || v < before || v > highest_number || v == before) {
+                wipe(row, 10, 15, written);
                 continue;
             }
             form.numbers[static_cast<std::size_t>(index - 1)] = v;

@@ -1,86 +1,78 @@
 #include "lottery/form_file.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
+#include <cstdio>
 
 #include "lottery/elements.h"
+#include "platform/dos.h"
+#include "platform/environment.h"
 
 namespace lottery {
 
-namespace fs = std::filesystem;
+namespace dos = platform::dos;
 
 namespace {
 
 constexpr char end_of_file_byte = 0x1A;
 
-// A name the host cannot hold as one file of the folder.
+// A name that is not one file of the folder: a separator would make it a
+// path, and the host holds no NUL.
 bool unacceptable_name(std::string_view name) {
-    return name.empty() || name.find('/') != std::string_view::npos ||
-           name.find('\0') != std::string_view::npos;
+    return name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
 }
 
-// The file of that name in dir: the exact name when it is there, else one
-// whose name differs only in case, as the PC file system would find it;
-// nothing when neither exists.
-std::optional<fs::path> existing_file(const std::string& dir, std::string_view name) {
-    fs::path path = fs::path(dir.empty() ? "." : dir) / std::string(name);
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec)) return path;
-    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (same_ignoring_case(it->path().filename().string(), name) && it->is_regular_file(ec))
-            return it->path();
-    }
-    return std::nullopt;
+std::string form_text(const LottoForm& form) {
+    std::string text;
+    for (float v : form.joker) text += number_text(v);
+    text += "\r\n";
+    for (float v : form.numbers) text += number_text(v) + "\r\n";
+    return text;
+}
+
+LottoForm read_form_at(const std::string& dos_path, FormKind kind, std::string_view name) {
+    const std::string file_name = std::string(name) + form_extension(kind);
+    if (unacceptable_name(name)) throw LottoError("bad file name: " + file_name);
+    ValueReader reader(read_data_file(dos_path));
+    LottoForm form;
+    form.kind = kind;
+    form.name = std::string(name);
+    form.joker = read_values(reader, joker_digits, file_name);
+    form.numbers = read_values(reader, number_count(kind), file_name);
+    return form;
 }
 
 }  // namespace
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 int number_count(FormKind kind) { return kind == FormKind::Lotto6 ? grid_size * lotto6_grids : 8; }
 
 const char* form_extension(FormKind kind) { return kind == FormKind::Lotto6 ? ".666" : ".888"; }
 
-std::string lotto_dir() {
-    if (const char* dir = std::getenv("LOTTO_DIR"); dir && *dir) return dir;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/LOTTO";
-}
+void join_lotto_base() { dos::join_directory(lotto_base, platform::lottery_base_directory()); }
 
 std::string form_dir(FormKind kind) {
-    return lotto_dir() + (kind == FormKind::Lotto6 ? "/666" : "/888");
+    return std::string(lotto_base) + (kind == FormKind::Lotto6 ? "\\666" : "\\888");
 }
 
 std::string form_path(FormKind kind, std::string_view name) {
-    return form_dir(kind) + "/" + std::string(name) + form_extension(kind);
+    return form_dir(kind) + "\\" + std::string(name) + form_extension(kind);
 }
 
 void write_form_file(const LottoForm& form) {
-    const std::string file_name = form.name + form_extension(form.kind);
-    if (unacceptable_name(form.name)) throw LottoError("bad file name: " + file_name);
+    join_lotto_base();
+    const std::string target = form_path(form.kind, form.name);
+    if (unacceptable_name(form.name)) throw LottoError("bad file name: " + target);
+    std::string temporary;
+    int error = dos::ok;
+    std::FILE* f = dos::create_temporary_file(form_dir(form.kind), temporary, error);
+    if (!f) throw LottoError("cannot create " + target);
+    const std::string text = form_text(form);
+    bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    whole = std::fclose(f) == 0 && whole;
     // A form stored under a name that differs only in case replaces that
     // file, as the PC file system has one file for both names.
-    const std::string path = existing_file(form_dir(form.kind), file_name)
-                                 .value_or(fs::path(form_path(form.kind, form.name)))
-                                 .string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw LottoError("cannot create " + path);
-    for (float v : form.joker) out << number_text(v);
-    out << "\r\n";
-    for (float v : form.numbers) out << number_text(v) << "\r\n";
-    out.close();
-    if (!out) throw LottoError("cannot write " + path);
+    if (!whole || dos::replace_file(temporary, target) != dos::ok) {
+        dos::delete_file(temporary);
+        throw LottoError((whole ? "cannot create " : "cannot write ") + target);
+    }
 }
 
 bool ValueReader::next(float& value) {
@@ -100,15 +92,17 @@ bool ValueReader::next(float& value) {
     return true;
 }
 
-std::string read_data_file(const std::string& dir, std::string_view name) {
-    if (unacceptable_name(name)) throw LottoError("bad file name: " + std::string(name));
-    const std::optional<fs::path> path = existing_file(dir, name);
-    if (!path) throw LottoError("file not found: " + std::string(name));
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) throw LottoError("cannot open " + path->string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string read_data_file(std::string_view dos_path) {
+    int error = dos::ok;
+    std::FILE* f = dos::open_file(dos_path, "rb", error);
+    if (!f) throw LottoError("cannot open " + std::string(dos_path));
+    std::string text;
+    std::string block(4096, '\0');
+    while (const std::size_t n = std::fread(block.data(), 1, block.size(), f)) text.append(block, 0, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw LottoError("cannot read " + std::string(dos_path));
+    return text;
 }
 
 std::vector<float> read_values(ValueReader& reader, int count, std::string_view file_name) {
@@ -122,19 +116,14 @@ std::vector<float> read_values(ValueReader& reader, int count, std::string_view 
     return values;
 }
 
-LottoForm read_form_file_in(const std::string& dir, FormKind kind, std::string_view name) {
-    const std::string file_name = std::string(name) + form_extension(kind);
-    ValueReader reader(read_data_file(dir, file_name));
-    LottoForm form;
-    form.kind = kind;
-    form.name = std::string(name);
-    form.joker = read_values(reader, joker_digits, file_name);
-    form.numbers = read_values(reader, number_count(kind), file_name);
-    return form;
+LottoForm read_form_file(FormKind kind, std::string_view name) {
+    join_lotto_base();
+    return read_form_at(form_path(kind, name), kind, name);
 }
 
-LottoForm read_form_file(FormKind kind, std::string_view name) {
-    return read_form_file_in(form_dir(kind), kind, name);
+LottoForm read_form_file_here(FormKind kind, std::string_view name) {
+    join_lotto_base();
+    return read_form_at(std::string(name) + form_extension(kind), kind, name);
 }
 
 }  // namespace lottery

@@ -29,18 +29,24 @@ struct LottoForm {
     std::vector<float> numbers;  // grid g (from 1) of a Lotto6 form is 6g-5 to 6g
 };
 
-// The base folder: LOTTO_DIR, by default $HOME/LOTTO.
-std::string lotto_dir();
-// The base folder's 666 or 888 folder.
+// The suite's fixed folders as DOS paths: "C:\LOTTO" is the base folder (the
+// host directory LOTTO_DIR, by default $HOME/LOTTO, joined there), with its
+// 666 and 888 folders. Every function below that takes one joins it first.
+constexpr const char* lotto_base = "C:\\LOTTO";
+void join_lotto_base();
+// "C:\LOTTO\666" or "C:\LOTTO\888".
 std::string form_dir(FormKind kind);
-// form_dir(kind) + "/" + name + extension.
+// form_dir(kind) + "\\" + name + extension.
 std::string form_path(FormKind kind, std::string_view name);
 
-// Replaces the form's file with the joker line and one line per number.
+// Replaces the form's file with the joker line and one line per number. The
+// file is written under a temporary name and takes the form's name only when
+// it is whole, so a store that fails leaves the old file, or none.
 void write_form_file(const LottoForm& form);
 // Reads 7 joker values and the kind's numbers from form_dir(kind).
 LottoForm read_form_file(FormKind kind, std::string_view name);
-LottoForm read_form_file_in(const std::string& dir, FormKind kind, std::string_view name);
+// The same from name plus the kind's extension in the current directory.
+LottoForm read_form_file_here(FormKind kind, std::string_view name);
 
 // Values of a data file in order: blanks and line ends before a value are
 // skipped; a value ends at a blank, a comma or the line end; 0x1A ends the file.
@@ -54,12 +60,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The whole file at dir/name; when no file has that exact name, one whose
-// name differs only in case, as the PC file system would find it.
-std::string read_data_file(const std::string& dir, std::string_view name);
+// The whole file at a DOS path, found as DOS finds names (either case, or
+// by its 8.3 alias).
+std::string read_data_file(std::string_view dos_path);
 // Reads count values or fails naming the file.
 std::vector<float> read_values(ValueReader& reader, int count, std::string_view file_name);
-// Equal when ASCII letters are folded, as the PC file system compares names.
-bool same_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace lottery

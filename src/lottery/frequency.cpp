@@ -55,7 +55,7 @@ bool divodiru_error_screen() {
 }  // namespace
 
 FrequencyTable read_frequency_table() {
-    ValueReader reader(read_data_file(".", frequency_file));
+    ValueReader reader(read_data_file(frequency_file));
     std::vector<float> values = read_values(reader, lottery_numbers, frequency_file);
     FrequencyTable table{};
     for (int k = 0; k < lottery_numbers; ++k) table[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];

@@ -6,6 +6,7 @@
 
 #include "lottery/elements.h"
 #include "platform/console.h"
+#include "platform/screen.h"
 
 namespace lottery {
 
@@ -79,8 +80,9 @@ bool enter_joker(LottoForm& form) {
                 if (again) {
                     // The refused digits go before the same place is asked again.
                     set_colours({7, 3});
+                    // Whatever was typed, up to the screen's edge.
                     locate(7 + k, 3 + static_cast<int>(label.size()));
-                    write_text(std::string(20, ' '));
+                    platform::clear_to_eol();
                 }
                 locate(7 + k, 3);
                 set_colours({0, 7});
@@ -235,7 +237,7 @@ void store_form(LottoForm& form) {
 }  // namespace
 
 NumberPool load_number_pool() {
-    ValueReader reader(read_data_file(".", pool_file));
+    ValueReader reader(read_data_file(pool_file));
     float n = 0;
     if (!reader.next(n)) throw LottoError(std::string("input past end of ") + pool_file);
     if (n > pool_capacity) throw LottoError(std::string("subscript out of range in ") + pool_file);

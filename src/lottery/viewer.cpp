@@ -1,41 +1,52 @@
 #include "lottery/viewer.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "lottery/elements.h"
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/screen.h"
 
 namespace lottery {
 
-namespace fs = std::filesystem;
+namespace dos = platform::dos;
 
 namespace {
 
-std::string current_dir = ".";
+// The viewer's folders on the current drive.
+constexpr const char* base_folder = "\\LOTTO";
+
+std::string folder_of(FormKind kind) {
+    return std::string(base_folder) + (kind == FormKind::Lotto6 ? "\\666" : "\\888");
+}
 
 // A name longer than its extension that ends in it, in either case.
-bool ends_with_ignoring_case(const std::string& s, std::string_view tail) {
-    return s.size() > tail.size() &&
-           same_ignoring_case(std::string_view(s).substr(s.size() - tail.size()), tail);
+bool ends_with_ignoring_case(std::string_view s, std::string_view tail) {
+    return s.size() > tail.size() && platform::ascii_iequal(s.substr(s.size() - tail.size()), tail);
 }
 
 void change_directory(const std::string& dir) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw LottoError("path not found: " + dir);
-    current_dir = dir;
+    join_lotto_base();
+    if (dos::change_directory(dir) != dos::ok) throw LottoError("path not found: " + dir);
 }
+
+// The two lines beside the title box stop at the screen's right edge, so a
+// long name or odd joker values never wrap into the box below.
+constexpr int heading_column = 52;
 
 void form_heading(std::string_view title, const LottoForm& form, const std::string& file_name,
                   int row) {
     draw(FrameBox{row, 5, {12, 5}, {4, 7}, title});
-    locate(2, 52);
+    const std::size_t room = static_cast<std::size_t>(platform::screen_cols - heading_column + 1);
+    locate(2, heading_column);
     set_colours({14, 5});
-    write_text("Formulier : " + file_name);
+    write_text(("Formulier : " + file_name).substr(0, room));
     line_end();
-    locate(3, 52);
-    write_text("Joker:");
-    for (float v : form.joker) write_number(v);
+    locate(3, heading_column);
+    std::string joker = "Joker:";
+    for (float v : form.joker) joker += number_text(v);
+    write_text(joker.substr(0, room));
     line_end();
     line_end();
 }
@@ -62,7 +73,7 @@ void list_names(const std::vector<std::string>& names) {
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         locate(first_row + static_cast<int>(i), 1);
-        write_text(lines[i]);
+        write_glyphs(lines[i]);
     }
 }
 
@@ -98,7 +109,7 @@ std::optional<FormKind> viewer_menu() {
 Viewed view_form(FormKind kind) {
     const bool six = kind == FormKind::Lotto6;
     clear_screen();
-    change_directory(form_dir(kind));
+    change_directory(folder_of(kind));
     draw(FrameBox{2, 20, {14, 7}, {4, 7},
                   six ? " DE 6 - LOTTO FORMULIEREN ZIJN : " : " DE 8 - LOTTO FORMULIEREN ZIJN : "});
     set_colours(base_pair);
@@ -106,7 +117,7 @@ Viewed view_form(FormKind kind) {
     line_end();
     line_end();
     set_colours({11, 9});
-    list_names(list_form_names(current_dir, kind));
+    list_names(list_form_names(kind));
     std::string name;
     while (name.empty()) {
         draw(BarLine{18, 10, {4, 7}, {4, 7},
@@ -119,8 +130,8 @@ Viewed view_form(FormKind kind) {
     }
     if (name == "M" || name == "m") return Viewed::menu;
     const std::string file_name = name + form_extension(kind);
-    const LottoForm form = read_form_file_in(current_dir, kind, name);
-    change_directory(lotto_dir());
+    const LottoForm form = read_form_file_here(kind, name);
+    change_directory(base_folder);
     line_end();
     line_end();
     line_end();
@@ -140,18 +151,19 @@ Viewed view_form(FormKind kind) {
 
 }  // namespace
 
-const std::string& viewer_directory() { return current_dir; }
+std::string viewer_directory() { return dos::current_full_directory(); }
 
-std::vector<std::string> list_form_names(const std::string& dir, FormKind kind) {
+std::vector<std::string> list_form_names(FormKind kind) {
     std::vector<std::string> names;
     const std::string_view extension = form_extension(kind);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        if (ends_with_ignoring_case(file, extension) && it->is_regular_file(ec))
-            names.push_back(file.substr(0, file.size() - extension.size()));
+    dos::FindData fd;
+    // The search matches 8.3 names; a host name such as "x.6667" has one
+    // that ends in the extension but is no form file of the kind.
+    for (int r = dos::find_first(std::string("*") + form_extension(kind), dos::attr_read_only, fd); r == dos::ok;
+         r = dos::find_next(fd)) {
+        const std::string name = platform::host_name_to_cp437(fd.entry.host_name);
+        if (ends_with_ignoring_case(name, extension)) names.push_back(name.substr(0, name.size() - extension.size()));
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -10,12 +10,13 @@ namespace lottery {
 
 void run_dozedad();
 
-// The viewer's current folder: the 666 or 888 folder while a form is chosen,
-// the base folder after one is read. Starts as the working directory.
-const std::string& viewer_directory();
+// The current directory of the current drive, where the viewer works: the
+// 666 or 888 folder while a form is chosen, the base folder after one is read.
+std::string viewer_directory();
 
-// Names of the form files of a kind in dir, sorted, without their extension.
-std::vector<std::string> list_form_names(const std::string& dir, FormKind kind);
+// Names of the form files of a kind in the current directory, in the order
+// the directory lists them, as code page 437 text without their extension.
+std::vector<std::string> list_form_names(FormKind kind);
 
 // The screens that show a form read from file_name.
 void show_lotto6(const LottoForm& form, const std::string& file_name);

@@ -30,13 +30,13 @@ void stop_terminal();
 // no beeps, the chosen display mode.
 void start_headless(DisplayMode mode = DisplayMode::colour80);
 
-DisplayMode display_mode();
+[[nodiscard]] DisplayMode display_mode();
 
 // Blocks for the next key and returns its PC code. Presents the screen first.
 // Headless: takes the next scripted key; an empty queue throws NoMoreKeys.
 std::uint16_t read_key();
 // True when a key is waiting; never blocks. Presents the screen (throttled).
-bool key_waiting();
+[[nodiscard]] bool key_waiting();
 // The speaker: the terminal bell.
 void beep();
 // Sends the changed cells to the terminal.
@@ -45,7 +45,7 @@ void present();
 // Window 0: shows the user's own screen (the terminal's normal screen) while
 // true; false comes back to the program's screen and repaints it.
 void show_user_screen(bool on);
-bool user_screen_shown();
+[[nodiscard]] bool user_screen_shown();
 
 // Around running a child program on the user's terminal.
 void suspend_for_child();
@@ -69,8 +69,8 @@ void headless_push_later();
 // Each character of text becomes its code.
 void headless_push_text(std::string_view text);
 std::deque<std::uint16_t>& headless_keys();
-int headless_beeps();
+[[nodiscard]] int headless_beeps();
 // Text of one screen row (columns 1-80) as code page 437 bytes.
-std::string_view headless_row_text(int row);
+[[nodiscard]] std::string_view headless_row_text(int row);
 
 }  // namespace platform

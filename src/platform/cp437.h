@@ -10,24 +10,24 @@ namespace platform {
 extern const std::array<char32_t, 256> cp437_to_unicode;
 
 // UTF-8 text of the glyph of one code page 437 byte.
-std::string cp437_to_utf8(unsigned char byte);
+[[nodiscard]] std::string cp437_to_utf8(unsigned char byte);
 
 // The code page 437 byte that shows the given character, or -1 if none does.
-int unicode_to_cp437(char32_t u);
+[[nodiscard]] int unicode_to_cp437(char32_t u);
 
 // Decodes one UTF-8 character at the start of text (at most size bytes).
 // Returns its length (1 to 4) with the character in u, or 0 when the bytes
 // there are not a whole, well-formed character (overlong forms, surrogates
 // and values past U+10FFFF included).
-int decode_utf8(const unsigned char* text, std::size_t size, char32_t& u);
+[[nodiscard]] int decode_utf8(const unsigned char* text, std::size_t size, char32_t& u);
 
 // A host name (UTF-8) as code page 437: ASCII unchanged, every other
 // character its code page 437 byte, or '?' where that code page lacks it.
 // A name that is not valid UTF-8 is taken as code page 437 bytes already.
-std::string host_name_to_cp437(std::string_view name);
+[[nodiscard]] std::string host_name_to_cp437(std::string_view name);
 
 // A name typed in code page 437 as a UTF-8 host name: ASCII unchanged, bytes
 // 80h-FFh as their glyphs.
-std::string cp437_name_to_host(std::string_view name);
+[[nodiscard]] std::string cp437_name_to_host(std::string_view name);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,19 +11,39 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+#include "platform/environment.h"
+
 namespace platform::dos {
 
+// A directory held open for the entries of one search.
+struct FindData::OpenDirectory {
+    int fd;
+    explicit OpenDirectory(int descriptor) : fd(descriptor) {}
+    ~OpenDirectory() { ::close(fd); }
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+};
+
 namespace {
+
+// A host directory joined into a drive's tree: comps is the DOS path below
+// the root (as typed at the join), host the directory it names.
+struct Join {
+    std::vector<std::string> comps;
+    std::string host;
+};
 
 struct Drive {
     bool mapped = false;
     DriveMapping map;
     std::vector<std::string> cwd;  // host names of the current directory below the root
+    std::vector<Join> joins;
 };
 
 struct State {
@@ -62,6 +83,32 @@ std::string join(const std::string& root, const std::vector<std::string>& comps)
 
 std::string join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir.back() == '/' ? dir + name : dir + '/' + name;
+}
+
+bool same_name(std::string_view a, std::string_view b) { return ascii_iequal(a, b); }
+
+bool starts_with_comps(const std::vector<std::string>& comps, const std::vector<std::string>& prefix) {
+    if (prefix.size() > comps.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (!same_name(comps[i], prefix[i])) return false;
+    return true;
+}
+
+// The host directory of a drive's directory below its root, joins included.
+std::string host_of(const Drive& d, const std::vector<std::string>& comps) {
+    for (const Join& j : d.joins)
+        if (starts_with_comps(comps, j.comps))
+            return join(j.host, std::vector<std::string>(comps.begin() + static_cast<long>(j.comps.size()), comps.end()));
+    return join(d.map.host_dir, comps);
+}
+
+// The joined component typed in the directory parent, if one is joined there.
+const Join* joined_at(const Drive& d, const std::vector<std::string>& parent, std::string_view typed) {
+    for (const Join& j : d.joins)
+        if (j.comps.size() == parent.size() + 1 && starts_with_comps(j.comps, parent) &&
+            same_name(j.comps.back(), typed))
+            return &j;
+    return nullptr;
 }
 
 bool is_host_dir(const std::string& path) {
@@ -112,15 +159,12 @@ int read_names(const std::string& dir, Names& names) {
     return ok;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upper_case(a) == upper_case(b);
-}
-
-// The host name of a component typed in dir: the exact host name, else the
-// first host name equal but for case, else the entry whose 8.3 name it is.
+// The host name of a component typed (code page 437) in dir: the name as
+// typed, else the first host name equal to it but for case, else the entry
+// whose 8.3 name it is.
 bool find_component(const std::string& dir, std::string_view typed, std::string& host_name) {
     struct stat st;
-    const std::string exact(typed);
+    const std::string exact = cp437_name_to_host(typed);
     if (::lstat(join(dir, exact).c_str(), &st) == 0) {
         host_name = exact;
         return true;
@@ -130,7 +174,7 @@ bool find_component(const std::string& dir, std::string_view typed, std::string&
     Names names;
     if (read_names(dir, names) != ok) return false;
     for (const auto& h : names.host)
-        if (same_name(h, typed)) {
+        if (same_name(host_name_to_cp437(h), typed)) {
             host_name = h;
             return true;
         }
@@ -146,20 +190,22 @@ bool find_component(const std::string& dir, std::string_view typed, std::string&
 std::string short_name_in(const std::string& dir, const std::string& host_name) {
     // Common case, without sorting the directory: a valid 8.3 name keeps
     // itself unless a name equal but for case sorts before it.
-    if (is_short_name(host_name)) {
+    const std::string shown = host_name_to_cp437(host_name);
+    if (is_short_name(shown)) {
         bool first = true;
         if (DIR* d = ::opendir(dir.c_str())) {
             while (const dirent* e = ::readdir(d))
-                if (same_name(e->d_name, host_name) && std::string_view(e->d_name) < host_name) first = false;
+                if (std::string_view(e->d_name) < host_name && same_name(host_name_to_cp437(e->d_name), shown))
+                    first = false;
             ::closedir(d);
         }
-        if (first) return upper_case(host_name);
+        if (first) return upper_case(shown);
     }
     Names names;
     if (read_names(dir, names) == ok)
         for (std::size_t i = 0; i < names.host.size(); ++i)
             if (names.host[i] == host_name) return names.dos[i];
-    return upper_case(host_name);
+    return upper_case(shown);
 }
 
 // Short-name form of a drive's directory below its root, '\' separated.
@@ -168,7 +214,7 @@ std::string dos_form(const Drive& d, const std::vector<std::string>& comps) {
     std::vector<std::string> parent;
     for (const auto& c : comps) {
         if (!out.empty()) out += '\\';
-        out += short_name_in(join(d.map.host_dir, parent), c);
+        out += joined_at(d, parent, c) ? upper_case(c) : short_name_in(host_of(d, parent), c);
         parent.push_back(c);
     }
     return out;
@@ -218,17 +264,22 @@ int resolve(std::string_view path, Resolve mode, Resolved& out) {
             out.comps.pop_back();
             continue;
         }
+        if (const Join* j = joined_at(*d, out.comps, parts[i])) {
+            out.comps.push_back(j->comps.back());
+            if (!is_host_dir(j->host)) return path_not_found;
+            continue;
+        }
         std::string host_name;
-        if (!find_component(join(d->map.host_dir, out.comps), parts[i], host_name)) {
+        if (!find_component(host_of(*d, out.comps), parts[i], host_name)) {
             if (!last || names_directory) return path_not_found;
             if (mode == Resolve::existing) return file_not_found;
             const auto end = parts[i].find_last_not_of('.');
-            host_name = std::string(end == std::string_view::npos ? parts[i] : parts[i].substr(0, end + 1));
+            host_name = cp437_name_to_host(end == std::string_view::npos ? parts[i] : parts[i].substr(0, end + 1));
         }
         out.comps.push_back(host_name);
-        if ((!last || names_directory) && !is_host_dir(join(d->map.host_dir, out.comps))) return path_not_found;
+        if ((!last || names_directory) && !is_host_dir(host_of(*d, out.comps))) return path_not_found;
     }
-    out.host = join(d->map.host_dir, out.comps);
+    out.host = host_of(*d, out.comps);
     if (parts.empty() && !is_host_dir(out.host)) return path_not_found;
     return ok;
 }
@@ -241,17 +292,19 @@ int resolve_directory(std::string_view path, Resolved& out) {
     return err;
 }
 
-DirEntry make_entry(const std::string& dir, const std::string& host_name, std::string dos_name) {
-    DirEntry e;
+// The entry of a host name; false when it went away since the directory
+// was read.
+// dir_fd: the directory open, or AT_FDCWD to take dir's path.
+bool make_entry(int dir_fd, const std::string& dir, const std::string& host_name, std::string dos_name,
+                DirEntry& e) {
+    e = DirEntry{};
     e.name = std::move(dos_name);
     e.host_name = host_name;
-    const std::string path = join(dir, host_name);
+    const std::string path = dir_fd == AT_FDCWD ? join(dir, host_name) : host_name;
     struct stat st;
     // Links count as what they point to; a dangling one is a system entry.
-    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) {
-        e.attr = attr_system;
-        return e;
-    }
+    if (::fstatat(dir_fd, path.c_str(), &st, 0) != 0 && ::fstatat(dir_fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     if (S_ISDIR(st.st_mode))
         e.attr = attr_directory;
     else if (S_ISREG(st.st_mode)) {
@@ -262,7 +315,7 @@ DirEntry make_entry(const std::string& dir, const std::string& host_name, std::s
     if (!(st.st_mode & S_IWUSR)) e.attr |= attr_read_only;
     if (host_name.size() > 0 && host_name[0] == '.' && host_name != "." && host_name != "..") e.attr |= attr_hidden;
     stamp_of(st.st_mtime, e.date, e.time);
-    return e;
+    return true;
 }
 
 bool mask_allows(std::uint8_t attr, std::uint8_t mask) {
@@ -279,8 +332,9 @@ std::string normalized_dir(const std::string& dir) {
 }
 
 std::string real_dir(const std::string& dir) {
-    char buf[PATH_MAX];
-    return ::realpath(dir.c_str(), buf) ? std::string(buf) : dir;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(dir, ec);
+    return ec ? dir : real.string();
 }
 
 std::string trim(std::string_view s) {
@@ -319,13 +373,14 @@ void set_critical_abort_exit_code(int code) { g_abort_code = code; }
 void reload_drive_map() {
     State s;
     s.loaded = true;
-    parse_drive_map(std::getenv("DOS_DRIVES"), s);
+    const std::string drive_map = environment_text("DOS_DRIVES");
+    parse_drive_map(drive_map.c_str(), s);
     if (std::none_of(s.drives.begin(), s.drives.end(), [](const Drive& d) { return d.mapped; })) {
         s.drives[2].mapped = true;
         s.drives[2].map.host_dir = "/";
     }
-    char buf[PATH_MAX];
-    const std::string cwd = ::getcwd(buf, sizeof buf) ? buf : "";
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
     int best = -1;
     std::size_t best_len = 0;
     std::string best_root;
@@ -354,6 +409,9 @@ void reload_drive_map() {
         s.current = static_cast<int>(std::find_if(s.drives.begin(), s.drives.end(), [](const Drive& d) { return d.mapped; }) -
                                      s.drives.begin());
     }
+    // Joins are the program's own; they stay with drives that stay mapped.
+    for (std::size_t i = 0; i < s.drives.size(); ++i)
+        if (s.drives[i].mapped) s.drives[i].joins = raw_state().drives[i].joins;
     raw_state() = std::move(s);
 }
 
@@ -369,7 +427,7 @@ int current_drive() { return state().current; }
 int set_current_drive(int drive) {
     Drive* d = mapped_drive(drive);
     if (!d) return invalid_drive;
-    if (is_host_dir(d->map.host_dir) && ::chdir(join(d->map.host_dir, d->cwd).c_str()) != 0) {
+    if (is_host_dir(d->map.host_dir) && ::chdir(host_of(*d, d->cwd).c_str()) != 0) {
         // Its current directory went away: DOS would be back at the root.
         d->cwd.clear();
         if (::chdir(d->map.host_dir.c_str()) != 0) return invalid_drive;
@@ -432,16 +490,18 @@ std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_r
     Names names;
     if (read_names(host_dir, names) != ok) return out;
     if (!is_root) {
-        out.push_back(make_entry(host_dir, ".", "."));
-        out.push_back(make_entry(host_dir, "..", ".."));
+        names.host.insert(names.host.begin(), {".", ".."});
+        names.dos.insert(names.dos.begin(), {".", ".."});
     }
-    for (std::size_t i = 0; i < names.host.size(); ++i) out.push_back(make_entry(host_dir, names.host[i], names.dos[i]));
+    DirEntry e;
+    for (std::size_t i = 0; i < names.host.size(); ++i)
+        if (make_entry(AT_FDCWD, host_dir, names.host[i], names.dos[i], e)) out.push_back(e);
     return out;
 }
 
 int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
-    fd.matches.clear();
-    fd.next = 0;
+    fd = FindData{};
+    fd.mask = attr_mask;
     std::size_t cut = pattern.size();
     while (cut > 0 && !is_separator(pattern[cut - 1]) && !(cut == 2 && pattern[1] == ':')) --cut;
     const std::string_view name = pattern.substr(cut);
@@ -452,11 +512,11 @@ int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
         if (err != ok) return err;
         const Drive& d = state().drives[static_cast<std::size_t>(r.drive)];
         const bool is_root = r.comps.empty();
-        if ((attr_mask & attr_volume_label) && is_root && !d.map.label.empty() && wildcard_match(name, d.map.label)) {
-            DirEntry label = make_entry(r.host, ".", d.map.label);
-            label.host_name.clear();
-            label.attr = attr_volume_label;
-            fd.matches.push_back(std::move(label));
+        fd.host_dir = r.host;
+        const std::string label = host_name_to_cp437(d.map.label);
+        if ((attr_mask & attr_volume_label) && is_root && !label.empty() && wildcard_match(name, label)) {
+            fd.label_pending = true;
+            fd.label = label;
         }
         // A search for the label alone gives nothing else.
         if (attr_mask != attr_volume_label && !name.empty()) {
@@ -467,23 +527,42 @@ int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
                 names.host.insert(names.host.begin(), {".", ".."});
                 names.dos.insert(names.dos.begin(), {".", ".."});
             }
-            for (std::size_t i = 0; i < names.host.size(); ++i) {
-                if (!wildcard_match(name, names.dos[i])) continue;
-                DirEntry e = make_entry(r.host, names.host[i], names.dos[i]);
-                if (mask_allows(e.attr, attr_mask)) fd.matches.push_back(std::move(e));
+            for (std::size_t i = 0; i < names.host.size(); ++i)
+                if (wildcard_match(name, names.dos[i]))
+                    fd.names.push_back({std::move(names.host[i]), std::move(names.dos[i])});
+            // Entries are looked at relative to the directory, not by path.
+            if (!fd.names.empty()) {
+                const int dir = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (dir >= 0) fd.dir = std::make_shared<const FindData::OpenDirectory>(dir);
             }
         }
     } catch (const std::bad_alloc&) {
-        fd.matches.clear();
+        fd = FindData{};
         return not_enough_memory;
     }
     return find_next(fd);
 }
 
 int find_next(FindData& fd) {
-    if (fd.next >= fd.matches.size()) return no_more_files;
-    fd.entry = fd.matches[fd.next++];
-    return ok;
+    if (fd.label_pending) {
+        fd.label_pending = false;
+        fd.entry = DirEntry{};
+        fd.entry.name = fd.label;
+        fd.entry.attr = attr_volume_label;
+        std::uint16_t date = 0, time = 0;
+        struct stat st;
+        if (::stat(fd.host_dir.c_str(), &st) == 0) stamp_of(st.st_mtime, date, time);
+        fd.entry.date = date;
+        fd.entry.time = time;
+        return ok;
+    }
+    while (fd.next < fd.names.size()) {
+        FindData::Name& n = fd.names[fd.next++];
+        const int dir = fd.dir ? fd.dir->fd : AT_FDCWD;
+        if (make_entry(dir, fd.host_dir, n.host, std::move(n.dos), fd.entry) && mask_allows(fd.entry.attr, fd.mask))
+            return ok;
+    }
+    return no_more_files;
 }
 
 int disk_free(int drive, std::uint64_t& free_bytes) {
@@ -491,7 +570,7 @@ int disk_free(int drive, std::uint64_t& free_bytes) {
     if (!d) return invalid_drive;
     if (!wait_until_ready(drive, *d)) return invalid_drive;
     struct statvfs vfs;
-    if (::statvfs(join(d->map.host_dir, d->cwd).c_str(), &vfs) != 0 && ::statvfs(d->map.host_dir.c_str(), &vfs) != 0)
+    if (::statvfs(host_of(*d, d->cwd).c_str(), &vfs) != 0 && ::statvfs(d->map.host_dir.c_str(), &vfs) != 0)
         return invalid_drive;
     free_bytes = static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
     return ok;
@@ -502,7 +581,7 @@ int volume_label(int drive, std::string& label) {
     if (!d) return invalid_drive;
     if (!wait_until_ready(drive, *d)) return invalid_drive;
     if (d->map.label.empty()) return no_more_files;
-    label = d->map.label;
+    label = host_name_to_cp437(d->map.label);
     return ok;
 }
 
@@ -545,17 +624,87 @@ int file_size(std::string_view dos_path, std::uint64_t& size) {
     return ok;
 }
 
-int rename_file(std::string_view from, std::string_view to) {
-    Resolved src, dst;
+namespace {
+
+// Source and target of a rename on one drive; the target may be new.
+int resolve_rename(std::string_view from, std::string_view to, Resolved& src, Resolved& dst) {
     int err = resolve(from, Resolve::existing, src);
     if (err != ok) return err;
     err = resolve(to, Resolve::parent_exists, dst);
     if (err != ok) return err;
-    if (src.drive != dst.drive) return not_same_device;
+    return src.drive == dst.drive ? ok : not_same_device;
+}
+
+}  // namespace
+
+int rename_file(std::string_view from, std::string_view to) {
+    Resolved src, dst;
+    const int err = resolve_rename(from, to, src, dst);
+    if (err != ok) return err;
     if (src.host == dst.host) return ok;
     struct stat st;
     if (::lstat(dst.host.c_str(), &st) == 0) return access_denied;
     return ::rename(src.host.c_str(), dst.host.c_str()) == 0 ? ok : error_of_errno(errno);
+}
+
+int replace_file(std::string_view from, std::string_view to) {
+    Resolved src, dst;
+    const int err = resolve_rename(from, to, src, dst);
+    if (err != ok) return err;
+    if (src.host == dst.host) return ok;
+    if (is_host_dir(dst.host)) return access_denied;
+    return ::rename(src.host.c_str(), dst.host.c_str()) == 0 ? ok : error_of_errno(errno);
+}
+
+std::FILE* create_temporary_file(std::string_view dos_directory, std::string& dos_path, int& error) {
+    Resolved r;
+    error = resolve_directory(dos_directory, r);
+    if (error != ok) return nullptr;
+    // Letters and digits only, so the name is its own 8.3 name.
+    std::string host = join(r.host, "~TXXXXXX");
+    const int fd = ::mkstemp(host.data());
+    if (fd < 0) {
+        error = error_of_errno(errno);
+        return nullptr;
+    }
+    // mkstemp makes the file private; a created file gets the usual mode.
+    const ::mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        error = error_of_errno(errno);
+        ::close(fd);
+        ::unlink(host.c_str());
+        return nullptr;
+    }
+    std::string dir(dos_directory);
+    if (!dir.empty() && !is_separator(dir.back()) && dir.back() != ':') dir += '\\';
+    dos_path = dir + host.substr(host.size() - 8);
+    return f;
+}
+
+int join_directory(std::string_view dos_path, std::string host_dir) {
+    int drive = drive_prefix(dos_path);
+    if (drive < 0) drive = state().current;
+    Drive* d = mapped_drive(drive);
+    if (!d) return invalid_drive;
+    std::vector<std::string> comps;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= dos_path.size(); ++i)
+        if (i == dos_path.size() || is_separator(dos_path[i])) {
+            if (i > start) comps.push_back(upper_case(dos_path.substr(start, i - start)));
+            start = i + 1;
+        }
+    if (comps.empty()) return path_not_found;
+    host_dir = normalized_dir(host_dir);
+    for (Join& j : d->joins)
+        if (j.comps == comps) {
+            j.host = std::move(host_dir);
+            return ok;
+        }
+    d->joins.push_back({std::move(comps), std::move(host_dir)});
+    return ok;
 }
 
 }  // namespace platform::dos

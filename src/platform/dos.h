@@ -5,8 +5,12 @@
 // find-first/find-next with attribute masks and DOS wildcards, packed
 // stamps, 64-bit sizes, free space, volume labels and DOS error numbers.
 // Drives are numbered 0 = A: ... 25 = Z:.
+// Names on the DOS side are code page 437 text; host names are UTF-8. Names
+// found on the host are shown in code page 437, and a name typed in code page
+// 437 is looked up, or created, as its UTF-8 host name.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +24,17 @@ enum Error : int {
     too_many_open_files = 4,
     access_denied = 5,
     not_enough_memory = 8,
+    invalid_format = 11,
     invalid_drive = 15,
     not_same_device = 17,
     no_more_files = 18,
 };
 
-// Critical error code of a drive that is not ready.
-constexpr int critical_drive_not_ready = 2;
+// Critical error codes, as a critical-error handler receives them.
+enum CriticalError : int {
+    critical_drive_not_ready = 2,
+    critical_general_failure = 12,
+};
 
 enum Attribute : std::uint8_t {
     attr_read_only = 0x01,
@@ -111,7 +119,7 @@ int full_path(std::string_view dos_path, std::string& out);
 
 // One directory entry as DOS shows it.
 struct DirEntry {
-    std::string name;       // 8.3 name, upper case ("." and ".." as they are)
+    std::string name;       // 8.3 name in code page 437, upper case ("." and ".." as they are)
     std::string host_name;  // name on the host (empty for the volume label)
     std::uint8_t attr = 0;
     std::uint16_t time = 0;  // packed DOS time
@@ -119,12 +127,24 @@ struct DirEntry {
     std::uint64_t size = 0;
 };
 
-// The state of a search (the DTA).
+// The state of a search (the DTA). The directory is read once by find_first;
+// each entry is examined (one stat) only when find_next reaches it, so a
+// search that stops at its first match costs one look at the host.
 struct FindData {
     DirEntry entry;  // the entry found last
     // private to the search
-    std::vector<DirEntry> matches;
+    struct Name {
+        std::string host;
+        std::string dos;
+    };
+    std::string host_dir;
+    struct OpenDirectory;
+    std::shared_ptr<const OpenDirectory> dir;  // open while the search lasts
+    std::vector<Name> names;  // the names that match the pattern, in DOS order
     std::size_t next = 0;
+    std::uint8_t mask = 0;
+    bool label_pending = false;
+    std::string label;
 };
 // 0 with fd.entry filled, or file_not_found / path_not_found / no_more_files /
 // invalid_drive. The pattern may hold a drive and a path; its last component
@@ -137,9 +157,10 @@ int find_next(FindData& fd);
 // (".", "..", then by host name); host_dir is a host path.
 std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root);
 // 8.3 alias rules for the names of one directory: the result is parallel to
-// host_names (any order in; aliases are given in byte order of the names).
+// host_names (UTF-8, any order in; aliases are given in byte order of the
+// names) and in code page 437, where bytes 80h-FFh are name characters.
 std::vector<std::string> short_names(const std::vector<std::string>& host_names);
-// The name already is a valid 8.3 name (either case).
+// The code page 437 name already is a valid 8.3 name (either case).
 bool is_short_name(std::string_view name);
 // ASCII upper case, as DOS folds names.
 std::string upper_case(std::string_view text);
@@ -150,12 +171,14 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 std::uint16_t pack_date(int year, int month, int day);
 std::uint16_t pack_time(int hour, int minute, int second);
 void stamp_of(std::int64_t unix_time, std::uint16_t& date, std::uint16_t& time);
+// The date and time now, packed.
+void stamp_now(std::uint16_t& date, std::uint16_t& time);
 
 // Bytes the user may still write on the drive (on the file system of its
 // current directory). 0, invalid_drive or the not-ready path through the
 // critical-error handler.
 int disk_free(int drive, std::uint64_t& free_bytes);
-// The volume label, or no_more_files when the drive has none.
+// The volume label (code page 437), or no_more_files when the drive has none.
 int volume_label(int drive, std::string& label);
 
 // File operations on DOS paths.
@@ -176,5 +199,19 @@ int file_size(std::string_view dos_path, std::uint64_t& size);
 // not_same_device); an existing target is access_denied, a missing source
 // file_not_found.
 int rename_file(std::string_view from, std::string_view to);
+// Renames a file over an existing one in one step, so that the target is
+// either the old file or the new one, never a part. An existing directory
+// as target is access_denied.
+int replace_file(std::string_view from, std::string_view to);
+// Creates a new file of a unique name in an existing directory (DOS's
+// "create temporary file"), open for writing; dos_path receives its full
+// DOS path. nullptr with error set as open_file does.
+std::FILE* create_temporary_file(std::string_view dos_directory, std::string& dos_path, int& error);
+
+// Joins a host directory into a drive's tree at a DOS path (as DOS's JOIN
+// does): "C:\LOTTO" then names host_dir and everything below it, whatever
+// the drive's own directory holds. Joining again replaces the host
+// directory. 0, invalid_drive, or path_not_found for a root or an empty path.
+int join_directory(std::string_view dos_path, std::string host_dir);
 
 }  // namespace platform::dos

@@ -7,17 +7,19 @@
 #include <numeric>
 #include <set>
 
+#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 
 namespace platform::dos {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Characters DOS accepts in a file name besides letters and digits.
+// Characters DOS accepts in a file name besides letters and digits; every
+// byte from 80h up is a name character too.
 bool dos_name_char(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
     static constexpr std::string_view extra = "!#$%&'()-@^_`{}~";
     return extra.find(c) != std::string_view::npos;
 }
@@ -26,20 +28,12 @@ bool valid_part(std::string_view part, std::size_t max) {
     return !part.empty() && part.size() <= max && std::all_of(part.begin(), part.end(), dos_name_char);
 }
 
-// Upper-cased, blanks dropped, anything DOS does not allow as '_' (one '_'
-// per UTF-8 character, so a multi-byte letter does not become several).
+// Upper-cased, blanks dropped, anything DOS does not allow as '_'.
 std::string alias_part(std::string_view part) {
     std::string out;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const char c = part[i];
+    for (const char c : part) {
         if (c == ' ') continue;
-        if (dos_name_char(c)) {
-            out += upper(c);
-            continue;
-        }
-        out += '_';
-        if (static_cast<unsigned char>(c) >= 0xC0)
-            while (i + 1 < part.size() && (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80) ++i;
+        out += dos_name_char(c) ? ascii_upper(c) : '_';
     }
     return out;
 }
@@ -59,7 +53,7 @@ std::array<char, 11> fields(std::string_view text) {
                 std::fill(f.begin() + static_cast<long>(at + i), f.begin() + static_cast<long>(at + width), '?');
                 return;
             }
-            f[at + i] = upper(part[i]);
+            f[at + i] = ascii_upper(part[i]);
         }
     };
     const auto dot = text.find('.');
@@ -76,24 +70,24 @@ bool is_short_name(std::string_view name) {
     return valid_part(name.substr(0, dot), 8) && valid_part(name.substr(dot + 1), 3);
 }
 
-std::string upper_case(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), upper);
-    return out;
-}
+std::string upper_case(std::string_view text) { return ascii_upper(text); }
 
 std::vector<std::string> short_names(const std::vector<std::string>& host_names) {
     std::vector<std::size_t> order(host_names.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
 
+    // The rules work on the names as code page 437 shows them.
+    std::vector<std::string> shown(host_names.size());
+    std::transform(host_names.begin(), host_names.end(), shown.begin(), host_name_to_cp437);
+
     std::vector<std::string> out(host_names.size());
     std::set<std::string> taken;
     std::vector<std::size_t> need_alias;
     // Real 8.3 names first, so that no alias can take one of them.
     for (std::size_t i : order) {
-        if (is_short_name(host_names[i])) {
-            std::string name = upper_case(host_names[i]);
+        if (is_short_name(shown[i])) {
+            std::string name = upper_case(shown[i]);
             if (taken.insert(name).second) {
                 out[i] = std::move(name);
                 continue;
@@ -105,7 +99,7 @@ std::vector<std::string> short_names(const std::vector<std::string>& host_names)
     // names does not retry every taken number for each one.
     std::map<std::string, unsigned> next_number;
     for (std::size_t i : need_alias) {
-        std::string_view host = host_names[i];
+        std::string_view host = shown[i];
         host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
         const auto first_dot = host.find('.');
         const auto last_dot = host.rfind('.');
@@ -145,6 +139,10 @@ std::uint16_t pack_date(int year, int month, int day) {
 
 std::uint16_t pack_time(int hour, int minute, int second) {
     return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+void stamp_now(std::uint16_t& date, std::uint16_t& time) {
+    stamp_of(static_cast<std::int64_t>(std::time(nullptr)), date, time);
 }
 
 void stamp_of(std::int64_t unix_time, std::uint16_t& date, std::uint16_t& time) {

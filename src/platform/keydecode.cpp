@@ -15,7 +15,7 @@ struct NamedKey {
 constexpr NamedKey named_keys[] = {
     {"KEY_BACKSPACE", keys::backspace},
     {"KEY_ENTER", keys::enter},
-    {"KEY_BTAB", 0x0F00},
+    {"KEY_BTAB", keys::shift_tab},
     {"KEY_F(1)", keys::f1},
     {"KEY_F(2)", keys::f2},
     {"KEY_F(3)", keys::f3},
@@ -26,8 +26,8 @@ constexpr NamedKey named_keys[] = {
     {"KEY_F(8)", keys::f8},
     {"KEY_F(9)", keys::f9},
     {"KEY_F(10)", keys::f10},
-    {"KEY_F(11)", 0x8500},
-    {"KEY_F(12)", 0x8600},
+    {"KEY_F(11)", keys::f11},
+    {"KEY_F(12)", keys::f12},
     {"KEY_HOME", keys::home},
     {"KEY_SHOME", keys::home},
     {"KEY_A1", keys::home},
@@ -38,7 +38,7 @@ constexpr NamedKey named_keys[] = {
     {"KEY_A3", keys::pgup},
     {"KEY_LEFT", keys::left},
     {"KEY_SLEFT", keys::left},
-    {"KEY_B2", 0x4C00},
+    {"KEY_B2", keys::keypad_centre},
     {"KEY_RIGHT", keys::right},
     {"KEY_SRIGHT", keys::right},
     {"KEY_END", keys::end},
@@ -58,11 +58,11 @@ constexpr NamedKey named_keys[] = {
     {"kUP5", keys::ctrl_up},
     {"kDN5", keys::ctrl_down},
     {"kDC5", keys::ctrl_del},
-    {"kIC5", 0x9200},
-    {"kHOM5", 0x7700},
-    {"kEND5", 0x7500},
-    {"kPRV5", 0x8400},
-    {"kNXT5", 0x7600},
+    {"kIC5", keys::ctrl_ins},
+    {"kHOM5", keys::ctrl_home},
+    {"kEND5", keys::ctrl_end},
+    {"kPRV5", keys::ctrl_pgup},
+    {"kNXT5", keys::ctrl_pgdn},
 };
 
 constexpr char32_t esc_char = 27;
@@ -77,8 +77,7 @@ std::uint16_t pc_code_for_key_name(std::string_view name) {
 }
 
 std::uint16_t pc_code_for_character(char32_t c) {
-    // Ctrl+@ (NUL) is the PC's 0300h; a plain 0 would read as "no key".
-    if (c == 0) return 0x0300;
+    if (c == 0) return keys::ctrl_at;
     // Terminals send DEL for the Backspace key.
     if (c == del_char) return keys::backspace;
     if (c < 0x20) return static_cast<std::uint16_t>(c);

@@ -25,12 +25,12 @@ constexpr Input key(std::uint16_t code) { return {Input::Kind::key, 0, code}; }
 
 // The PC code of a function key known to the terminal library by name
 // ("KEY_UP", "KEY_F(1)", "kUP5", ...); 0 when it has none.
-std::uint16_t pc_code_for_key_name(std::string_view name);
+[[nodiscard]] std::uint16_t pc_code_for_key_name(std::string_view name);
 
 // The PC code a typed character gives: control characters their own code,
 // Backspace (DEL) 8, others their code page 437 byte; 0 when the character
 // has no such byte and is dropped.
-std::uint16_t pc_code_for_character(char32_t c);
+[[nodiscard]] std::uint16_t pc_code_for_character(char32_t c);
 
 // Folds a stream of inputs into PC codes. An Esc waits for the next input:
 // a letter makes it Alt+letter, nothing makes it a lone Esc, anything else
@@ -38,8 +38,8 @@ std::uint16_t pc_code_for_character(char32_t c);
 struct Decoder {
     void feed(Input in);
     // An Esc waits for the input that follows it (feed nothing() to end it).
-    bool wants_more() const { return esc_pending; }
-    bool has_code() const { return !codes.empty(); }
+    [[nodiscard]] bool wants_more() const { return esc_pending; }
+    [[nodiscard]] bool has_code() const { return !codes.empty(); }
     std::uint16_t pop();
 
     bool esc_pending = false;

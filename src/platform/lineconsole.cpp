@@ -1,8 +1,8 @@
 #include "platform/lineconsole.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/environment.h"
+#include "platform/screen.h"
 
 namespace platform::lineconsole {
 namespace {
@@ -34,9 +36,12 @@ bool mono_at_start = true;
 Attr attr;
 std::vector<Cell> line;
 int col = 1;
+bool line_break = true;
+int first_write_error = 0;
 
-// PC colour order to ANSI colour order.
-constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+void note_write(bool written) {
+    if (!written && first_write_error == 0) first_write_error = errno ? errno : EIO;
+}
 
 std::string sgr(const Attr& a) {
     if (current_style == Style::plain) return {};
@@ -44,9 +49,9 @@ std::string sgr(const Attr& a) {
     std::string s = "\x1b[0";
     if (!a.fg_default) {
         int base = a.fg >= 8 ? 90 : 30;
-        s += ';' + std::to_string(base + ansi_colour[a.fg & 7]);
+        s += ';' + std::to_string(base + ansi_of_pc_colour[a.fg & 7]);
     }
-    if (a.bg >= 0) s += ';' + std::to_string(40 + ansi_colour[a.bg & 7]);
+    if (a.bg >= 0) s += ';' + std::to_string(40 + ansi_of_pc_colour[a.bg & 7]);
     if (a.blink) s += ";5";
     return s + 'm';
 }
@@ -64,7 +69,7 @@ void send_line() {
         text += cp437_to_utf8(c.ch);
     }
     if (!(sent == Attr{})) text += sgr(Attr{});
-    std::fwrite(text.data(), 1, text.size(), out);
+    note_write(std::fwrite(text.data(), 1, text.size(), out) == text.size());
     line.clear();
 }
 
@@ -85,11 +90,11 @@ void start(std::FILE* stream) {
     attr = Attr{};
     line.clear();
     col = 1;
-    const char* term = std::getenv("TERM");
-    const char* no_colour = std::getenv("NO_COLOR");
-    if (!is_terminal(::fileno(out)) || (term && std::strcmp(term, "dumb") == 0))
+    line_break = true;
+    first_write_error = 0;
+    if (!is_terminal(::fileno(out)) || environment_text("TERM") == "dumb")
         current_style = Style::plain;
-    else if (no_colour && *no_colour)
+    else if (!environment_text("NO_COLOR").empty())
         current_style = Style::blink_only;
     else
         current_style = Style::colour;
@@ -104,10 +109,10 @@ int rows() {
     struct winsize ws {};
     if (is_terminal(::fileno(out)) && ::ioctl(::fileno(out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0)
         return ws.ws_row;
-    if (const char* lines = std::getenv("LINES")) {
+    if (const auto lines = environment_variable("LINES")) {
         char* end = nullptr;
-        long n = std::strtol(lines, &end, 10);
-        if (end != lines && *end == '\0' && n > 0 && n < 10000) return static_cast<int>(n);
+        long n = std::strtol(lines->c_str(), &end, 10);
+        if (end != lines->c_str() && *end == '\0' && n > 0 && n < 10000) return static_cast<int>(n);
     }
     return 25;
 }
@@ -124,9 +129,11 @@ void restore_attribute() { attr = Attr{}; }
 
 void end_line() {
     send_line();
-    std::fputc('\n', out);
+    note_write(std::fputc('\n', out) != EOF);
     col = 1;
 }
+
+void set_line_break(bool on) { line_break = on; }
 
 void write_char(unsigned char byte) {
     if (byte == '\r') {
@@ -139,7 +146,7 @@ void write_char(unsigned char byte) {
         col = keep;
         return;
     }
-    if (col > screen_columns) end_line();
+    if (line_break && col > screen_columns) end_line();
     std::size_t at = static_cast<std::size_t>(col - 1);
     while (line.size() < at) line.push_back(Cell{' ', attr});
     if (at < line.size())
@@ -157,7 +164,7 @@ int column() { return col; }
 
 void move_to_column(int c) {
     if (c < 1) c = 1;
-    if (c > screen_columns) c = screen_columns;
+    if (line_break && c > screen_columns) c = screen_columns;
     col = c;
 }
 
@@ -168,8 +175,10 @@ void clear_to_end_of_line() {
 
 void finish() {
     if (!line.empty()) send_line();
-    std::fflush(out);
+    note_write(std::fflush(out) == 0);
 }
+
+int write_error() { return first_write_error; }
 
 bool can_pause() { return is_terminal(STDIN_FILENO) && is_terminal(::fileno(out)); }
 

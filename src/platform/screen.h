@@ -20,9 +20,14 @@ struct Cell {
 
 // The attribute byte of a background and foreground colour (PC colour
 // numbers): background x 16 + foreground; bit 3 of the background is blink.
-constexpr std::uint8_t attribute(int background, int foreground) {
+[[nodiscard]] constexpr std::uint8_t attribute(int background, int foreground) {
     return static_cast<std::uint8_t>((background & 15) * 16 + (foreground & 15));
 }
+
+// The ANSI colour number (0-7) of each PC colour 0-7: the PC orders the bits
+// blue, green, red; ANSI red, green, blue. Bright PC colours (8-15) are their
+// dark twin's number made bright.
+constexpr std::uint8_t ansi_of_pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // A rectangle of screen cells, 1-based and inclusive.
 struct Rect {
@@ -32,6 +37,7 @@ struct Rect {
 };
 
 // Start scan line and end scan line; bit 5 of the start line hides it.
+constexpr std::uint8_t cursor_hidden_bit = 0x20;
 struct CursorShape {
     std::uint8_t start = 6;
     std::uint8_t end = 7;
@@ -48,8 +54,8 @@ enum VideoMode : int {
 };
 
 // The whole screen, row by row; index (row - 1) * 80 + (col - 1).
-Cell* screen_cells();
-Cell cell_at(int col, int row);
+[[nodiscard]] Cell* screen_cells();
+[[nodiscard]] Cell cell_at(int col, int row);
 void set_cell(int col, int row, Cell c);
 // Direct write of one attribute byte in screen memory (recolouring in place).
 void set_attr_at(int col, int row, std::uint8_t attr);
@@ -57,13 +63,13 @@ void set_attr_at(int col, int row, std::uint8_t attr);
 // --- conio-style console state -------------------------------------------
 // The clip rectangle: output and cursor positioning stay inside it.
 void set_clip(int left, int top, int right, int bottom);
-Rect clip();
+[[nodiscard]] Rect clip();
 // Cursor relative to the clip rectangle; a position outside it is ignored.
 void goto_xy(int col, int row);
-int where_x();
-int where_y();
+[[nodiscard]] int where_x();
+[[nodiscard]] int where_y();
 void set_attr(std::uint8_t attr);
-std::uint8_t current_attr();
+[[nodiscard]] std::uint8_t current_attr();
 
 // Writes at the cursor with the current attribute and advances it. At the
 // right edge output goes on at the left of the next row; below the bottom row
@@ -83,12 +89,12 @@ void scroll_up(Rect r, int lines, std::uint8_t attr);
 void scroll_down(Rect r, int lines, std::uint8_t attr);
 // Function 09h: write character and attribute at the cursor without moving it.
 void write_char_attr_at_cursor(std::uint8_t ch, std::uint8_t attr);
-CursorShape cursor_shape();
+[[nodiscard]] CursorShape cursor_shape();
 void set_cursor_shape(CursorShape shape);
 // Absolute screen position of the cursor.
-int cursor_screen_col();
-int cursor_screen_row();
-int video_mode();
+[[nodiscard]] int cursor_screen_col();
+[[nodiscard]] int cursor_screen_row();
+[[nodiscard]] int video_mode();
 
 // --- rectangle transfers (gettext / puttext / movetext) --------------------
 // Copies a screen rectangle to buf, cells row by row (width * height cells).

@@ -58,8 +58,8 @@ struct ExtraSequence {
 };
 constexpr ExtraSequence extra_sequences[] = {
     {"\033[1;5A", keys::ctrl_up},  {"\033[1;5B", keys::ctrl_down}, {"\033[1;5C", keys::ctrl_right},
-    {"\033[1;5D", keys::ctrl_left}, {"\033[3;5~", keys::ctrl_del}, {"\033[1;5H", 0x7700},
-    {"\033[1;5F", 0x7500},          {"\033[5;5~", 0x8400},         {"\033[6;5~", 0x7600},
+    {"\033[1;5D", keys::ctrl_left}, {"\033[3;5~", keys::ctrl_del}, {"\033[1;5H", keys::ctrl_home},
+    {"\033[1;5F", keys::ctrl_end},  {"\033[5;5~", keys::ctrl_pgup}, {"\033[6;5~", keys::ctrl_pgdn},
     {"\033[1~", keys::home},        {"\033[4~", keys::end},        {"\033[H", keys::home},
     {"\033[F", keys::end},          {"\033OH", keys::home},        {"\033OF", keys::end},
     {"\033OP", keys::f1},           {"\033OQ", keys::f2},          {"\033OR", keys::f3},

@@ -3,10 +3,6 @@
 namespace platform::terminal {
 namespace {
 
-// PC colour order is blue, green, red in bits 0-2; the terminal's is red,
-// green, blue.
-constexpr short ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Rough grey levels of PC colours 0-7, to tell which of foreground and
 // background is the light one on a monochrome terminal.
 constexpr int grey_of_pc[8] = {0, 11, 59, 70, 30, 41, 89, 100};
@@ -23,7 +19,7 @@ int colour_depth(bool has_colours, int colours, int colour_pairs, bool no_color)
 int pairs_used(int depth) { return depth == 16 ? 8 * 16 : depth == 8 ? 8 * 8 : 1; }
 
 short terminal_colour(int pc_colour, int depth) {
-    short c = ansi_of_pc[pc_colour & 7];
+    auto c = static_cast<short>(ansi_of_pc_colour[pc_colour & 7]);
     if (depth == 16 && (pc_colour & 8)) c = static_cast<short>(c + 8);
     return c;
 }
@@ -34,7 +30,7 @@ CellLook look_for_attr(std::uint8_t attr, int depth) {
     CellLook look;
     look.blink = (attr & 0x80) != 0;
     if (depth == 16) {
-        look.pair = static_cast<short>(bg * 16 + fg);
+        look.pair = attribute(bg, fg);  // the attribute without its blink bit
     } else {
         look.bold = (fg & 8) != 0;
         if (depth == 8)
@@ -55,7 +51,7 @@ DisplayMode mode_for(int lines, int cols, int depth) {
 }
 
 CursorLook cursor_look(CursorShape shape) {
-    if (shape.start & 0x20) return CursorLook::hidden;
+    if (shape.start & cursor_hidden_bit) return CursorLook::hidden;
     // Normal is the bottom two scan lines (6-7, or 11-12 in mode 7); taller
     // shapes, and the wrapped kind whose start is below its end, are large.
     if (shape.start > shape.end || shape.end - shape.start >= 2) return CursorLook::large;

@@ -151,7 +151,8 @@ void TextFile::close() {
     pos_ = len_ = 0;
     size_ = 0;
     text_start_ = 0;
-    after_cr_ = at_eof_ = failed_ = false;
+    byte_before_ = 0;
+    at_eof_ = failed_ = false;
 }
 
 OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decision,
@@ -199,6 +200,7 @@ OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decisio
                                    static_cast<std::uint64_t>(st.st_ino), size_, modified_ns};
     }
     charset_ = decision.charset;
+    passed_below_ = charset_ == Charset::utf8 ? 0x80 : 0x100;
     if (charset_ == Charset::utf8 && bom) {
         text_start_ = 3;
         pos_ = 3;
@@ -209,12 +211,14 @@ OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decisio
 bool TextFile::load_at(std::uint64_t offset) {
     base_ = offset;
     pos_ = len_ = 0;
+    byte_before_ = 0;
     at_eof_ = failed_ = false;
     return refill();
 }
 
 bool TextFile::refill() {
     if (pos_ > 0) {
+        byte_before_ = buffer_[pos_ - 1];
         std::memmove(buffer_.get(), buffer_.get() + pos_, len_ - pos_);
         base_ += pos_;
         len_ -= pos_;
@@ -248,15 +252,12 @@ int TextFile::next_slow() {
         if (pos_ >= len_) return end_of_text;
         const unsigned char b = buffer_[pos_];
         if (b == '\n') {
+            const bool pair = follows_cr();
             ++pos_;
-            if (after_cr_) {
-                after_cr_ = false;
-                continue;
-            }
+            if (pair) continue;
             return '\r';
         }
-        after_cr_ = b == '\r';
-        if (b < 0x80 || charset_ == Charset::cp437) {
+        if (b < passed_below_) {
             ++pos_;
             return b;
         }
@@ -274,26 +275,20 @@ int TextFile::next_slow() {
 bool TextFile::seek(std::uint64_t offset) {
     if (fd_ < 0) return false;
     if (offset < text_start_) offset = text_start_;
-    // The byte before decides whether a line feed here ends a CR LF pair.
+    // The byte before decides whether a line feed here ends a CR LF pair,
+    // so it is read along.
     if (offset > base_ && offset <= base_ + len_) {
         pos_ = static_cast<std::size_t>(offset - base_);
-        after_cr_ = buffer_[pos_ - 1] == '\r';
         failed_ = false;
         return true;
     }
-    if (offset == 0) {
-        if (!load_at(0)) return false;
-        after_cr_ = false;
-        return true;
-    }
+    if (offset == 0) return load_at(0);
     if (!load_at(offset - 1)) return false;
     if (len_ == 0) {
         // At or past the end: nothing before to look at, nothing to read.
         base_ = offset;
-        after_cr_ = false;
         return true;
     }
-    after_cr_ = buffer_[0] == '\r';
     pos_ = 1;
     return true;
 }

@@ -88,9 +88,8 @@ public:
     int next() {
         if (pos_ < len_) {
             const unsigned char b = buffer_[pos_];
-            if (b != '\n' && (b < 0x80 || charset_ == Charset::cp437)) {
+            if (b != '\n' && b < passed_below_) {
                 ++pos_;
-                after_cr_ = b == '\r';
                 return b;
             }
         }
@@ -110,6 +109,8 @@ private:
     int next_slow();
     bool refill();
     bool load_at(std::uint64_t offset);
+    // The raw byte before the next one is a carriage return.
+    [[nodiscard]] bool follows_cr() const { return (pos_ > 0 ? buffer_[pos_ - 1] : byte_before_) == '\r'; }
 
     int fd_ = -1;
     std::unique_ptr<unsigned char[]> buffer_;
@@ -119,7 +120,10 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t text_start_ = 0;  // 3 after a byte order mark, else 0
     Charset charset_ = Charset::cp437;
-    bool after_cr_ = false;
+    // Bytes below this are passed on as they are (all of them in code page
+    // 437, ASCII in UTF-8); line feeds never.
+    unsigned passed_below_ = 0x100;
+    unsigned char byte_before_ = 0;  // the raw byte before buffer_[0]
     bool at_eof_ = false;
     bool failed_ = false;
 };

@@ -65,27 +65,20 @@ private:
     }
 };
 
-std::int32_t stream_position() {
-    long p = std::ftell(document_stream);
-    return p < 0 ? 0 : static_cast<std::int32_t>(p);
-}
+std::int32_t stream_position() { return engine::document_position(); }
 
-bool seek_stream(std::int32_t offset) {
-    return document_stream && std::fseek(document_stream, offset, SEEK_SET) == 0;
-}
+bool seek_stream(std::int32_t offset) { return engine::seek_document(offset); }
 
 bool refuse_file_output() {
-    if (engine::settings.output_port != 2) return false;
+    if (!engine::output_to_files()) return false;
     show_error(port_is_file);
     return true;
 }
 
-// Opens shell::document_name as the document stream; false after "Can't
-// find file".
+// Opens engine::document_name as the document; false after "Can't find
+// file".
 bool open_browsed_file() {
-    engine::close_document();
-    document_stream = open_for_reading(document_name);
-    if (document_stream) return true;
+    if (engine::open_document_file()) return true;
     show_error("Can't find file");
     return false;
 }
@@ -201,7 +194,7 @@ struct Browse {
         tui::close_window(static_cast<std::int16_t>(window));
         print_unformatted();
         // Quitting the print closes the document stream; the browse reads on.
-        if (!document_stream && !open_browsed_file()) return false;
+        if (!engine::document_is_open() && !open_browsed_file()) return false;
         open_window();
         return true;
     }
@@ -278,10 +271,7 @@ struct StreamCloser {
 }  // namespace
 
 void print_unformatted() {
-    const std::int32_t start = stream_position();
-    std::fseek(document_stream, 0, SEEK_END);
-    const std::int32_t length = stream_position();
-    std::fseek(document_stream, start, SEEK_SET);
+    const std::int32_t length = engine::document_size();
 
     int w = open_class_window(42, 5, 75, 8, information_colours, 2, " Printing ");
     tui::set_cursor_kind(0);

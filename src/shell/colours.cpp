@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "engine/colour_scheme.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/dialogs.h"
@@ -12,30 +13,18 @@
 
 namespace shell {
 
-engine::ColourScheme mono_scheme{};
-
 namespace {
 
-constexpr engine::ColourScheme colour_defaults = {14, 1, 14, 1, 15, 3, 15, 3, 15, 4, 12,
-                                                  4,  15, 4, 15, 4, 15, 2, 0, 2, 0, 14};
-constexpr engine::ColourScheme mono_values = {15, 0, 15, 0, 7, 0, 15, 0, 7, 0, 0,
-                                              15, 0, 15, 0, 15, 0, 15, 0, 15, 15, 15};
-
-// Illegible foregrounds per background, one bit per foreground.
-constexpr std::uint16_t bits(std::initializer_list<int> fgs) {
-    std::uint16_t b = 0;
-    for (int f : fgs) b = static_cast<std::uint16_t>(b | (1u << f));
-    return b;
-}
-constexpr std::uint16_t illegible[8] = {
-    bits({0, 1, 4, 8}), bits({1, 4, 5, 6}), bits({2, 3, 13}), bits({2, 3, 7, 13}),
-    bits({4, 6}),       bits({2, 5}),       bits({4, 5, 6}),  bits({7, 13}),
+constexpr engine::ColourScheme mono_values = {
+    {{15, 0}, {15, 0}}, {{7, 0}, {15, 0}}, {{7, 0}, {0, 15}},
+    {{0, 15}, {0, 15}}, {{0, 15}, {0, 15}}, 15, 15,
 };
 
-// Foreground index, background index of the pairs a scheme must keep.
-constexpr int required_pairs[12][2] = {{0, 1},   {2, 3},   {4, 5},   {6, 7},
-                                       {8, 9},   {10, 11}, {12, 13}, {14, 15},
-                                       {16, 17}, {18, 19}, {20, 5},  {21, 9}};
+}  // namespace
+
+engine::ColourScheme mono_scheme = mono_values;
+
+namespace {
 
 engine::ColourScheme& scheme() { return engine::settings.colour_scheme; }
 
@@ -44,55 +33,66 @@ engine::ColourScheme entry_copy{};
 
 }  // namespace
 
-int open_class_window(int left, int top, int right, int bottom, SchemeIndex colours, int style,
+const engine::WindowColours& class_colours(const engine::ColourScheme& scheme,
+                                           WindowClass colours) {
+    switch (colours) {
+    case main_colours: return scheme.main;
+    case information_colours: return scheme.information;
+    case menu_colours: return scheme.menu;
+    case warning_colours: return scheme.warning;
+    case help_colours: break;
+    }
+    return scheme.help;
+}
+
+int open_class_window(int left, int top, int right, int bottom, WindowClass colours, int style,
                       std::string_view title) {
-    const engine::ColourScheme& s = *active_scheme;
-    return open_window_or_exit(left, top, right, bottom, s[colours], s[colours + 1], style,
-                               s[colours + 2], s[colours + 3], title);
+    const engine::WindowColours& w = class_colours(*active_scheme, colours);
+    return open_window_or_exit(left, top, right, bottom, w.text.foreground, w.text.background,
+                               style, w.border.foreground, w.border.background, title);
 }
 
 std::int16_t run_class_menu(const tui::PullDownMenu& menu) {
     const engine::ColourScheme& s = *active_scheme;
-    return tui::run_menu(menu, s[menu_colours], s[menu_colours + 1], s[menu_colours + 2],
-                         s[menu_colours + 3], s[menu_highlight], 3, 2, 79);
+    return tui::run_menu(menu, s.menu.text.foreground, s.menu.text.background,
+                         s.menu.border.foreground, s.menu.border.background, s.menu_highlight, 3,
+                         2, 79);
 }
 
-void set_default_colours() { scheme() = colour_defaults; }
-void set_mono_colours() { mono_scheme = mono_values; }
-
-bool is_legible(int foreground, int background) {
-    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) return false;
-    return !(illegible[background] & (1u << foreground));
-}
-
-bool scheme_is_legible(const engine::ColourScheme& s) {
-    for (const auto& p : required_pairs)
-        if (!is_legible(s[p[0]], s[p[1]])) return false;
-    return true;
-}
+void set_default_colours() { scheme() = engine::default_colour_scheme; }
 
 void next_legible_foreground(std::uint8_t& foreground, int background, int step) {
     do {
         foreground = static_cast<std::uint8_t>((foreground + 16 + step) % 16);
-    } while (!is_legible(foreground, background));
+    } while (!engine::is_legible(foreground, background));
 }
 
 void next_legible_background(int foreground, std::uint8_t& background, int step) {
     do {
         background = static_cast<std::uint8_t>((background + 8 + step) % 8);
-    } while (!is_legible(foreground, background));
+    } while (!engine::is_legible(foreground, background));
 }
 
 void make_foreground_legible(std::uint8_t& foreground, int background) {
-    while (!is_legible(foreground, background))
+    while (!engine::is_legible(foreground, background))
         foreground = static_cast<std::uint8_t>((foreground + 1) % 16);
 }
 
+namespace {
+
+// Recolouring selects the window; the previous top window's handle.
+std::int16_t recolour(int window, const engine::WindowColours& w) {
+    return tui::set_window_colours(static_cast<std::int16_t>(window), w.text.foreground,
+                                   w.text.background, w.border.foreground, w.border.background);
+}
+
+}  // namespace
+
 void recolour_permanent_windows() {
     const engine::ColourScheme& s = *active_scheme;
-    tui::set_window_colours(static_cast<std::int16_t>(main_window), s[0], s[1], s[2], s[3]);
-    // Recolouring selects the window; the status window stays on top.
-    tui::set_window_colours(static_cast<std::int16_t>(status_window), s[4], s[5], s[6], s[7]);
+    recolour(main_window, s.main);
+    // The status window, recoloured last, stays on top.
+    recolour(status_window, s.information);
 }
 
 namespace {
@@ -182,25 +182,22 @@ namespace {
 
 // After a main-class edit: recolour in place, status window back on top.
 void show_main() {
-    const engine::ColourScheme& s = scheme();
-    tui::set_window_colours(static_cast<std::int16_t>(main_window), s[0], s[1], s[2], s[3]);
+    recolour(main_window, scheme().main);
     tui::select_window(static_cast<std::int16_t>(status_window));
 }
 void show_information() {
-    const engine::ColourScheme& s = scheme();
-    std::int16_t prev = tui::set_window_colours(static_cast<std::int16_t>(status_window), s[4],
-                                                s[5], s[6], s[7]);
+    const std::int16_t prev = recolour(status_window, scheme().information);
     if (prev > 0) tui::select_window(prev);
 }
 
 // Window editor on a class's text pair; its border pair follows it.
-void window_item(const char* title, int style, int fg, int bg) {
-    engine::ColourScheme& s = scheme();
-    edit_window_colours(title, style, s[fg], s[bg], s[fg + 2], s[bg + 2]);
+void window_item(const char* title, int style, engine::WindowColours& w) {
+    edit_window_colours(title, style, w.text.foreground, w.text.background, w.border.foreground,
+                        w.border.background);
 }
-void border_item(const char* title, int style, int bfg) {
-    engine::ColourScheme& s = scheme();
-    edit_border_colours(title, style, s[bfg - 2], s[bfg - 1], s[bfg], s[bfg + 1]);
+void border_item(const char* title, int style, engine::WindowColours& w) {
+    edit_border_colours(title, style, w.text.foreground, w.text.background, w.border.foreground,
+                        w.border.background);
 }
 
 bool keep_and_exit() { return false; }
@@ -215,62 +212,67 @@ bool restore_default() {
     return true;
 }
 bool main_window_item() {
-    window_item(" Main window ", 2, 0, 1);
+    window_item(" Main window ", 2, scheme().main);
     show_main();
     return true;
 }
 bool main_border_item() {
-    border_item(" Main border ", 2, 2);
+    border_item(" Main border ", 2, scheme().main);
     show_main();
     return true;
 }
 bool information_window_item() {
-    window_item(" Information window ", 1, 4, 5);
-    make_foreground_legible(scheme()[20], scheme()[5]);
+    engine::ColourScheme& s = scheme();
+    window_item(" Information window ", 1, s.information);
+    make_foreground_legible(s.information_highlight, s.information.text.background);
     show_information();
     return true;
 }
 bool information_highlight_item() {
     engine::ColourScheme& s = scheme();
-    edit_window_colours(" Information highlight ", 1, s[20], s[5], s[6], s[7]);
-    make_foreground_legible(s[4], s[5]);
+    edit_window_colours(" Information highlight ", 1, s.information_highlight,
+                        s.information.text.background, s.information.border.foreground,
+                        s.information.border.background);
+    make_foreground_legible(s.information.text.foreground, s.information.text.background);
     show_information();
     return true;
 }
 bool information_border_item() {
-    border_item(" Information border ", 1, 6);
+    border_item(" Information border ", 1, scheme().information);
     show_information();
     return true;
 }
 bool menu_window_item() {
-    window_item(" Menu window ", 1, 8, 9);
-    make_foreground_legible(scheme()[21], scheme()[9]);
+    engine::ColourScheme& s = scheme();
+    window_item(" Menu window ", 1, s.menu);
+    make_foreground_legible(s.menu_highlight, s.menu.text.background);
     return true;
 }
 bool menu_highlight_item() {
     engine::ColourScheme& s = scheme();
-    edit_window_colours(" Menu highlight ", 1, s[21], s[9], s[10], s[11]);
-    make_foreground_legible(s[8], s[9]);
+    edit_window_colours(" Menu highlight ", 1, s.menu_highlight, s.menu.text.background,
+                        s.menu.border.foreground, s.menu.border.background);
+    make_foreground_legible(s.menu.text.foreground, s.menu.text.background);
     return true;
 }
 bool menu_border_item() {
-    border_item(" Menu border ", 1, 10);
+    border_item(" Menu border ", 1, scheme().menu);
     return true;
 }
 bool warning_window_item() {
-    window_item(" Warning window ", 2, 12, 13);
+    window_item(" Warning window ", 2, scheme().warning);
     return true;
 }
 bool warning_border_item() {
-    border_item(" Warning border ", 2, 14);
+    border_item(" Warning border ", 2, scheme().warning);
     return true;
 }
 bool help_window_item() {
-    window_item(" Help window ", 1, 16, 17);
+    window_item(" Help window ", 1, scheme().help);
     return true;
 }
 bool help_border_item() {
-    border_item(" Help border ", 1, 18);
+    border_item(" Help border ", 1, scheme().help);
     return true;
 }
 

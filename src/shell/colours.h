@@ -10,23 +10,23 @@
 
 namespace shell {
 
-// Scheme entries: foreground, background, border foreground, border background.
-enum SchemeIndex : int {
-    main_colours = 0,
-    information_colours = 4,
-    menu_colours = 8,
-    warning_colours = 12,
-    help_colours = 16,
-    information_highlight = 20,
-    menu_highlight = 21,
+// The window classes of the scheme.
+enum WindowClass : int {
+    main_colours,
+    information_colours,
+    menu_colours,
+    warning_colours,
+    help_colours,
 };
+
+// The text and border colours of one class.
+const engine::WindowColours& class_colours(const engine::ColourScheme& scheme, WindowClass colours);
 
 extern engine::ColourScheme mono_scheme;
 
-// Opens a window in one class's four entries of the active scheme (text
-// pair, then border pair); no room ends the program as open_window_or_exit
-// does.
-int open_class_window(int left, int top, int right, int bottom, SchemeIndex colours, int style,
+// Opens a window in one class's colours of the active scheme; no room ends
+// the program as open_window_or_exit does.
+int open_class_window(int left, int top, int right, int bottom, WindowClass colours, int style,
                       std::string_view title);
 // Runs a menu bar at the top of the main window in the active scheme's menu
 // colours, passed by reference so that a recolouring shows at once; returns
@@ -35,12 +35,6 @@ std::int16_t run_class_menu(const tui::PullDownMenu& menu);
 
 // Colour-mode defaults into engine::settings.colour_scheme.
 void set_default_colours();
-void set_mono_colours();
-
-// Foreground 0..15 on background 0..7; anything out of range is illegible.
-bool is_legible(int foreground, int background);
-// True when the twelve pairs a scheme must keep are all legible.
-bool scheme_is_legible(const engine::ColourScheme& scheme);
 
 // Step the foreground (mod 16) or the background (mod 8) by step (+1 or -1)
 // until the pair is legible.

@@ -1,13 +1,12 @@
 #include "shell/dialogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/document.h"
 #include "engine/settings.h"
-#include "engine/status.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
@@ -15,6 +14,7 @@
 #include "shell/colours.h"
 #include "shell/picklist.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
@@ -115,14 +115,14 @@ bool is_template(const char* text) {
 
 void refresh_after_change() {
     engine::invalidate_analysis();
-    engine::refresh_status();
+    refresh_status();
 }
 
 }  // namespace
 
 int enter_file_name() {
     char buffer[name_field + 1] = {};
-    std::memcpy(buffer, document_name, std::min<std::size_t>(std::strlen(document_name), name_field));
+    engine::document_name.copy(buffer, name_field);
     const int h = open_class_window(3, 3, 78, 6, information_colours, 1, " Enter filename ");
     bool list_now = false;  // straight to the pick list after a directory move
     for (;;) {
@@ -137,8 +137,7 @@ int enter_file_name() {
                 return key_esc;
             }
             if (buffer[0] != '\0' && buffer[1] == ':') {
-                const char letter = static_cast<char>(std::toupper(
-                    static_cast<unsigned char>(buffer[0])));
+                const char letter = platform::ascii_upper(buffer[0]);
                 platform::dos::set_current_drive(letter - 'A');
                 if (buffer[2] == '\0') {
                     buffer[0] = '\0';
@@ -149,12 +148,15 @@ int enter_file_name() {
         }
         list_now = false;
         if (is_template(buffer)) {
-            if (!pick_file(buffer)) continue;
+            std::string picked = buffer;
+            if (!pick_file(picked)) continue;
+            picked.copy(buffer, name_field);
+            buffer[std::min<std::size_t>(picked.size(), name_field)] = '\0';
         }
         if (std::FILE* f = open_for_reading(buffer)) {
             std::fclose(f);
             tui::close_window(static_cast<std::int16_t>(h));
-            std::memcpy(document_name, buffer, std::strlen(buffer) + 1);
+            engine::document_name = buffer;
             refresh_after_change();
             return 1;
         }
@@ -164,7 +166,7 @@ int enter_file_name() {
         }
         tui::put_spaces_at(9, 2, name_field);
         buffer[0] = '\0';
-        document_name[0] = '\0';
+        engine::document_name.clear();
         refresh_after_change();
         tui::select_window(static_cast<std::int16_t>(h));
         show_path();

@@ -53,7 +53,7 @@ bool dos_shell() {
 
     if (!have_directory) {
         // A name relative to a directory we cannot return to means nothing.
-        document_name[0] = '\0';
+        engine::document_name.clear();
         engine::invalidate_analysis();
     }
     dos::set_current_drive(drive);

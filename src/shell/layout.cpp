@@ -6,11 +6,11 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/settings.h"
-#include "engine/status.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
@@ -79,7 +79,7 @@ const tui::DropDown layout_drop_downs[] = {
 
 const tui::PullDownMenu layout_menu_bar = {
     static_cast<std::uint8_t>(std::size(layout_drop_downs)), layout_drop_downs,
-    engine::refresh_status};
+    refresh_status};
 
 bool layout_menu() {
     // Esc and "Exit to main menu" both lead back to the main menu.
@@ -253,13 +253,14 @@ void put_number_at(int col, int row, const char* format, int value) {
 }
 
 // Header or footer rule and label inside one page outline.
-void draw_title_picture(int col, int mode) {
+void draw_title_picture(int col, HeaderMode mode) {
     const char* const blank = "                ";
     const std::string rule(16, '\xC4');
-    tui::put_string_at(col, 4, mode == 1 ? "     Header     " : blank);
-    tui::put_string_at(col, 5, mode == 1 ? rule : blank);
-    tui::put_string_at(col, 12, mode == 2 ? rule : blank);
-    tui::put_string_at(col, 13, mode == 2 ? "     Footer     " : blank);
+    const bool header = mode == HeaderMode::header, footer = mode == HeaderMode::footer;
+    tui::put_string_at(col, 4, header ? "     Header     " : blank);
+    tui::put_string_at(col, 5, header ? rule : blank);
+    tui::put_string_at(col, 12, footer ? rule : blank);
+    tui::put_string_at(col, 13, footer ? "     Footer     " : blank);
 }
 
 void draw_values() {

@@ -3,22 +3,19 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/channel.h"
-#include "engine/compose.h"
-#include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
-#include "engine/print_run.h"
 #include "engine/settings.h"
-#include "engine/status.h"
 #include "shell/browse.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/dos_shell.h"
 #include "shell/help.h"
 #include "shell/layout.h"
 #include "shell/preview.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "tui/menu.h"
 
 namespace shell {
@@ -41,9 +38,14 @@ bool set_item() {
     setter(value);
     return true;
 }
-template <std::uint8_t printer_class, std::uint8_t deskjet>
+template <PrinterClass printer_class, bool deskjet>
 bool printer_item() {
     set_printer(printer_class, deskjet);
+    return true;
+}
+template <OutputPort port>
+bool port_item() {
+    set_output_port(port);
     return true;
 }
 
@@ -75,13 +77,13 @@ const tui::MenuItem page_items[] = {
     {"US Letter paper", 0, set_item<set_paper, std::uint8_t{1}>},
 };
 const tui::MenuItem printer_items[] = {
-    {"HP Laserjet ", 0, printer_item<0, 0>},
-    {"HP Deskjet  ", 3, printer_item<0, 1>},
-    {"Epson 9 pin ", 6, printer_item<1, 0>},
-    {"Epson 24 pin", 7, printer_item<2, 0>},
+    {"HP Laserjet ", 0, printer_item<PrinterClass::hp_laser, false>},
+    {"HP Deskjet  ", 3, printer_item<PrinterClass::hp_laser, true>},
+    {"Epson 9 pin ", 6, printer_item<PrinterClass::epson_9_pin, false>},
+    {"Epson 24 pin", 7, printer_item<PrinterClass::epson_24_pin, false>},
     // The output file name stays for a later return to files.
-    {"LPT1        ", 3, set_item<set_output_port, std::uint8_t{0}>},
-    {"LPT2        ", 3, set_item<set_output_port, std::uint8_t{1}>},
+    {"LPT1        ", 3, port_item<OutputPort::lpt1>},
+    {"LPT2        ", 3, port_item<OutputPort::lpt2>},
     {"File        ", 0, output_file_name_dialog},
 };
 const tui::MenuItem option_items[] = {
@@ -135,7 +137,7 @@ const tui::DropDown bar[] = {
 };
 
 const tui::PullDownMenu main_menu = {static_cast<std::uint8_t>(std::size(bar)), bar,
-                                     engine::refresh_status};
+                                     refresh_status};
 
 }  // namespace
 

@@ -1,11 +1,10 @@
 #include "shell/picklist.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <memory>
 #include <new>
+#include <vector>
 
+#include "platform/ascii.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
@@ -20,27 +19,27 @@ namespace {
 
 namespace dos = platform::dos;
 
+// A name padded with blanks to the width of a column, as it is drawn.
 struct Entry {
-    char text[pick_name_size];
+    std::string text = std::string(pick_name_width, ' ');
 };
 
 void set_entry(Entry& e, const std::string& name, bool lower) {
-    std::memset(e.text, ' ', pick_name_size - 1);
-    e.text[pick_name_size - 1] = '\0';
-    const std::size_t n = std::min<std::size_t>(name.size(), pick_name_size - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        e.text[i] = static_cast<char>(lower ? std::tolower(c) : c);
-    }
+    e.text.assign(pick_name_width, ' ');
+    const std::size_t n = std::min<std::size_t>(name.size(), pick_name_width);
+    for (std::size_t i = 0; i < n; ++i) e.text[i] = lower ? platform::ascii_lower(name[i]) : name[i];
 }
 
+// Byte order, as DOS would sort the names.
 bool entry_less(const Entry& a, const Entry& b) {
-    return std::memcmp(a.text, b.text, pick_name_size - 1) < 0;
+    return std::lexicographical_compare(
+        a.text.begin(), a.text.end(), b.text.begin(), b.text.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
 }
 
 // Directories first (as DOS reports them), then the matching files in lower
 // case; each group sorted. The count, or 0 after "No files or directories".
-int build_list(Entry* list, const char* file_template) {
+int build_list(std::vector<Entry>& list, const std::string& file_template) {
     int dirs = 0;
     dos::FindData fd;
     for (int rc = dos::find_first("*.*", dos::attr_directory, fd); rc == 0;
@@ -53,7 +52,7 @@ int build_list(Entry* list, const char* file_template) {
         set_entry(list[dirs++], fd.entry.name, false);
     }
     int count = dirs;
-    const char* pattern = file_template[0] ? file_template : "*.*";
+    const std::string pattern = file_template.empty() ? "*.*" : file_template;
     for (int rc = dos::find_first(pattern, dos::attr_read_only | dos::attr_archive, fd); rc == 0;
          rc = dos::find_next(fd)) {
         if (fd.entry.attr & (dos::attr_directory | dos::attr_volume_label)) continue;
@@ -67,9 +66,8 @@ int build_list(Entry* list, const char* file_template) {
         show_error("No files or directories");
         return 0;
     }
-    for (int i = count; i < pick_entries; ++i) set_entry(list[i], "", false);
-    std::sort(list, list + dirs, entry_less);
-    std::sort(list + dirs, list + count, entry_less);
+    std::sort(list.begin(), list.begin() + dirs, entry_less);
+    std::sort(list.begin() + dirs, list.begin() + count, entry_less);
     return count;
 }
 
@@ -82,14 +80,14 @@ struct View {
     int last_row = 0;         // last row holding an entry
 };
 
-void draw(const Entry* list, const View& v) {
+void draw(const std::vector<Entry>& list, const View& v) {
     for (int r = 0; r < visible_rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const int row = v.first + r;
             const bool cursor = row == v.row && c == v.column;
             if (cursor) tui::highlight_text();
             const int index = row * columns + c;
-            const char* text = index < pick_entries ? list[index].text : "            ";
+            const std::string& text = list[std::min(index, pick_entries)].text;
             tui::put_string_at(c * 13 + 2, r + 1, text);
             if (cursor) tui::normal_text();
         }
@@ -116,13 +114,15 @@ void step_down(View& v) {
 
 }  // namespace
 
-bool pick_file(char* name) {
-    std::unique_ptr<Entry[]> block(new (std::nothrow) Entry[pick_entries]);
-    if (!block) {
+bool pick_file(std::string& name) {
+    // One blank entry past the last stands for every cell beyond the list.
+    std::vector<Entry> list;
+    try {
+        list.resize(pick_entries + 1);
+    } catch (const std::bad_alloc&) {
         show_error("Not enough memory");
         return false;
     }
-    Entry* list = block.get();
     const int count = build_list(list, name);
     if (count == 0) return false;
 
@@ -135,10 +135,9 @@ bool pick_file(char* name) {
         draw(list, v);
         switch (tui::read_key()) {
             case platform::keys::enter: {
-                const Entry& e = list[v.row * columns + v.column];
+                const Entry& e = list[std::min(v.row * columns + v.column, pick_entries)];
                 if (e.text[0] == ' ') break;
-                std::memcpy(name, e.text, pick_name_size);
-                if (char* blank = std::strchr(name, ' ')) *blank = '\0';
+                name = e.text.substr(0, e.text.find(' '));
                 tui::close_window(h);
                 return true;
             }

@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/startup.h"
 #include "tui/keyboard.h"
@@ -120,8 +121,8 @@ void show_preview_title(int window, int page, int top, int first) {
 
 int preview(int page) {
     namespace keys = platform::keys;
-    engine::Analysis& a = engine::analysis;
-    a.preview_page = static_cast<std::int16_t>(page);
+    const engine::Analysis& a = engine::analysis;
+    engine::set_preview_page(page);
     if (compose_preview_page(page) < 0) return -1;
     const int window = open_view_window();
 
@@ -197,7 +198,7 @@ int preview(int page) {
             break;
         }
         if (page_changed) {
-            a.preview_page = static_cast<std::int16_t>(page);
+            engine::set_preview_page(page);
             if (compose_preview_page(page) < 0) {
                 tui::close_window(static_cast<std::int16_t>(window));
                 return -1;
@@ -210,13 +211,13 @@ int preview(int page) {
 int set_preview_page() {
     int w = open_class_window(28, 10, 51, 12, information_colours, 1, " Set preview page ");
     tui::put_string_at(2, 1, "Select page :-");
-    engine::Analysis& a = engine::analysis;
+    const engine::Analysis& a = engine::analysis;
     std::int16_t value = static_cast<std::int16_t>(a.preview_page + 1);
     int result = key_esc;
     for (;;) {
         if (enter_number(17, 1, value, 3) == key_esc) break;
         if (value >= 1 && value <= a.page_count) {
-            a.preview_page = static_cast<std::int16_t>(value - 1);
+            engine::set_preview_page(value - 1);
             result = 1;
             break;
         }
@@ -225,20 +226,6 @@ int set_preview_page() {
     tui::close_window(static_cast<std::int16_t>(w));
     return result;
 }
-
-namespace {
-
-// Opens and analyses the document around one preview command.
-template <class F>
-bool with_analysed_document(F show) {
-    if (engine::open_document() > 0) {
-        if (engine::analyse_document() > 0) show();
-        engine::close_document();
-    }
-    return true;
-}
-
-}  // namespace
 
 bool preview_first_page() {
     return with_analysed_document([] { preview(0); });

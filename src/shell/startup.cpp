@@ -4,19 +4,20 @@
 #include <cstring>
 #include <string>
 
+#include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/main_menu.h"
+#include "shell/operator_windows.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
 namespace shell {
 
-char document_name[document_name_size] = {};
-std::FILE* document_stream = nullptr;
 bool windows_active = false;
 bool colour_mode = false;
 engine::ColourScheme* active_scheme = &engine::settings.colour_scheme;
@@ -46,16 +47,18 @@ int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg
                         int border_fg, int border_bg, std::string_view title) {
     const std::int16_t h =
         tui::open_window(left, top, right, bottom, fg, bg, style, border_fg, border_bg, title);
-    if (h == -1) fatal_exit("Not enough memory - refer to Quellmark", 5);
+    if (h == -1) fatal_exit("Not enough memory - refer to Quellmark", ExitCode::no_memory);
     return h;
 }
 
-void fatal_exit(std::string_view message, int code) {
+void exit_with(ExitCode code) { std::exit(static_cast<int>(code)); }
+
+void fatal_exit(std::string_view message, ExitCode code) {
     // Put the screen back first so that the text lands on the user's screen.
     restore_on_exit();
     platform::stop_terminal();
     std::printf("%.*s\n", static_cast<int>(message.size()), message.data());
-    std::exit(code);
+    exit_with(code);
 }
 
 std::uint16_t confirm_quit() {
@@ -68,10 +71,7 @@ std::uint16_t confirm_quit() {
 }
 
 void restore_on_exit() {
-    if (document_stream) {
-        std::fclose(document_stream);
-        document_stream = nullptr;
-    }
+    engine::close_document();
     if (saved_drive >= 0) {
         dos::set_current_drive(saved_drive);
         if (!saved_directory.empty()) dos::change_directory(saved_directory);
@@ -87,7 +87,7 @@ void restore_on_exit() {
 dos::CriticalAnswer critical_error_handler(int drive, int error) {
     if (drive < 0) {
         show_error("Device error, aborting program");
-        std::exit(6);
+        exit_with(ExitCode::device_error);
     }
     std::string text;
     switch (error) {
@@ -103,27 +103,27 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
     tui::put_string_at((w - 15) / 2, 2, "(A)bort, (R)etry");
     const char answer = tui::ask_key("AR");
     tui::close_window(static_cast<std::int16_t>(h));
-    if (answer == 'A') std::exit(7);
+    if (answer == 'A') exit_with(ExitCode::drive_aborted);
     return dos::CriticalAnswer::retry;
 }
 
 void check_command_line(int argc, char** argv) {
-    document_name[0] = '\0';
+    engine::document_name.clear();
     if (argc > 2) {
         std::printf("Too many arguments - filename only allowed");
-        std::exit(3);
+        exit_with(ExitCode::too_many_arguments);
     }
     if (argc < 2) return;
     const std::size_t length = std::strlen(argv[1]);
     if (length > longest_name) {
         std::printf("Path name is too long - %d chars maximum", longest_name + 1);
-        std::exit(2);
+        exit_with(ExitCode::path_too_long);
     }
-    std::memcpy(document_name, argv[1], length + 1);
-    std::FILE* f = open_for_reading(document_name);
+    engine::document_name = argv[1];
+    std::FILE* f = open_for_reading(engine::document_name);
     if (!f) {
         std::printf("Can't find source file\n");
-        std::exit(1);
+        exit_with(ExitCode::source_not_found);
     }
     std::fclose(f);
 }
@@ -133,18 +133,15 @@ namespace {
 void choose_scheme() {
     const int mode = platform::video_mode();
     if (mode == platform::video_bw40 || mode == platform::video_c40)
-        fatal_exit("Incompatible display type or mode, refer to Quellmark", 8);
+        fatal_exit("Incompatible display type or mode, refer to Quellmark", ExitCode::display_mode);
     colour_mode = mode == platform::video_c80;
     active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
 }
 
-void load_configuration(std::string_view program_path) {
+void load_configuration(std::string_view program_folder) {
     engine::apply_default_settings();
-    engine::build_config_path(program_path);
-    if (std::FILE* f = std::fopen(engine::config_path().c_str(), "rb")) {
-        std::fclose(f);
-        engine::load_settings();
-    }
+    engine::set_config_folder(program_folder);
+    if (engine::config_file_readable()) load_settings_file();
 }
 
 // Two small facing pages, annotated by the status refresh.
@@ -159,9 +156,11 @@ void draw_page_picture() {
 }
 
 void open_permanent_windows() {
-    if (tui::init_windows(10) != 0) fatal_exit("Not enough memory - refer to Quellmark", 5);
+    if (tui::init_windows(10) != 0)
+        fatal_exit("Not enough memory - refer to Quellmark", ExitCode::no_memory);
     windows_active = true;
-    main_window = open_class_window(1, 1, 80, 25, main_colours, 2, " Foldrex v3.30, 12/04/92 ");
+    const std::string title = std::string(" Foldrex v") + engine::version + ", 12/04/92 ";
+    main_window = open_class_window(1, 1, 80, 25, main_colours, 2, title);
     status_window = open_class_window(3, 15, 78, 24, information_colours, 1, " Status ");
     tui::set_cursor_kind(0);
     draw_page_picture();
@@ -169,15 +168,16 @@ void open_permanent_windows() {
 
 }  // namespace
 
-int run_foldrex(std::string_view program_path) {
+int run_foldrex(std::string_view program_folder) {
     choose_scheme();
-    load_configuration(program_path);
+    install_operator_windows();
+    load_configuration(program_folder);
     open_permanent_windows();
     // Raw input is already in force; what is saved is the terminal's own
     // modes, which the exit handler gives back.
     break_state_saved = true;
     dos::set_critical_handler(critical_error_handler);
-    dos::set_critical_abort_exit_code(7);
+    dos::set_critical_abort_exit_code(static_cast<int>(ExitCode::drive_aborted));
     saved_drive = dos::current_drive();
     saved_directory = dos::current_full_directory();
     if (!exit_handler_registered) {
@@ -187,7 +187,7 @@ int run_foldrex(std::string_view program_path) {
     run_main_menu();
     tui::close_window(static_cast<std::int16_t>(status_window));
     tui::close_window(static_cast<std::int16_t>(main_window));
-    return 0;
+    return static_cast<int>(ExitCode::normal);
 }
 
 }  // namespace shell

@@ -10,12 +10,17 @@
 
 namespace shell {
 
-// The file to be printed; empty when none is chosen.
-constexpr int document_name_size = 132;
-extern char document_name[document_name_size];
-// The open document while it is read; null when closed. The exit handler
-// closes it.
-extern std::FILE* document_stream;
+// How foldrex ends.
+enum class ExitCode : int {
+    normal = 0,
+    source_not_found = 1,    // "Can't find source file"
+    path_too_long = 2,       // the document name is longer than 64 characters
+    too_many_arguments = 3,  // more than the document name
+    no_memory = 5,           // "Not enough memory - refer to Quellmark"
+    device_error = 6,        // "Device error, aborting program"
+    drive_aborted = 7,       // A at the disk error question
+    display_mode = 8,        // "Incompatible display type or mode, refer to Quellmark"
+};
 
 // False until the window toolkit is initialised; show_message writes to the
 // console while it is false.
@@ -38,9 +43,11 @@ std::FILE* open_for_reading(std::string_view dos_name);
 int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, int style,
                         int border_fg, int border_bg, std::string_view title);
 
+// Ends the process with code (the exit handler runs).
+[[noreturn]] void exit_with(ExitCode code);
 // Writes the message and a line end to standard output and ends the process
 // with code (the exit handler runs).
-[[noreturn]] void fatal_exit(std::string_view message, int code);
+[[noreturn]] void fatal_exit(std::string_view message, ExitCode code);
 
 // Asks whether to quit; returns 'Y' or 'N'.
 std::uint16_t confirm_quit();
@@ -59,8 +66,9 @@ platform::dos::CriticalAnswer critical_error_handler(int drive, int error);
 // Runs before the terminal is taken over, so its texts reach the user.
 void check_command_line(int argc, char** argv);
 
-// The rest of the start, the menu and the shutdown; program_path locates
-// foldrex.cfg. Returns 0 at a normal end; other ends exit from inside.
-int run_foldrex(std::string_view program_path);
+// The rest of the start, the menu and the shutdown; foldrex.cfg is read
+// from program_folder. Returns 0 at a normal end; other ends exit from
+// inside.
+int run_foldrex(std::string_view program_folder);
 
 }  // namespace shell

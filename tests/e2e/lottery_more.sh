@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs tickfill and divodiru in a real terminal on small data files: a form is
 # drawn and stored, the counts are listed, and each program ends with status 0
-# and the terminal settings as they were. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
+# and the terminal settings as they were. Then each lottery program in a
+# terminal one row short of 80 x 25: it ends at once with status 8, saying
+# what it needs. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
@@ -58,7 +60,7 @@ start() {
   rm -f "$work/status" "$work/stty.before" "$work/stty.after"
   runs=$((runs + 1))
   pane="lm$runs"
-  tm new-session -d -s "$pane" -x 80 -y 25 -c "$work" \
+  tm new-session -d -s "$pane" -x 80 -y "${rows:-25}" -c "$work" \
     "stty -g > '$work/stty.before'; env TERM=tmux-256color LOTTO_DIR='$work/LOTTO' '$build/$1'; \
 s=\$?; stty -g > '$work/stty.after'; echo \$s > '$work/status'; sleep 30"
 }
@@ -111,4 +113,13 @@ keys x
 wait_for "<E>INDE VAN PROGRAMMA"
 keys 2
 wait_end
+
+# 80 x 24: refused with the size that is needed and the size there is.
+for program in rezo tickfill dozedad divodiru; do
+  rows=24 start "$program"
+  wait_for "$program: needs a terminal of at least 80 x 25; this one is 80 x 24"
+  for _ in $(seq 1 200); do [ -s "$work/status" ] && break; sleep 0.05; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 8 ] || fail "$program in 80 x 24: exit status $(cat "$work/status" 2>/dev/null)"
+  [ "$(cat "$work/stty.before")" = "$(cat "$work/stty.after")" ] || fail "$program in 80 x 24: stty settings changed"
+done
 echo "1 passed, 0 failed"

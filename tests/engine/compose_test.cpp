@@ -1,5 +1,3 @@
-#include <cstring>
-#include <ctime>
 #include <string>
 
 #include "engine/compose.h"
@@ -10,13 +8,13 @@ using engine_test::EngineTest;
 
 namespace {
 
-std::tm march_5_1992() {
-    std::tm t{};
-    t.tm_mday = 5;
-    t.tm_mon = 2;
-    t.tm_year = 92;
-    t.tm_hour = 9;
-    t.tm_min = 7;
+platform::LocalTime march_5_1992() {
+    platform::LocalTime t;
+    t.day = 5;
+    t.month = 3;
+    t.year = 1992;
+    t.hour = 9;
+    t.minute = 7;
     return t;
 }
 
@@ -28,10 +26,10 @@ class ComposeTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::strcpy(title_line, "/f, /d");
+        title_line = "/f, /d";
     }
     void set_title(const char* typed) {
-        std::strcpy(title_line, typed);
+        title_line = typed;
         expand_title(march_5_1992());
     }
 };
@@ -49,15 +47,14 @@ TEST_F(ComposeTest, TitleExpansion) {
         {"/D/", "", "05/03/1992"},  // a slash at the end ends the title
     };
     for (const Case& c : cases) {
-        std::strcpy(shell::document_name, c.document);
+        document_name = c.document;
         set_title(c.typed);
-        EXPECT_STREQ(expanded_title, c.expected) << c.typed;
+        EXPECT_EQ(expanded_title, c.expected) << c.typed;
     }
     // Never more than 68 characters, whatever the codes insert.
-    std::memset(shell::document_name, 'n', 100);
-    shell::document_name[100] = 0;
+    document_name.assign(100, 'n');
     set_title("ab/f/d");
-    EXPECT_EQ(std::strlen(expanded_title), 68u);
+    EXPECT_EQ(expanded_title.size(), 68u);
     EXPECT_EQ(std::string(expanded_title).substr(0, 4), "abnn");
 }
 
@@ -133,29 +130,6 @@ TEST_F(ComposeTest, FooterBelowTheText) {
     ASSERT_EQ(compose_side(3, 0), 1);
     EXPECT_EQ(row_of(right_page_buffer, 3, 7, 1), "T");
     EXPECT_EQ(row_of(right_page_buffer, 5, 7, 10), "first line");
-}
-
-TEST_F(ComposeTest, EditTitleScreen) {
-    screen_when_waiting([] { edit_title(); });
-    const std::string top = row_text(3);
-    EXPECT_EQ(top[4], '\xda');
-    EXPECT_EQ(top[75], '\xbf');
-    EXPECT_NE(top.find(" Enter title line "), std::string::npos);
-    EXPECT_EQ(row_text(6)[4], '\xc0');
-    EXPECT_EQ(row_text(4).substr(5, 38), " /f=filename  /d=date  /t=time  //=/  ");
-    // The field follows the help line's last blank: interior column 2.
-    EXPECT_EQ(row_text(5).substr(5, 8), " /f, /d ");
-}
-
-TEST_F(ComposeTest, EditTitleKeepsTheOldTextAfterEsc) {
-    platform::headless_push_text("new/t\r");
-    edit_title();
-    EXPECT_STREQ(title_line, "new/t");
-    platform::headless_push_text("zzz");
-    platform::headless_push_key(27);
-    edit_title();
-    EXPECT_STREQ(title_line, "new/t");
-    EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
 }  // namespace

@@ -140,65 +140,62 @@ TEST_F(DocumentTest, PageLimit) {
     for (int i = 0; i < 500; ++i) by_form_feed += "a\f";
     for (const std::string& text : {too_many, by_form_feed}) {
         use_document(text);
-        std::string screen = screen_when_waiting([&] { analyse(); });
-        EXPECT_TRUE(shows(screen, "Too many pages, 500 is maximum"));
-        // Behind the message the status counts the page that would not fit.
-        EXPECT_EQ(row_text(17).substr(4, 22), "500 pages, 125 sheets ");
-        use_document(text);
-        platform::headless_push_key(' ');
+        op.calls.clear();
         EXPECT_EQ(analyse(), -1);
+        EXPECT_EQ(op.errors, std::vector<std::string>{"Too many pages, 500 is maximum"});
+        op.errors.clear();
+        // The operator saw the page that would not fit counted, then the end.
+        ASSERT_GE(op.calls.size(), 3u);
+        EXPECT_EQ(op.calls.front(), "begins");
+        EXPECT_EQ(op.calls.back(), "ends");
+        EXPECT_EQ(op.calls.size(), 502u);
         EXPECT_FALSE(analysis.analysed);
         EXPECT_EQ(analysis.page_count, 0);
-        EXPECT_EQ(shell::document_stream, nullptr);
-        EXPECT_TRUE(platform::headless_keys().empty());
+        EXPECT_FALSE(document_is_open());
     }
 }
 
-TEST_F(DocumentTest, EmptyFileIsRefused) {
+// Every failure to open or analyse tells the operator once and says -1.
+TEST_F(DocumentTest, RefusedDocuments) {
+    std::filesystem::create_directory(dir + "/folder");
     use_document("");
-    EXPECT_TRUE(shows(screen_when_waiting([&] { analyse(); }), "File is 0 bytes long"));
-    platform::headless_push_key(' ');
     EXPECT_EQ(analyse(), -1);
     EXPECT_FALSE(analysis.analysed);
-}
-
-TEST_F(DocumentTest, MissingDocument) {
-    std::filesystem::create_directory(dir + "/folder");
     for (const char* name : {"gone.txt", "folder"}) {
-        std::snprintf(shell::document_name, sizeof shell::document_name, "%s/%s", dir.c_str(),
-                      name);
-        EXPECT_TRUE(shows(screen_when_waiting([&] { open_document(); }), "File disappeared"));
-        platform::headless_push_key(' ');
+        document_name = dir + "/" + name;
         EXPECT_EQ(open_document(), -1);
-        EXPECT_EQ(shell::document_stream, nullptr);
+        EXPECT_FALSE(document_is_open());
     }
+    EXPECT_EQ(op.errors, (std::vector<std::string>{"File is 0 bytes long", "File disappeared",
+                                                   "File disappeared"}));
 }
 
 TEST_F(DocumentTest, NoNameAsksForOne) {
-    platform::headless_push_key(platform::keys::esc);
-    EXPECT_EQ(open_document(), -1);  // Esc: no message
-    EXPECT_TRUE(platform::headless_keys().empty());
+    op.cancel_name = true;
+    EXPECT_EQ(open_document(), -1);  // cancelled: no message
+    EXPECT_TRUE(op.errors.empty());
+
+    op.cancel_name = false;
+    EXPECT_EQ(open_document(), -1);  // no name given and not cancelled
+    EXPECT_EQ(op.errors, std::vector<std::string>{"File name not defined"});
 
     engine_test::write_file(dir + "/typed.txt", "text");
-    platform::headless_push_text(dir + "/typed.txt\r");
+    op.typed_name = dir + "/typed.txt";
     EXPECT_EQ(open_document(), 1);
-    EXPECT_NE(shell::document_stream, nullptr);
-    EXPECT_EQ(std::string(shell::document_name), dir + "/typed.txt");
+    EXPECT_TRUE(document_is_open());
+    EXPECT_EQ(document_name, dir + "/typed.txt");
+    EXPECT_EQ(op.calls, std::vector<std::string>(3, "name?"));
 }
 
-TEST_F(DocumentTest, AnalyseCommand) {
-    platform::headless_push_key(platform::keys::esc);  // no name, and none given
-    EXPECT_TRUE(analyse_command());
-    EXPECT_FALSE(analysis.analysed);
-    EXPECT_TRUE(platform::headless_keys().empty());
-
+TEST_F(DocumentTest, AnalysisTellsItsProgress) {
     use_document("a\fb\fc");
-    EXPECT_TRUE(analyse_command());
-    EXPECT_TRUE(analysis.analysed);
-    EXPECT_EQ(analysis.page_count, 3);
-    EXPECT_EQ(shell::document_stream, nullptr);
-    EXPECT_EQ(row_text(17).substr(4, 18), "3 pages, 1 sheet  ");
-    EXPECT_EQ(row_text(18).substr(4, 31), "All sheets both sides selected ");
+    ASSERT_EQ(analyse(), 1);
+    EXPECT_EQ(op.calls, (std::vector<std::string>{"begins", "counted", "counted", "counted",
+                                                  "ends"}));
+    // A valid analysis is not run again, and says nothing.
+    op.calls.clear();
+    EXPECT_EQ(analyse_document(), 1);
+    EXPECT_TRUE(op.calls.empty());
 }
 
 TEST_F(DocumentTest, PageTextLayout) {

@@ -347,7 +347,7 @@ TEST_F(DotSideTest, SideGoesThroughTheChannel) {
     put_text(engine::right_page_buffer, 3, 80, "\xc4\xc4\xc2");
     std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
                   "%s/out", dir.c_str());
-    engine::settings.output_port = 2;
+    engine::settings.output_port = engine::OutputPort::files;
     ASSERT_EQ(engine::open_output_file(".one"), 1);
     EXPECT_EQ(engine::dot_print_side(), 1);
     ASSERT_EQ(engine::end_output(true), 1);

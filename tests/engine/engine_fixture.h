@@ -1,28 +1,25 @@
 #pragma once
-// A headless foldrex for the print engine's tests: default settings, the
-// window table with the status window, a private folder for documents and
-// output files.
+// The print engine on its own, with no terminal: default settings, a private
+// folder for documents and output files, and an operator that answers from
+// the test and writes down what it was told and asked.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/channel.h"
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/operator.h"
 #include "engine/settings.h"
-#include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/startup.h"
-#include "tui/window.h"
 
 namespace engine_test {
 
@@ -35,24 +32,70 @@ inline void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A line of n copies of c followed by a carriage return and line feed.
+inline std::string line_of(int n, char c = 'x') { return std::string(n, c) + "\r\n"; }
+
+// What the operator says, and the record of what it heard: errors in
+// errors, every other call as a word in calls.
+struct ScriptedOperator {
+    std::vector<std::string> errors;
+    std::vector<std::string> calls;
+    bool cancel_name = false;   // Esc at the name question
+    std::string typed_name;     // the name given when asked
+    int stop_at_byte = -1;      // keep_printing says no on this call (from 0)
+    int retries_granted = 0;    // time-outs answered with "try again"
+    bool ready = true;          // answer to every side prompt
+    bool go_on_after_pause = true;
+    int bytes_checked = 0;
+
+    engine::Operator record() {
+        engine::Operator op;
+        op.show_error = [this](std::string_view m) { errors.emplace_back(m); };
+        op.ask_document_name = [this] {
+            calls.push_back("name?");
+            if (!typed_name.empty()) engine::document_name = typed_name;
+            return !cancel_name;
+        };
+        op.show_analysis = [this](engine::AnalysisStep step) {
+            static const char* const words[] = {"begins", "counted", "ends"};
+            calls.push_back(words[static_cast<int>(step)]);
+        };
+        op.keep_printing = [this] { return bytes_checked++ != stop_at_byte; };
+        op.retry_printer = [this] {
+            calls.push_back("timeout");
+            return retries_granted-- > 0;
+        };
+        op.ready_for_side = [this](engine::SidePrompt p) {
+            static const char* const words[] = {"ready 1", "ready 2", "turn"};
+            calls.push_back(words[static_cast<int>(p)]);
+            return ready;
+        };
+        op.side_begins = [this](engine::Side s) {
+            calls.push_back(s == engine::Side::first ? "side 1" : "side 2");
+        };
+        op.printing_sheet = [this](engine::Side, int sheet) {
+            calls.push_back("sheet " + std::to_string(sheet + 1));
+        };
+        op.pause_before_sheet = [this](engine::Side, int) {
+            calls.push_back("pause");
+            return go_on_after_pause;
+        };
+        return op;
+    }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     std::string dir;
+    ScriptedOperator op;
 
     void SetUp() override {
         char pattern[] = "/tmp/engine_test_XXXXXX";
         dir = mkdtemp(pattern);
-        platform::start_headless();
         platform::dos::reload_drive_map();
-        tui::release_windows();
-        tui::init_windows(10);
         engine::apply_default_settings();
-        shell::active_scheme = &engine::settings.colour_scheme;
-        const auto& c = engine::settings.colour_scheme;
-        shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
-        shell::status_window =
-            tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
-        shell::document_name[0] = 0;
+        engine::set_operator(op.record());
+        engine::document_name.clear();
         engine::close_document();
         engine::invalidate_analysis();
         engine::sheet_selection = {};
@@ -60,44 +103,26 @@ protected:
 
     void TearDown() override {
         engine::close_document();
-        if (engine::output_stream) std::fclose(engine::output_stream);
-        engine::output_stream = nullptr;
-        tui::release_windows();
-        shell::main_window = shell::status_window = 0;
+        if (engine::output_file_open()) {
+            engine::settings.output_port = engine::OutputPort::files;
+            engine::end_output(false);
+        }
+        engine::set_operator({});
         std::filesystem::remove_all(dir);
     }
 
     // Writes the document and makes it the current one.
     void use_document(const std::string& bytes, const std::string& name = "doc.txt") {
         write_file(dir + "/" + name, bytes);
-        std::snprintf(shell::document_name, sizeof shell::document_name, "%s/%s", dir.c_str(),
-                      name.c_str());
+        engine::document_name = dir + "/" + name;
         engine::invalidate_analysis();
     }
 
-    // Opens and analyses the current document; the stream stays open.
+    // Opens and analyses the current document; it stays open.
     int analyse() {
         if (engine::open_document() < 0) return -1;
         return engine::analyse_document();
     }
-
-    std::string row_text(int screen_row) { return std::string(platform::headless_row_text(screen_row)); }
-
-    // Runs f until it waits for a key that is not scripted and returns the
-    // screen at that moment, rows joined by line ends.
-    template <class F>
-    std::string screen_when_waiting(F f) {
-        EXPECT_THROW(f(), platform::NoMoreKeys);
-        std::string screen;
-        for (int r = 1; r <= platform::screen_rows; ++r) screen += row_text(r) + "\n";
-        return screen;
-    }
-    static bool shows(const std::string& screen, const std::string& text) {
-        return screen.find(text) != std::string::npos;
-    }
 };
-
-// A line of n copies of c followed by a carriage return and line feed.
-inline std::string line_of(int n, char c = 'x') { return std::string(n, c) + "\r\n"; }
 
 }  // namespace engine_test

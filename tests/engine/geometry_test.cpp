@@ -23,7 +23,7 @@ void expect_geometry(const Expect& e) {
     EXPECT_EQ(g.block_lines, e.block);
     EXPECT_EQ(g.top_margin, e.top);
     EXPECT_EQ(g.bottom_margin, e.bottom);
-    EXPECT_EQ(g.header_mode, e.mode);
+    EXPECT_EQ(static_cast<int>(g.header_mode), e.mode);
     EXPECT_EQ(g.columns, e.columns);
     EXPECT_EQ(g.left_page_left_margin, e.ll);
     EXPECT_EQ(g.left_page_right_margin, e.lr);
@@ -37,9 +37,9 @@ void expect_geometry(const Expect& e) {
     const int left = g.left_page_left_margin + g.columns + g.left_page_right_margin;
     const int right = g.right_page_left_margin + g.columns + g.right_page_right_margin;
     const int length = g.top_margin + g.block_lines + g.bottom_margin;
-    const int block = g.lines + (g.header_mode == 1 || g.header_mode == 2 ? 2 : 0);
+    const int block = g.lines + (g.header_mode == engine::HeaderMode::header || g.header_mode == engine::HeaderMode::footer ? 2 : 0);
     if (left != L.page_width || right != L.page_width || length != L.page_length ||
-        g.block_lines != block || g.columns < 20 || g.lines < 1 || g.header_mode > 2)
+        g.block_lines != block || g.columns < 20 || g.lines < 1 || static_cast<int>(g.header_mode) > 2)
         return ::testing::AssertionFailure()
                << "widths " << left << "/" << right << " of " << L.page_width << ", length "
                << length << " of " << L.page_length << ", lines " << int(g.lines) << " block "
@@ -161,7 +161,7 @@ TEST_F(GeometryTest, FormatAndControlActions) {
     EXPECT_FALSE(engine::control_exit());
 
     engine::format_footer();
-    EXPECT_EQ(settings.geometry.header_mode, 2);
+    EXPECT_EQ(settings.geometry.header_mode, engine::HeaderMode::footer);
     engine::format_no_header();
     expect_geometry({55, 55, 0, 2, 0, 60, 30, 2, 30, 2});
     engine::format_close_spacing();

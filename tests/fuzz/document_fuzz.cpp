@@ -77,7 +77,7 @@ long read_page(int page, bool& empty) {
     for (auto& row : b) row.fill(0xff);
     fuzz::check(engine::read_page_text(page, a, 0, 0) == 1, "page could not be read");
     fuzz::check(engine::read_page_text(page, b, 0, 0) == 1, "page could not be read again");
-    const long stop = std::ftell(shell::document_stream);
+    const long stop = static_cast<long>(engine::document_position());
     empty = untouched(a, 0x00, 0, 0) && untouched(b, 0xff, 0, 0);
     if (!empty) {
         // Nothing below the page's lines, nothing right of its columns.
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_reading_options(in);
     const std::string text = in.rest();
     fuzz::write_file(document_file, text);
-    std::snprintf(shell::document_name, sizeof shell::document_name, "%s", document_file.c_str());
+    engine::document_name = document_file;
     engine::invalidate_analysis();
 
     const fuzz::WindowStack before = fuzz::window_stack();

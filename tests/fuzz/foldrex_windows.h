@@ -1,8 +1,11 @@
 #pragma once
-// A headless foldrex screen for the engine's targets: default settings and
-// the main and status windows that messages and the analysis draw over.
+// A headless foldrex screen for the engine's targets: default settings, the
+// main and status windows that messages and the analysis draw over, and the
+// windows as the engine's operator.
 #include "engine/settings.h"
 #include "platform/console.h"
+#include "shell/colours.h"
+#include "shell/operator_windows.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
@@ -14,9 +17,11 @@ inline void start_foldrex_windows() {
     shell::colour_mode = true;
     shell::active_scheme = &engine::settings.colour_scheme;
     engine::apply_default_settings();
-    const auto& c = engine::settings.colour_scheme;
-    shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
-    shell::status_window = tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+    shell::install_operator_windows();
+    shell::main_window =
+        shell::open_class_window(1, 1, 80, 25, shell::main_colours, 2, " Main ");
+    shell::status_window =
+        shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
 }
 
 }  // namespace fuzz

@@ -42,7 +42,7 @@ void read_and_show(int which, bool other_case, const std::string& bytes) {
     case 1: {
         const FormKind kind = which == 0 ? FormKind::Lotto6 : FormKind::Lotto8;
         const std::string file = std::string("FORM1") + form_extension(kind);
-        const std::string path = form_dir(kind) + "/" + stored_name(file, other_case);
+        const std::string path = base + (kind == FormKind::Lotto6 ? "/666/" : "/888/") + stored_name(file, other_case);
         fuzz::write_file(path, bytes);
         const LottoForm form = read_form_file(kind, "FORM1");
         fuzz::check(form.joker.size() == joker_digits &&

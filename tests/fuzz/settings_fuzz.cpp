@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
+#include "shell/commands.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
@@ -23,7 +24,7 @@ std::string config_file;
 
 void start() {
     fuzz::start_foldrex_windows();
-    engine::build_config_path(fuzz::scratch_dir() + "/foldrex");
+    engine::set_config_folder(fuzz::scratch_dir());
     config_file = engine::config_path();
     default_image = engine::settings_image();
 }
@@ -36,7 +37,8 @@ bool same_settings(const Image& a, const Image& b) {
 
 void check_geometry() {
     const engine::PageGeometry& g = engine::settings.geometry;
-    fuzz::check(g.printer_class <= 2 && g.paper <= 1 && g.line_spacing <= 1 && g.header_mode <= 2,
+    fuzz::check(static_cast<int>(g.printer_class) <= 2 && g.paper <= 1 && g.line_spacing <= 1 &&
+                    static_cast<int>(g.header_mode) <= 2,
                 "geometry choice out of range");
     const engine::PageLimits& l = engine::current_limits();
     fuzz::check(g.left_page_left_margin + g.columns + g.left_page_right_margin == l.page_width,
@@ -45,7 +47,8 @@ void check_geometry() {
                 "right page does not fill the page width");
     fuzz::check(g.top_margin + g.block_lines + g.bottom_margin == l.page_length,
                 "lines and margins do not fill the page length");
-    fuzz::check(g.block_lines == g.lines + (g.header_mode ? 2 : 0), "block lines miss the header");
+    fuzz::check(g.block_lines == g.lines + (g.header_mode != engine::HeaderMode::none ? 2 : 0),
+                "block lines miss the header");
     fuzz::check(g.columns >= 20 && g.lines >= 1, "page too small");
 }
 
@@ -53,7 +56,7 @@ void check_geometry() {
 bool load_refused() {
     platform::headless_keys().clear();
     platform::headless_push_key(platform::keys::esc);
-    engine::load_settings();
+    shell::load_settings_file();
     const bool refused = platform::headless_keys().empty();
     platform::headless_keys().clear();
     return refused;

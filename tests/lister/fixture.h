@@ -14,29 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace kiro_test {
 
 namespace fs = std::filesystem;
 
 // A temporary directory removed with everything in it.
-class TempDir {
+class TempDir : public support::TempDir {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/kiro_test_XXXXXX";
-        if (::mkdtemp(tmpl)) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : support::TempDir("kiro_test") {}
 };
 
 // Seconds since 1970 of a UTC date and time (the tests run with TZ=UTC).

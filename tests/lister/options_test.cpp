@@ -20,7 +20,7 @@ struct OptionCase {
     int flags;
     int columns;
     bool pause;
-    const char* spec;
+    const char* pattern;
 };
 
 TEST(ParseOptions, Table) {
@@ -62,7 +62,7 @@ TEST(ParseOptions, Table) {
         EXPECT_EQ(opts.column_mode, c.columns);
         EXPECT_EQ(opts.pause_enabled, c.pause);
         EXPECT_TRUE(opts.mono_mode);
-        EXPECT_EQ(got.file_spec, c.spec);
+        EXPECT_EQ(got.pattern, c.pattern);
     }
 }
 
@@ -91,7 +91,7 @@ TEST(SearchErrors, Messages) {
 
 // Drives mapped to temporary directories; the working directory and the
 // drive map are put back after each test.
-class ResolveSpec : public ::testing::Test {
+class ResolvePattern : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_cwd_ = std::filesystem::current_path();
@@ -127,7 +127,7 @@ protected:
     std::filesystem::path saved_cwd_;
 };
 
-TEST_F(ResolveSpec, FromASubdirectory) {
+TEST_F(ResolvePattern, FromASubdirectory) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "C:\\WORK\\*.*"},
         {"*.PAS", "C:\\WORK\\*.PAS"},
@@ -144,42 +144,48 @@ TEST_F(ResolveSpec, FromASubdirectory) {
         {"Q:", "C:\\WORK\\Q:"},
         {"D:\\X", "D:\\X\\*.*"},
     };
-    for (const auto& [spec, expected] : cases) {
-        SCOPED_TRACE(spec);
+    for (const auto& [typed, expected] : cases) {
+        SCOPED_TRACE(typed);
         enter(c_ / "work");
-        resolve_spec(spec);
-        EXPECT_EQ(run_state.file_spec, expected);
+        resolve_pattern(typed);
+        EXPECT_EQ(run_state.pattern, expected);
     }
 }
 
-TEST_F(ResolveSpec, FromTheRootTheDoubledBackslashGoes) {
+TEST_F(ResolvePattern, FromTheRootTheDoubledBackslashGoes) {
     enter(c_.path());
-    resolve_spec("\\*.EXE");
-    EXPECT_EQ(run_state.file_spec, "C:\\*.EXE");
+    resolve_pattern("\\*.EXE");
+    EXPECT_EQ(run_state.pattern, "C:\\*.EXE");
     enter(c_.path());
-    resolve_spec("");
-    EXPECT_EQ(run_state.file_spec, "C:\\*.*");
+    resolve_pattern("");
+    EXPECT_EQ(run_state.pattern, "C:\\*.*");
 }
 
-TEST_F(ResolveSpec, TargetDirIsTheListedDrivesOwn) {
+TEST_F(ResolvePattern, TargetDirIsTheListedDrivesOwn) {
     platform::dos::change_directory("D:\\Y");
-    resolve_spec("D:\\X");
+    resolve_pattern("D:\\X");
     EXPECT_EQ(run_state.target_dir, "D:\\Y");
     enter(c_ / "work");
-    resolve_spec("A:");
+    resolve_pattern("A:");
     EXPECT_EQ(run_state.target_dir, "");  // never read for A and B
 }
 
-TEST_F(ResolveSpec, ListingAnotherDriveLeavesEveryDirectoryAsItWas) {
+TEST_F(ResolvePattern, ListingAnotherDriveLeavesEveryDirectoryAsItWas) {
     platform::dos::change_directory("D:\\Y");
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(run({"d:\\x", "/p"}, out), 0);
     std::fclose(out);
     expect_directories_as_before();
+    // Output that cannot be written: the directories go back all the same.
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(run({"d:\\x", "/p"}, full), exit_write_error);
+    std::fclose(full);
+    expect_directories_as_before();
 }
 
-TEST_F(ResolveSpec, TheLimitStopAlsoPutsTheDirectoriesBack) {
+TEST_F(ResolvePattern, TheLimitStopAlsoPutsTheDirectoriesBack) {
     for (int i = 0; i <= 800; ++i) kiro_test::make_file(d_ / ("x/f" + std::to_string(i)));
     platform::dos::change_directory("D:\\Y");
     std::FILE* out = std::tmpfile();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/ascii.h"
 
 using namespace kiro_test;
 
@@ -119,6 +120,82 @@ TEST(Run, DdefsGivesDefaultsThatTheCommandLineResets) {
     EXPECT_EQ(first_row({}, "e o").substr(0, 12), "B        A  ");
     EXPECT_EQ(first_row({"/r"}, "EO").substr(0, 12), "A        B  ");
     EXPECT_EQ(first_row({"/r"}, "EO").size(), 79u);  // back to 4 columns
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Run, DeepDirectoriesAreListedWhole) {
+    TempDir dir;
+    std::string deepest = dir.path();
+    std::string dos_path = "C:";
+    for (int level = 1; level <= 40; ++level) {
+        const std::string name = "level" + std::string(level < 10 ? "0" : "") + std::to_string(level);
+        deepest += "/" + name;
+        dos_path += "\\" + platform::ascii_upper(name);
+    }
+    make_dir(deepest);
+    make_file(deepest + "/deep.txt", 3);
+    make_file(deepest + "/../up.txt", 4);
+    ASSERT_GT(dos_path.size(), 255u);
+    // From inside, and named from the root: the path runs past 255
+    // characters and the header stays one line.
+    for (const auto& [cwd, args] : {std::pair{deepest, std::vector<std::string>{"/6"}},
+                                    std::pair{dir.path(), std::vector<std::string>{dos_path, "/6"}}}) {
+        Result r = run_kiro(cwd, args, {}, "C=" + dir.path());
+        EXPECT_EQ(r.code, 0);
+        const std::string header = r.out.substr(0, r.out.find('\n'));
+        EXPECT_EQ(header, "KIRO V4.82  Path: " + dos_path + "\\*.*");
+        EXPECT_NE(r.out.find("DEEP     TXT"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("UP       TXT"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n3 files use 3 bytes. "), std::string::npos) << r.out;  // ., .. and DEEP.TXT
+    }
+}
+
+TEST(Run, TheSummaryIsOneLineWhateverItsLength) {
+    TempDir dir;
+    make_file(dir / "huge.dat", 5'000'000'000'000LL);
+    Result r = run_kiro(dir.path(), {"/6"}, {"HOSTNAME=pc"}, "C=" + dir.path() + ",VERYLONGLABEL.123");
+    EXPECT_EQ(r.code, 0);
+    const std::string summary = mask_summary(r.out.substr(r.out.rfind("----\n") + 5));
+    EXPECT_EQ(summary, "1 file use 5000000000000 bytes. # free on C:VERYLONGLABEL123  YYMM.DD HH:MM\n");
+}
+
+TEST(Run, AFailedWriteOfTheOutputIsReportedAndEndsWithItsCode) {
+    TempDir dir;
+    make_file(dir / "one.txt", 1);
+    for (const char* option : {"/p", "/?"}) {
+        const std::string cmd = "cd " + shell_quoted(dir.path()) + " && DOS_DRIVES=C=" + shell_quoted(dir.path()) +
+                                " " + shell_quoted(std::string(SUITE_BUILD_DIR) + "/kiro") + " " + option +
+                                " 2>&1 >/dev/full </dev/null; echo \"exit $?\"";
+        std::string out;
+        if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+            char buf[256];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+            ::pclose(p);
+        }
+        EXPECT_EQ(out, "kiro: write error: No space left on device\nexit 1\n") << option;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Run, Utf8HostNamesListAsCodePage437AndCanBeTyped) {
+    TempDir dir;
+    make_file(dir / "r\xc3\xa9sum\xc3\xa9.txt", 2);
+    make_file(dir / "other.txt", 1);
+    // Shown on a UTF-8 terminal as the code page 437 name reads.
+    for (const std::string& typed : {std::string("*.txt"), std::string("r\xc3\xa9sum\xc3\xa9.txt")}) {
+        Result r = run_kiro(dir.path(), {typed, "/6"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("R\xc3\xa9SUM\xc3\xa9   TXT"), std::string::npos) << r.out;
+    }
+    Result r = run_kiro(dir.path(), {"r\xc3\xa9sum\xc3\xa9.txt", "/6"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: C:\\R\xc3\xa9SUM\xc3\xa9.TXT");
+    EXPECT_NE(r.out.find("\n1 file use 2 bytes. "), std::string::npos) << r.out;
 }
 
 }  // namespace

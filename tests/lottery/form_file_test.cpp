@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "lottery/form_file.h"
 #include "lotto_fixture.h"
+#include "platform/dos.h"
 
 using namespace lottery;
 using lotto_test::LottoScreen;
@@ -23,6 +28,23 @@ std::string values_text(int count) {
     std::string text;
     for (int i = 1; i <= count; ++i) text += " " + std::to_string(i) + " \r\n";
     return text;
+}
+
+// Stores the form as "acht" and "nieuw" with room for only a few bytes;
+// true when both stores fail.
+bool stores_refused_on_a_full_disk(LottoForm form) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit few{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &few);
+    for (const char* name : {"acht", "nieuw"}) {
+        form.name = name;
+        try {
+            write_form_file(form);
+            return false;
+        } catch (const LottoError&) {
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -131,8 +153,39 @@ TEST_F(FormFile, FailuresToFindOrCreate) {
     EXPECT_THROW(write_form_file(form), LottoError);
 }
 
-TEST_F(FormFile, BaseFolderDefaultsToHome) {
+TEST_F(FormFile, AStoreThatFailsLeavesTheOldFileOrNone) {
+    write_file("888/acht.888", "old");
+    LottoForm form;
+    form.kind = FormKind::Lotto8;
+    form.numbers = {1, 2, 3, 4, 5, 6, 7, 8};
+    // The disk fills up after a few bytes (in a child, so the limit stays there).
+    EXPECT_EXIT(std::_Exit(stores_refused_on_a_full_disk(form) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file("888/acht.888"), "old");
+    // Nothing else is left behind: no empty form, no half-written file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(base_ / "888"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FormFile, NamesThatAreNotOneFileOfTheFolder) {
+    LottoForm form = sample_lotto6();
+    for (const char* name : {"a\\b", "a/b", "..\\x"}) {
+        form.name = name;
+        EXPECT_THROW(write_form_file(form), LottoError) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(base_ / "666"));
+}
+
+TEST_F(FormFile, BaseFolderIsLottoDirElseLottoInHome) {
+    EXPECT_EQ(form_path(FormKind::Lotto8, "x"), "C:\\LOTTO\\888\\x.888");
+    join_lotto_base();
+    std::string host;
+    EXPECT_EQ(platform::dos::host_path("C:\\LOTTO\\888", host), platform::dos::ok);
+    EXPECT_EQ(host, base_.string() + "/888");
+    const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", base_.c_str(), 1);
     ::unsetenv("LOTTO_DIR");
-    const char* home = std::getenv("HOME");
-    EXPECT_EQ(form_path(FormKind::Lotto8, "x"), std::string(home ? home : "") + "/LOTTO/888/x.888");
+    fs::create_directories(base_ / "LOTTO/888");
+    join_lotto_base();
+    EXPECT_EQ(platform::dos::host_path("C:\\LOTTO\\888", host), platform::dos::ok);
+    EXPECT_EQ(host, base_.string() + "/LOTTO/888");
+    ::setenv("HOME", saved_home.c_str(), 1);
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/screen.h"
 
 // The screen shows text from (row, column) on.
@@ -36,12 +37,15 @@ protected:
         fs::create_directories(base_ / "888");
         ::setenv("LOTTO_DIR", base_.c_str(), 1);
         fs::current_path(base_);
+        // The DOS drives start again from the new working directory.
+        platform::dos::reload_drive_map();
         platform::start_headless();
     }
     void TearDown() override {
         fs::current_path(old_cwd_);
         fs::remove_all(base_);
         ::unsetenv("LOTTO_DIR");
+        platform::dos::reload_drive_map();
     }
 
     // Keys: each text typed and ended with Enter.

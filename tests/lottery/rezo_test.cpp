@@ -71,6 +71,28 @@ TEST_F(Rezo, JokerDigitChecks) {
     }
 }
 
+TEST_F(Rezo, ARefusedValueIsWipedHoweverLongItWas) {
+    const std::string long_value(30, '7');
+    const struct {
+        const char* what;
+        std::function<void()> to_entry;
+        int row, column;
+    } cases[] = {
+        {"joker digit", [] { press("11"); }, 9, 13},
+        {"Lotto6 number", [] { start_form('1'); }, 10, 20},
+        {"Lotto8 number", [] { start_form('2'); }, 6, 10},
+    };
+    for (const auto& c : cases) {
+        run([&] {
+            c.to_entry();
+            type_lines({long_value});
+        });
+        EXPECT_EQ(platform::headless_beeps(), 1) << c.what;
+        // Asked again at the same place, nothing of the refused text left.
+        EXPECT_EQ(row(c.row).find('7', static_cast<std::size_t>(c.column) + 12), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(Rezo, JokerConfirmation) {
     auto script = [] {
         press("12");
@@ -100,6 +122,7 @@ TEST_F(Rezo, Lotto6GridChecks) {
         {{"5", "5"}, refused},  {{"5", "4"}, refused},   {{"5", "6"}, accepted},
         {{"0"}, refused},       {{"43"}, refused},       {{"42"}, accepted},
         {{"-1"}, refused},      {{"abc"}, refused},      {{"2.5"}, accepted},
+        {{"0.5"}, refused},     {{".7"}, refused},       {{"1"}, accepted},
         {{"100"}, main_menu},   {{"4", "m"}, main_menu},
     };
     for (const auto& c : cases) {
@@ -243,6 +266,7 @@ TEST_F(Rezo, Lotto8Checks) {
     } cases[] = {
         {{"100"}, false}, {{"5", "5"}, false}, {{"5", "4"}, false}, {{"-1"}, false},
         {{"0"}, false},   {{"43"}, false},     {{"5", "6"}, true},  {{"42"}, true},
+        {{"0.5"}, false}, {{".7"}, false},     {{"1"}, true},
     };
     for (const auto& c : cases) {
         run([&] {
@@ -339,6 +363,25 @@ TEST_F(Rezo, ErrorScreenForAFormThatCannotBeStored) {
         press("M");  // any key, "M" included
     });
     EXPECT_TRUE(at_main_menu());
+}
+
+TEST_F(Rezo, NamesWithABackslashAreRefusedAndCodePage437NamesAreUtf8OnTheHost) {
+    auto store_as = [](const std::string& name) {
+        return [name] {
+            start_form('2');
+            type_lines(eight);
+            press("J");
+            type_lines({name});
+            press("J");
+        };
+    };
+    run(store_as("a\\b"));
+    EXPECT_SHOWN(10, 20, "\xBA FOUTIEVE FILE-NAAM !!!  \xBA");
+    EXPECT_TRUE(fs::is_empty(base_ / "888"));
+
+    run(store_as("\x82-\x81"));
+    EXPECT_TRUE(at_main_menu());
+    EXPECT_TRUE(fs::exists(base_ / "888/\xc3\xa9-\xc3\xbc.888"));
 }
 
 TEST_F(Rezo, TwoErrorsInARowAndTheEnd) {

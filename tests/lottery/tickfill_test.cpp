@@ -118,6 +118,11 @@ TEST_F(Tickfill, JokerDigits) {
     });
     EXPECT_SHOWN(8, 3, "1e Getal: 1     ");  // asked again at the same place
     EXPECT_EQ(attr_at(8, 3), 0x70u);
+    run([] {
+        press(" 2");
+        type_lines({std::string(60, '5'), "1"});
+    });
+    EXPECT_SHOWN(8, 3, "1e Getal: 1" + std::string(67, ' '));  // wiped up to the edge
     EXPECT_SHOWN(9, 3, "2e Getal: ");
     EXPECT_EQ(attr_at(25, 80), 0x37u);
 

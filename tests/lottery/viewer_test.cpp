@@ -81,7 +81,7 @@ TEST_F(Viewer, Lotto6FormLayout) {
     EXPECT_SHOWN(14, 40, " VAK [ 10 ]  10  15  20  25  30  35 ");
     EXPECT_SHOWN(17, 10, "\xBA WIL JE NOG EEN FORMULIER DOZEDAD ? \xBA");
     EXPECT_SHOWN(22, 10, "\xBA DUW OP [J]A OF [N]EEN \xBA");
-    EXPECT_EQ(viewer_directory(), lotto_dir());
+    EXPECT_EQ(viewer_directory(), "C:\\LOTTO");
 
     run([&] {
         script();
@@ -159,11 +159,54 @@ TEST_F(Viewer, CurrentFolderAfterMAtTheNamePrompt) {
         type_lines({"m"});
     });
     EXPECT_TRUE(at_menu());
-    EXPECT_EQ(viewer_directory(), form_dir(FormKind::Lotto6));
+    EXPECT_EQ(viewer_directory(), "C:\\LOTTO\\666");
     run([] {
         press("1");
         type_lines({"M"});
         press("2");
     });
-    EXPECT_EQ(viewer_directory(), form_dir(FormKind::Lotto8));
+    EXPECT_EQ(viewer_directory(), "C:\\LOTTO\\888");
+}
+
+TEST_F(Viewer, ALongNameKeepsTheFrameWhole) {
+    const std::string name = "a name of twenty-five chr";
+    LottoForm six = read_form_file(FormKind::Lotto6, "week12");
+    six.name = name;
+    write_form_file(six);
+    run([&] {
+        press("1");
+        type_lines({name});
+    });
+    // Cut at the screen's edge; nothing wraps into the title box below.
+    EXPECT_EQ(text_at(2, 52, 29), "Formulier : " + name.substr(0, 17));
+    EXPECT_SHOWN(3, 5, "\xC8" + std::string(43, '\xCD') + "\xBC");
+    EXPECT_SHOWN(3, 52, "Joker: 3  0  7  1  9  9  2 ");
+    EXPECT_SHOWN(6, 1, " VAK [ 1 ]  4  11  17  23  30  41 ");
+}
+
+TEST_F(Viewer, NamesFoundAsDosFindsThemAndShownInCodePage437) {
+    LottoForm eight = read_form_file(FormKind::Lotto8, "acht");
+    eight.name = "verjaardagen";
+    write_form_file(eight);
+    std::filesystem::copy_file(base_ / "888/acht.888", base_ / "888/utf\xc3\xa9.888");
+    std::filesystem::copy_file(base_ / "888/acht.888", base_ / "888/x\ry.888");
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"VERJAA~1", "Formulier : VERJAA~1.888"},  // by the 8.3 alias
+        {"Verjaardagen", "Formulier : Verjaardagen.888"},
+        {"utf\x82", "Formulier : utf\x82.888"},  // UTF-8 on the host, code page 437 typed
+    };
+    for (const Case& c : cases) {
+        run([&] {
+            press("2");
+            type_lines({c.typed});
+        });
+        EXPECT_SHOWN(2, 52, c.shown);
+        EXPECT_SHOWN(10, 10, "[ 1 ] [ 5 ] [ 9 ] ");
+    }
+    run([] { press("2"); });
+    // A carriage return in a host name is drawn, not obeyed.
+    EXPECT_SHOWN(8, 1, "acht           utf\x82           verjaardagen   x\ry ");
 }

@@ -89,7 +89,13 @@ TEST(DosShortNames, AliasRules) {
         {{"my file.txt"}, {"MYFILE~1.TXT"}},
         {{".bashrc"}, {"BASHRC~1"}},
         {{"readme.md", "Makefile", "x"}, {"README.MD", "MAKEFILE", "X"}},
-        {{"a+b.c", "caf\xc3\xa9.txt", "foo.", "...", "data.json"}, {"A_B~1.C", "CAF_~1.TXT", "FOO~1", "_~1", "DATA~1.JSO"}},
+        {{"a+b.c", "foo.", "...", "data.json"}, {"A_B~1.C", "FOO~1", "_~1", "DATA~1.JSO"}},
+        // UTF-8 host names become code page 437, whose bytes 80h-FFh are name
+        // characters; a character that code page lacks is not.
+        {{"caf\xc3\xa9.txt", "r\xc3\xa9sum\xc3\xa9 final.txt", "\xe2\x82\xac.txt", "\xc3\xa9t\xc3\xa9"},
+         {"CAF\x82.TXT", "R\x82SUM\x82~1.TXT", "_~1.TXT", "\x82T\x82"}},
+        // A name that is not UTF-8 is taken as code page 437 bytes.
+        {{"caf\x82.txt"}, {"CAF\x82.TXT"}},
         // Case-only duplicates: the second in byte order gets the alias.
         {{"foo.txt", "FOO.TXT"}, {"FOO~1.TXT", "FOO.TXT"}},
         // An alias never takes a real 8.3 name, wherever that one sorts.
@@ -462,4 +468,99 @@ TEST_F(DosTree, CurrentDirectoryShowsTheAliasOfACaseTwin) {
     EXPECT_EQ(fs::current_path(), at("WORK"));
     EXPECT_EQ(change_directory("\\work~1"), ok);
     EXPECT_EQ(fs::current_path(), at("Work"));
+}
+
+TEST_F(DosTree, HostNamesInUtf8AreCodePage437OnTheDosSide) {
+    touch("r\xc3\xa9sum\xc3\xa9.txt", "cv");
+    touch("na\xc3\xafve directory name/x.txt");
+    map_drives("C=" + root);
+    ASSERT_EQ(set_current_drive(2), ok);
+    FindData fd;
+    ASSERT_EQ(find_first("*.TXT", 0x37, fd), ok);
+    EXPECT_EQ(fd.entry.name, "R\x82SUM\x82.TXT");
+    EXPECT_EQ(fd.entry.host_name, "r\xc3\xa9sum\xc3\xa9.txt");
+    std::string host;
+    // Typed in code page 437, by full name in either case or by alias.
+    for (const char* typed : {"r\x82sum\x82.txt", "R\x82SUM\x82.TXT", "\\NA\x8BVED~1\\X.TXT", "na\x8Bve directory name\\x.txt"}) {
+        EXPECT_EQ(host_path(typed, host), ok) << typed;
+    }
+    EXPECT_EQ(host_path("r\x82sum\x82.txt", host), ok);
+    EXPECT_EQ(host, at("r\xc3\xa9sum\xc3\xa9.txt"));
+    std::string full;
+    EXPECT_EQ(full_path("na\x8Bve directory name\\x.txt", full), ok);
+    EXPECT_EQ(full, "C:\\NA\x8BVED~1\\X.TXT");
+    // A new name typed in code page 437 is made as its UTF-8 host name.
+    int err = -1;
+    std::FILE* f = open_file("\x82-\x81.888", "wb", err);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists(at("\xc3\xa9-\xc3\xbc.888")));
+}
+
+TEST_F(DosTree, SearchLooksAtEachEntryOnlyWhenItIsReached) {
+    touch("a.txt");
+    touch("b.txt");
+    touch("c.txt");
+    map_drives("C=" + root);
+    FindData fd;
+    ASSERT_EQ(find_first("C:\\*.TXT", 0x37, fd), ok);
+    EXPECT_EQ(fd.entry.name, "A.TXT");
+    // An entry gone after the directory was read is passed over, not made up.
+    fs::remove(at("b.txt"));
+    fs::resize_file(at("c.txt"), 5);
+    ASSERT_EQ(find_next(fd), ok);
+    EXPECT_EQ(fd.entry.name, "C.TXT");
+    EXPECT_EQ(fd.entry.size, 5u);
+    EXPECT_EQ(find_next(fd), no_more_files);
+}
+
+TEST_F(DosTree, JoinedDirectoryStandsInTheDrivesTree) {
+    make_dir("c");
+    make_dir("elsewhere/base/666");
+    touch("elsewhere/base/666/Week.666", "1");
+    map_drives("C=" + root + "/c");
+    ASSERT_EQ(join_directory("C:\\LOTTO", at("elsewhere/base")), ok);
+    std::string host;
+    EXPECT_EQ(host_path("c:\\lotto\\666\\week.666", host), ok);
+    EXPECT_EQ(host, at("elsewhere/base/666/Week.666"));
+    EXPECT_EQ(found("C:\\LOTTO\\666\\*.*", 0x37), (Names{".", "..", "WEEK.666"}));
+    EXPECT_EQ(change_directory("\\LOTTO\\666"), ok);
+    EXPECT_EQ(fs::current_path(), at("elsewhere/base/666"));
+    EXPECT_EQ(current_full_directory(), "C:\\LOTTO\\666");
+    EXPECT_EQ(change_directory(".."), ok);
+    EXPECT_EQ(current_full_directory(), "C:\\LOTTO");
+    // The join stays over a reload of the map, and a new one replaces it.
+    reload_drive_map();
+    EXPECT_EQ(host_path("\\LOTTO\\666\\WEEK.666", host), ok);
+    make_dir("gone");
+    ASSERT_EQ(join_directory("C:\\LOTTO", at("gone/missing")), ok);
+    EXPECT_EQ(host_path("\\LOTTO\\666\\WEEK.666", host), path_not_found);
+    EXPECT_EQ(join_directory("Q:\\LOTTO", root), invalid_drive);
+    EXPECT_EQ(join_directory("C:\\", root), path_not_found);
+}
+
+TEST_F(DosTree, ReplaceAndTemporaryFiles) {
+    touch("d/old.666", "old");
+    make_dir("d/sub");
+    map_drives("C=" + root);
+    int err = -1;
+    std::string first, second;
+    std::FILE* a = create_temporary_file("C:\\D", first, err);
+    ASSERT_NE(a, nullptr);
+    std::FILE* b = create_temporary_file("C:\\D\\", second, err);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.substr(0, 5), "C:\\D\\");
+    EXPECT_TRUE(is_short_name(first.substr(5)));
+    std::fputs("new", a);
+    std::fclose(a);
+    std::fclose(b);
+    EXPECT_EQ(replace_file(first, "C:\\D\\OLD.666"), ok);
+    EXPECT_FALSE(file_exists(first));
+    EXPECT_EQ(support::read_file(at("d/old.666")), "new");
+    EXPECT_EQ(replace_file(second, "C:\\D\\SUB"), access_denied);
+    EXPECT_EQ(replace_file(second, "C:\\D\\fresh.666"), ok);
+    EXPECT_TRUE(fs::exists(at("d/fresh.666")));
+    EXPECT_EQ(create_temporary_file("C:\\NODIR", first, err), nullptr);
+    EXPECT_EQ(err, path_not_found);
 }

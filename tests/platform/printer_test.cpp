@@ -10,19 +10,18 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/signals.h"
-#include "support.h"
+#include "children.h"
+#include "support/environment.h"
+#include "support/files.h"
 
 using namespace platform;
 using platform_test::no_zombie_children;
-using platform_test::Scratch;
 using namespace std::chrono_literals;
 
 namespace {
@@ -34,10 +33,10 @@ bool timed_out(std::uint8_t status) { return (status & printer_status_timeout) !
 // LPT1 for one test, a short port time-out, and no job left open afterwards.
 class PrinterPort : public ::testing::Test {
 protected:
-    Scratch dir;
+    support::TempDir dir{"printer_test"};
+    support::ScopedEnv lpt1{"LPT1", std::nullopt};
 
     void SetUp() override {
-        if (const char* old = std::getenv("LPT1")) saved_ = old;
         set_printer_timeout(200ms);
         catch_termination_signals();
         clear_termination_request();
@@ -45,14 +44,10 @@ protected:
     void TearDown() override {
         clear_termination_request();
         if (printer_end_job(0) == PortEnd::timed_out) printer_abandon_job(0);
-        if (saved_)
-            ::setenv("LPT1", saved_->c_str(), 1);
-        else
-            ::unsetenv("LPT1");
         set_printer_timeout(3000ms);
     }
 
-    static void port(const std::string& target) { ::setenv("LPT1", target.c_str(), 1); }
+    void port(const std::string& target) const { lpt1.set(target); }
 
     // Sends the text as one job; false at the first byte not taken.
     static bool send(const std::string& text) {
@@ -67,9 +62,6 @@ protected:
         for (int i = 0; i < 10 && end == PortEnd::timed_out; ++i) end = printer_end_job(0);
         return end;
     }
-
-private:
-    std::optional<std::string> saved_;
 };
 
 // Reads a FIFO slowly on its own thread: a few bytes at a time, with a pause
@@ -122,21 +114,21 @@ std::string sample(std::size_t size) {
 }  // namespace
 
 TEST_F(PrinterPort, MissingFileIsCreatedAndCollectsEveryJob) {
-    const std::string out = dir.path("out.prn");
+    const std::string out = (dir / "out.prn");
     port(out);
     ASSERT_TRUE(send("first side\r\n"));
     EXPECT_EQ(printer_end_job(0), PortEnd::done);
     ASSERT_TRUE(send("second side\r\n"));
     EXPECT_EQ(printer_end_job(0), PortEnd::done);
-    EXPECT_EQ(Scratch::read(out), "first side\r\nsecond side\r\n");
+    EXPECT_EQ(support::read_file(out), "first side\r\nsecond side\r\n");
 }
 
 TEST_F(PrinterPort, PortsThatCannotBeOpenedTimeOutAtOnce) {
-    const std::string fifo = dir.path("no-reader");
+    const std::string fifo = (dir / "no-reader");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string cases[] = {
         "/dev/foldrex-test-no-such-printer",  // a device that is not there is not made
-        dir.path("missing/out.prn"),         // nor is a folder
+        (dir / "missing/out.prn"),         // nor is a folder
         fifo,                                // a FIFO nobody reads
     };
     for (const std::string& target : cases) {
@@ -154,7 +146,7 @@ TEST_F(PrinterPort, PortsThatCannotBeOpenedTimeOutAtOnce) {
 // A reader far slower than a page per time-out, but never still for a whole
 // time-out: the port takes every byte without one time-out, in order.
 TEST_F(PrinterPort, SlowButSteadyReaderNeverTimesOut) {
-    const std::string fifo = dir.path("slow");
+    const std::string fifo = (dir / "slow");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string text = sample(16 * 1024);
     SlowReader reader(fifo, text.size(), 256, 40ms);  // 6 KB/s: a page takes 0.65 s
@@ -172,7 +164,7 @@ TEST_F(PrinterPort, SlowButSteadyReaderNeverTimesOut) {
 // A reader that stops for longer than the time-out: the port times out, and
 // each byte offered again after a time-out arrives once.
 TEST_F(PrinterPort, BytesOfferedAgainAfterATimeOutArriveOnce) {
-    const std::string fifo = dir.path("stalling");
+    const std::string fifo = (dir / "stalling");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string text = sample(40 * 1024);
     SlowReader reader(fifo, text.size(), 4096, 0ms, 600ms);
@@ -190,7 +182,7 @@ TEST_F(PrinterPort, BytesOfferedAgainAfterATimeOutArriveOnce) {
 }
 
 TEST_F(PrinterPort, SpoolerJobsAndWhatTheirCommandsSay) {
-    const std::string out = dir.path("spooled");
+    const std::string out = (dir / "spooled");
     struct Case {
         std::string command;
         PortEnd end;
@@ -218,7 +210,7 @@ TEST_F(PrinterPort, SpoolerJobsAndWhatTheirCommandsSay) {
     EXPECT_EQ(end_job_waiting(), PortEnd::failed);
     EXPECT_NE(printer_command_message(0).find("no-such-spooler-program"), std::string::npos);
     // One job per side, each whole.
-    EXPECT_EQ(Scratch::read(out), "job\njob\n");
+    EXPECT_EQ(support::read_file(out), "job\njob\n");
 }
 
 TEST_F(PrinterPort, SlowSpoolerTimesOutAtItsEndThenIsWaitedForOrLeft) {
@@ -243,14 +235,14 @@ TEST_F(PrinterPort, SlowSpoolerTimesOutAtItsEndThenIsWaitedForOrLeft) {
     EXPECT_TRUE(no_zombie_children());
 
     // A new job does not wait for the last one's command either.
-    const std::string out = dir.path("next");
+    const std::string out = (dir / "next");
     port("|cat > /dev/null; exec sleep 5");
     ASSERT_TRUE(send("side\n"));
     EXPECT_EQ(printer_end_job(0), PortEnd::timed_out);
     port("|cat > '" + out + "'");
     ASSERT_TRUE(send("next side\n"));
     EXPECT_EQ(end_job_waiting(), PortEnd::done);
-    EXPECT_EQ(Scratch::read(out), "next side\n");
+    EXPECT_EQ(support::read_file(out), "next side\n");
 }
 
 TEST_F(PrinterPort, SignalEndsTheWaitForASpooler) {
@@ -265,7 +257,7 @@ TEST_F(PrinterPort, SignalEndsTheWaitForASpooler) {
 }
 
 TEST_F(PrinterPort, LostBytesFailTheJob) {
-    const std::string fifo = dir.path("still");
+    const std::string fifo = (dir / "still");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A reader that never reads: the pipe fills, then the port times out.
     const int reader = ::open(fifo.c_str(), O_RDWR);

@@ -14,11 +14,11 @@
 
 #include "platform/process.h"
 #include "platform/signals.h"
-#include "support.h"
+#include "children.h"
+#include "support/files.h"
 
 using namespace platform;
 using platform_test::no_zombie_children;
-using platform_test::Scratch;
 using namespace std::chrono_literals;
 
 namespace {
@@ -60,8 +60,8 @@ protected:
 }  // namespace
 
 TEST(Process, ArgumentsReachTheProgramAsTheyAre) {
-    Scratch dir;
-    const std::string out = dir.path("out");
+    support::TempDir dir("process_test");
+    const std::string out = dir / "out";
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     const ChildEnd end = run_to_end(
@@ -69,19 +69,20 @@ TEST(Process, ArgumentsReachTheProgramAsTheyAre) {
         {-1, fd, -1});
     ::close(fd);
     EXPECT_TRUE(end.succeeded());
-    EXPECT_EQ(Scratch::read(out), "[a b]\n[it's]\n[$HOME]\n[]\n[x;rm -rf y]\n");
+    EXPECT_EQ(support::read_file(out), "[a b]\n[it's]\n[$HOME]\n[]\n[x;rm -rf y]\n");
 
     // The command text of a shell command is the one argument of sh -c.
     Child child;
     ChildEnd shell_end;
     ASSERT_TRUE(start_shell_command("echo \"$# it's\" > '" + out + "'", {}, child));
     ASSERT_EQ(wait_child(child, 10s, shell_end), WaitResult::ended);
-    EXPECT_EQ(Scratch::read(out), "0 it's\n");
+    EXPECT_EQ(support::read_file(out), "0 it's\n");
 }
 
 TEST(Process, EndsAreReportedAndFailuresToStartAreSeen) {
-    Scratch dir;
-    const std::string plain = dir.write("not-a-program", "just text\n");
+    support::TempDir dir("process_test");
+    const std::string plain = dir / "not-a-program";
+    support::write_file(plain, "just text\n");
     struct Case {
         std::vector<std::string> argv;
         bool starts;
@@ -177,12 +178,12 @@ TEST_F(TerminationSignal, RunOnTerminalGivesKeyboardSignalsToTheChild) {
 }
 
 TEST_F(TerminationSignal, RunOnTerminalStopsWaitingOnATerminationSignal) {
-    Scratch dir;
-    const std::string pid_file = dir.path("pid");
+    support::TempDir dir("process_test");
+    const std::string pid_file = dir / "pid";
     const auto t0 = Clock::now();
     EXPECT_EQ(run_on_terminal({"sh", "-c", "echo $$ > '" + pid_file + "'; kill -TERM $PPID; exec sleep 30"}),
               RunResult::interrupted);
     EXPECT_LT(Clock::now() - t0, 3s);
     // The child was hung up, as by a closed terminal.
-    EXPECT_TRUE(released_child_gone(std::stoi(Scratch::read(pid_file))));
+    EXPECT_TRUE(released_child_gone(std::stoi(support::read_file(pid_file))));
 }

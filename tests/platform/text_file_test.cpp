@@ -3,39 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/text_file.h"
-#include "support.h"
+#include "support/environment.h"
+#include "support/files.h"
 
 using namespace platform;
-using platform_test::Scratch;
 
 namespace {
 
-// Sets FOLDREX_CHARSET for one scope; nullptr unsets it.
-class CharsetEnv {
-public:
-    explicit CharsetEnv(const char* value) {
-        if (const char* old = std::getenv("FOLDREX_CHARSET")) saved_ = old;
-        if (value)
-            ::setenv("FOLDREX_CHARSET", value, 1);
-        else
-            ::unsetenv("FOLDREX_CHARSET");
-    }
-    ~CharsetEnv() {
-        if (saved_)
-            ::setenv("FOLDREX_CHARSET", saved_->c_str(), 1);
-        else
-            ::unsetenv("FOLDREX_CHARSET");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
+// A document of exactly these bytes in the folder; its path.
+std::string document_file(const support::TempDir& dir, const std::string& bytes,
+                          const char* name = "doc.txt") {
+    support::write_file(dir / name, bytes);
+    return dir / name;
+}
 
 struct Reading {
     std::string text;                  // every character delivered
@@ -92,12 +76,12 @@ const Case documents[] = {
 }  // namespace
 
 TEST(TextFile, ReadsHostDocumentsInTheirPcForm) {
-    CharsetEnv env(nullptr);
-    Scratch dir;
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
     for (const Case& c : documents) {
         TextFile f;
         CharsetDecision decision;
-        ASSERT_EQ(f.open(dir.write("doc.txt", c.bytes), decision), OpenStatus::ok) << c.name;
+        ASSERT_EQ(f.open(document_file(dir, c.bytes), decision), OpenStatus::ok) << c.name;
         EXPECT_EQ(f.charset(), c.charset) << c.name;
         EXPECT_EQ(decision.charset, c.charset) << c.name;
         EXPECT_EQ(f.size(), c.bytes.size()) << c.name;
@@ -112,12 +96,12 @@ TEST(TextFile, ReadsHostDocumentsInTheirPcForm) {
 }
 
 TEST(TextFile, EverySeekToAGivenOffsetGoesOnAsTheTextDid) {
-    CharsetEnv env(nullptr);
-    Scratch dir;
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
     for (const Case& c : documents) {
         TextFile f;
         CharsetDecision decision;
-        ASSERT_EQ(f.open(dir.write("doc.txt", c.bytes), decision), OpenStatus::ok) << c.name;
+        ASSERT_EQ(f.open(document_file(dir, c.bytes), decision), OpenStatus::ok) << c.name;
         const Reading whole = read_all(f);
         // Backwards, so that every seek leaves the place the reader is at.
         for (std::size_t k = whole.before.size(); k-- > 0;) {
@@ -132,8 +116,8 @@ TEST(TextFile, EverySeekToAGivenOffsetGoesOnAsTheTextDid) {
 }
 
 TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
-    CharsetEnv env(nullptr);
-    Scratch dir;
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
     // A CR LF pair cut by the 64 KiB reading buffer, an e-acute cut by the
     // 1 MiB scan buffer, then more text.
     const std::size_t mib = 1u << 20;
@@ -141,7 +125,7 @@ TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
     text[65535] = '\r';
     text[65536] = '\n';
     text += "\xC3\xA9" "b\r\nc\xC3\xA9";
-    const std::string path = dir.write("long.txt", text);
+    const std::string path = document_file(dir, text, "long.txt");
 
     TextFile f;
     CharsetDecision decision;
@@ -163,14 +147,14 @@ TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
 
     // One byte that is no UTF-8 past the first scan buffer: code page 437.
     CharsetDecision other;
-    ASSERT_EQ(f.open(dir.write("long.txt", text + "\x82"), other), OpenStatus::ok);
+    ASSERT_EQ(f.open(document_file(dir, text + "\x82", "long.txt"), other), OpenStatus::ok);
     EXPECT_EQ(f.charset(), Charset::cp437);
 }
 
 TEST(TextFile, SettingOverridesTheChoice) {
-    Scratch dir;
-    const std::string utf8 = dir.write("utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\n");
-    const std::string pc = dir.write("pc.txt", "caf\x82\n");
+    support::TempDir dir("text_file_test");
+    const std::string utf8 = document_file(dir, "\xEF\xBB\xBF" "caf\xC3\xA9\n", "utf8.txt");
+    const std::string pc = document_file(dir, "caf\x82\n", "pc.txt");
     struct Override {
         const char* value;
         CharsetSetting setting;
@@ -184,7 +168,7 @@ TEST(TextFile, SettingOverridesTheChoice) {
         {"latin1", CharsetSetting::automatic, "caf\x82\r", "caf\x82\r"},
     };
     for (const Override& c : cases) {
-        CharsetEnv env(c.value);
+        support::ScopedEnv env("FOLDREX_CHARSET", c.value);
         EXPECT_EQ(charset_setting(), c.setting) << c.value;
         TextFile f;
         CharsetDecision a, b;
@@ -196,9 +180,9 @@ TEST(TextFile, SettingOverridesTheChoice) {
 }
 
 TEST(TextFile, DecisionIsReusedForTheSameFileOnly) {
-    CharsetEnv env(nullptr);
-    Scratch dir;
-    const std::string path = dir.write("doc.txt", "caf\xC3\xA9\n");
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
+    const std::string path = document_file(dir, "caf\xC3\xA9\n");
     TextFile f;
     CharsetDecision decision;
     ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
@@ -211,24 +195,24 @@ TEST(TextFile, DecisionIsReusedForTheSameFileOnly) {
     EXPECT_EQ(f.charset(), Charset::cp437);
 
     // A file changed meanwhile is looked at again.
-    dir.write("doc.txt", "caf\xC3\xA9s\n");
+    document_file(dir, "caf\xC3\xA9s\n");
     ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
     EXPECT_EQ(f.charset(), Charset::utf8);
 
     // So is another file under the same name (the old one kept, so that its
     // inode is not given to the new one).
     decision.charset = Charset::cp437;
-    ASSERT_EQ(::rename(path.c_str(), dir.path("old.txt").c_str()), 0);
-    dir.write("doc.txt", "caf\xC3\xA9s\n");
+    ASSERT_EQ(::rename(path.c_str(), (dir / "old.txt").c_str()), 0);
+    document_file(dir, "caf\xC3\xA9s\n");
     ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
     EXPECT_EQ(f.charset(), Charset::utf8);
 }
 
 TEST(TextFile, ScanReportsProgressAndCanBeStopped) {
-    CharsetEnv env(nullptr);
-    Scratch dir;
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
     const std::uint64_t size = 3 * scan_progress_step + 100;
-    const std::string path = dir.write("big.txt", std::string(size, 'x'));
+    const std::string path = document_file(dir, std::string(size, 'x'), "big.txt");
     TextFile f;
     int calls = 0;
     std::uint64_t last_done = 0;
@@ -252,10 +236,10 @@ TEST(TextFile, ScanReportsProgressAndCanBeStopped) {
 }
 
 TEST(TextFile, OnlyARegularFileIsADocument) {
-    Scratch dir;
-    const std::string fifo = dir.path("pipe.txt");
+    support::TempDir dir("text_file_test");
+    const std::string fifo = dir / "pipe.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string locked = dir.write("locked.txt", "x");
+    const std::string locked = document_file(dir, "x", "locked.txt");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     struct Refused {
         std::string path;
@@ -264,9 +248,9 @@ TEST(TextFile, OnlyARegularFileIsADocument) {
     std::vector<Refused> cases = {
         {fifo, OpenStatus::not_a_file},  // no writer: would block a plain open
         {"/dev/zero", OpenStatus::not_a_file},
-        {dir.path(""), OpenStatus::not_a_file},
-        {dir.path("missing.txt"), OpenStatus::not_found},
-        {dir.path("missing/doc.txt"), OpenStatus::not_found},
+        {dir.path(), OpenStatus::not_a_file},
+        {dir / "missing.txt", OpenStatus::not_found},
+        {dir / "missing/doc.txt", OpenStatus::not_found},
     };
     if (::geteuid() != 0) cases.push_back({locked, OpenStatus::no_access});
     for (const Refused& c : cases) {

@@ -43,7 +43,7 @@ protected:
     // The document, offered as the default of the file name entry.
     void use_file(const std::string& bytes) {
         write_file(dir + "/doc.txt", bytes);
-        std::snprintf(shell::document_name, shell::document_name_size, "doc.txt");
+        engine::document_name = "doc.txt";
     }
 
     // Browses the document, Enter taking the name, until the keys run out.
@@ -228,7 +228,7 @@ TEST_F(BrowseTest, AtMost5000Lines) {
         restart();
         keys(keys::enter, ' ');
         EXPECT_TRUE(shell::browse_file());
-        EXPECT_EQ(shell::document_stream, nullptr);
+        EXPECT_FALSE(engine::document_is_open());
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
 }
@@ -255,7 +255,7 @@ TEST_F(BrowseTest, HelpBoxAndEsc) {
     keys(keys::down, 'x', keys::pgup, keys::esc);
     platform::headless_keys().push_front(keys::enter);
     EXPECT_TRUE(shell::browse_file());
-    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_FALSE(engine::document_is_open());
     EXPECT_EQ(tui::top_window(), shell::status_window);
     // Esc at the file name entry ends it at once, as often as asked.
     for (int k = 0; k < 3; ++k) {
@@ -296,7 +296,7 @@ TEST_F(BrowseTest, UnformattedPrintExpandsTabsAndEndsLines) {
         keys(keys::enter);
         EXPECT_TRUE(shell::print_file_unformatted());
         EXPECT_EQ(read_file(printer), c.printed);
-        EXPECT_EQ(shell::document_stream, nullptr);
+        EXPECT_FALSE(engine::document_is_open());
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
 }
@@ -350,7 +350,7 @@ TEST_F(BrowseTest, F10PrintsAndTheBrowseGoesOn) {
 }
 
 TEST_F(BrowseTest, NoPrintingWhileOutputGoesToFiles) {
-    engine::settings.output_port = 2;
+    engine::settings.output_port = engine::OutputPort::files;
     use_file("abc\r\n");
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows(file_output_refused));

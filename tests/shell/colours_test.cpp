@@ -21,17 +21,17 @@ using shell_test::screen_shows;
 TEST(Legibility, TableHasTheListedGapsAndEveryLineHasLegiblePairs) {
     int illegible = 0;
     for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < 16; ++fg) illegible += !shell::is_legible(fg, bg);
+        for (int fg = 0; fg < 16; ++fg) illegible += !engine::is_legible(fg, bg);
     EXPECT_EQ(illegible, 24);
     for (auto [fg, bg] : {std::pair{8, 0}, {6, 1}, {13, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6},
                           {13, 7}})
-        EXPECT_FALSE(shell::is_legible(fg, bg)) << fg << " on " << bg;
-    EXPECT_FALSE(shell::is_legible(16, 0));
-    EXPECT_FALSE(shell::is_legible(15, 8));
+        EXPECT_FALSE(engine::is_legible(fg, bg)) << fg << " on " << bg;
+    EXPECT_FALSE(engine::is_legible(16, 0));
+    EXPECT_FALSE(engine::is_legible(15, 8));
     for (int fg = 0; fg < 16; ++fg) {
         std::uint8_t bg = 0;
         shell::next_legible_background(fg, bg, +1);  // ends: some background fits
-        EXPECT_TRUE(shell::is_legible(fg, bg));
+        EXPECT_TRUE(engine::is_legible(fg, bg));
     }
 }
 
@@ -69,11 +69,10 @@ TEST(Legibility, StepsSkipIllegiblePairsAndWrap) {
 
 TEST(Legibility, DefaultSchemeIsLegible) {
     shell::set_default_colours();
-    EXPECT_TRUE(shell::scheme_is_legible(settings.colour_scheme));
-    EXPECT_EQ(settings.colour_scheme[0], 14);
-    EXPECT_EQ(settings.colour_scheme[21], 14);
-    shell::set_mono_colours();
-    EXPECT_EQ(shell::mono_scheme[11], 15);
+    EXPECT_TRUE(engine::scheme_is_legible(settings.colour_scheme));
+    EXPECT_EQ(settings.colour_scheme.main.text.foreground, 14);
+    EXPECT_EQ(settings.colour_scheme.menu_highlight, 14);
+    EXPECT_EQ(shell::mono_scheme.menu.border.background, 15);
 }
 
 class ColourTest : public shell_test::ShellTest {
@@ -83,69 +82,69 @@ protected:
 
 TEST_F(ColourTest, WindowEditorPreviewsAndStoresOnEnterOnly) {
     keys(up);
-    EXPECT_THROW(shell::edit_window_colours(" Information window ", 1, s[4], s[5], s[6], s[7]),
+    EXPECT_THROW(shell::edit_window_colours(" Information window ", 1, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background),
                  platform::NoMoreKeys);
     EXPECT_EQ(platform::cell_at(30, 10).attr, 0x4F) << "the sample shows 15 on red";
     EXPECT_EQ(platform::cell_at(18, 10).attr, 0x3F) << "its border keeps its colours";
     EXPECT_TRUE(screen_shows(" the background colour and the left/right"));
     EXPECT_TRUE(screen_shows(" quit without changing."));
     EXPECT_TRUE(screen_shows(" Press \x11\x2d\xd9 to select & exit or Esc to"));
-    EXPECT_EQ(s[5], 3) << "nothing stored yet";
+    EXPECT_EQ(s.information.text.background, 3) << "nothing stored yet";
     tui::close_window(tui::top_window());
 
     keys(up, esc);
-    shell::edit_window_colours(" Information window ", 1, s[4], s[5], s[6], s[7]);
-    EXPECT_EQ(s[5], 3);
+    shell::edit_window_colours(" Information window ", 1, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background);
+    EXPECT_EQ(s.information.text.background, 3);
     keys(up, down, up, left, right, 'x', enter);
-    shell::edit_window_colours(" Information window ", 1, s[4], s[5], s[6], s[7]);
-    EXPECT_EQ(s[4], 15);
-    EXPECT_EQ(s[5], 4);
+    shell::edit_window_colours(" Information window ", 1, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background);
+    EXPECT_EQ(s.information.text.foreground, 15);
+    EXPECT_EQ(s.information.text.background, 4);
 }
 
 TEST_F(ColourTest, BorderEditorChangesTheBorderPair) {
     keys(left);
-    EXPECT_THROW(shell::edit_border_colours(" Main border ", 2, s[0], s[1], s[2], s[3]),
+    EXPECT_THROW(shell::edit_border_colours(" Main border ", 2, s.main.text.foreground, s.main.text.background, s.main.border.foreground, s.main.border.background),
                  platform::NoMoreKeys);
     EXPECT_EQ(platform::cell_at(18, 10).attr, 0x1F) << "border 15 on blue";
     EXPECT_EQ(platform::cell_at(30, 10).attr, 0x1E) << "text keeps the main colours";
     EXPECT_TRUE(screen_shows(" the border background and the left/right"));
     tui::close_window(tui::top_window());
     keys(left, enter);
-    shell::edit_border_colours(" Main border ", 2, s[0], s[1], s[2], s[3]);
-    EXPECT_EQ(s[2], 15);
+    shell::edit_border_colours(" Main border ", 2, s.main.text.foreground, s.main.text.background, s.main.border.foreground, s.main.border.background);
+    EXPECT_EQ(s.main.border.foreground, 15);
 }
 
 TEST_F(ColourTest, MenuEditsRecolourAndKeepTheirPartnersLegible) {
     // Information window: Up gives red; the status window shows it at once.
     keys(right, right, enter, up, enter, esc);
     EXPECT_TRUE(shell::colour_command());
-    EXPECT_EQ(s[5], 4);
+    EXPECT_EQ(s.information.text.background, 4);
     EXPECT_EQ(platform::cell_at(40, 18).attr, 0x4F);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 
     // Menu window to green with a light magenta highlight: the highlight moves on.
-    s[21] = 13;
-    s[8] = 15;
+    s.menu_highlight = 13;
+    s.menu.text.foreground = 15;
     keys(right, right, right, 'w', down, down, enter, esc);  // red, cyan, green
     shell::colour_command();
-    EXPECT_EQ(s[9], 2);
-    EXPECT_EQ(s[21], 14);
+    EXPECT_EQ(s.menu.text.background, 2);
+    EXPECT_EQ(s.menu_highlight, 14);
 }
 
 TEST_F(ColourTest, EscKeepsAndRestoreBringsBackTheEntryColours) {
     keys(right, 'w', up, enter, esc);  // main window to green
     shell::colour_command();
-    EXPECT_EQ(s[1], 2) << "14 on green";
+    EXPECT_EQ(s.main.text.background, 2) << "14 on green";
     EXPECT_EQ(platform::cell_at(5, 5).attr, 0x2E);
 
     keys(right, 'w', up, enter, left, 'o', esc);  // change again, then restore
     shell::colour_command();
-    EXPECT_EQ(s[1], 2);
+    EXPECT_EQ(s.main.text.background, 2);
     EXPECT_EQ(platform::cell_at(5, 5).attr, 0x2E);
 
     keys('d', esc);
     shell::colour_command();
-    EXPECT_EQ(s[1], 1);
+    EXPECT_EQ(s.main.text.background, 1);
     EXPECT_EQ(platform::cell_at(5, 5).attr, 0x1E);
 }
 

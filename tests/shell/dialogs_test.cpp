@@ -161,13 +161,13 @@ TEST_F(FileEntryTest, ReadableFileBecomesTheDocument) {
     engine::analysis.analysed = 1;
     keys('b', 'o', 'o', 'k', '.', 't', 'x', 't', ' ', ' ', enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_STREQ(shell::document_name, "book.txt");
+    EXPECT_EQ(engine::document_name, "book.txt");
     EXPECT_EQ(engine::analysis.analysed, 0);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
 TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
-    std::strcpy(shell::document_name, "book.txt");
+    engine::document_name = "book.txt";
     keys('n', 'o', 'p', 'e', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid input"));
@@ -178,7 +178,7 @@ TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
 
     keys('n', 'o', 'p', 'e', enter, 'x', esc);
     EXPECT_EQ(shell::enter_file_name(), 27);
-    EXPECT_STREQ(shell::document_name, "book.txt");
+    EXPECT_EQ(engine::document_name, "book.txt");
 }
 
 TEST_F(FileEntryTest, TemplateOpensThePickList) {
@@ -194,14 +194,14 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     // SUB is the first entry, notes.doc the second.
     keys('*', '.', 'd', 'o', 'c', enter, platform::keys::right, enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_STREQ(shell::document_name, "notes.doc");
+    EXPECT_EQ(engine::document_name, "notes.doc");
 }
 
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
-    std::strcpy(shell::document_name, "book.txt");
+    engine::document_name = "book.txt";
     keys('s', 'u', 'b', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
-    EXPECT_EQ(shell::document_name[0], '\0') << "a directory move clears the document";
+    EXPECT_EQ(engine::document_name, "") << "a directory move clears the document";
     EXPECT_TRUE(screen_shows(".."));
     EXPECT_TRUE(screen_shows("inner.txt"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");

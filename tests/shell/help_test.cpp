@@ -24,7 +24,9 @@ struct HelpScreen : ::testing::Test {
         platform::start_headless();
         tui::release_windows();
         tui::init_windows(10);
-        for (int i = 0; i < 22; ++i) scheme[i] = static_cast<std::uint8_t>(i % 2 ? 2 : 15);
+        engine::ColourSchemeBytes bytes;
+        for (int i = 0; i < 22; ++i) bytes[i] = static_cast<std::uint8_t>(i % 2 ? 2 : 15);
+        scheme = engine::scheme_from_bytes(bytes);
         shell::active_scheme = &scheme;
         shell::windows_active = true;
     }
@@ -141,7 +143,7 @@ TEST_F(GuideTest, PrintsOneChapterToAPageWithTheDefaultLayout) {
     EXPECT_EQ(line_start, text.size()) << "the last line has its line end";
 
     shell_test::write_file("foldrex.doc", text);
-    std::strcpy(shell::document_name, "foldrex.doc");
+    engine::document_name = "foldrex.doc";
     ASSERT_EQ(engine::open_document(), 1);
     ASSERT_EQ(engine::analyse_document(), 1);
     engine::close_document();
@@ -153,7 +155,7 @@ TEST_F(GuideTest, PrintsOneChapterToAPageWithTheDefaultLayout) {
 // Both screens use one window: columns 3 to 78, rows 2 to 24, a single line
 // border, text and border each in their own help colours.
 TEST_F(HelpScreen, BothScreensOpenTheHelpWindowInTheHelpColours) {
-    scheme[16] = 14, scheme[17] = 1, scheme[18] = 12, scheme[19] = 4;
+    scheme.help.text.foreground = 14, scheme.help.text.background = 1, scheme.help.border.foreground = 12, scheme.help.border.background = 4;
     const std::pair<bool (*)(), const char*> cases[] = {
         {shell::show_help, " Foldrex Help "},
         {shell::show_documentation_note, " Printing the Documentation "},

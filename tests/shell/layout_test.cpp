@@ -28,7 +28,7 @@ void expect_fills_page(const std::string& where) {
     EXPECT_EQ(g.right_page_left_margin + g.columns + g.right_page_right_margin, L.page_width)
         << where;
     EXPECT_EQ(g.top_margin + g.block_lines + g.bottom_margin, L.page_length) << where;
-    EXPECT_EQ(g.block_lines, g.lines + (g.header_mode != 0 ? 2 : 0)) << where;
+    EXPECT_EQ(g.block_lines, g.lines + (g.header_mode != engine::HeaderMode::none ? 2 : 0)) << where;
     EXPECT_GE(g.columns, 20) << where;
     EXPECT_GE(g.lines, 2) << where;
 }
@@ -208,7 +208,7 @@ TEST_F(LayoutTest, EditorDrawsTheDefaultLayout) {
     EXPECT_EQ(w->outer_left, 3);
     EXPECT_EQ(w->outer_bottom, 24);
     EXPECT_EQ(platform::cell_at(10, 15).attr, w->text_attr) << "information colours";
-    EXPECT_EQ(w->text_attr, (settings.colour_scheme[5] << 4) | settings.colour_scheme[4]);
+    EXPECT_EQ(w->text_attr, (settings.colour_scheme.information.text.background << 4) | settings.colour_scheme.information.text.foreground);
     EXPECT_TRUE(platform::cursor_shape().start & 0x20) << "cursor hidden";
 }
 
@@ -268,7 +268,7 @@ TEST_F(LayoutTest, AnyOtherKeyShowsTheHelpUntilAKey) {
     EXPECT_EQ(w->outer_right, 66);
     EXPECT_EQ(w->outer_top, 5);
     EXPECT_EQ(w->outer_bottom, 21);
-    EXPECT_EQ(w->text_attr, (settings.colour_scheme[17] << 4) | settings.colour_scheme[16]);
+    EXPECT_EQ(w->text_attr, (settings.colour_scheme.help.text.background << 4) | settings.colour_scheme.help.text.foreground);
     tui::release_windows();
 
     // One key closes the help and the editor goes on unchanged.
@@ -305,7 +305,7 @@ TEST_F(LayoutTest, MenuLettersRunTheirItems) {
         return [=] {
             EXPECT_EQ(geo().line_spacing, spacing);
             EXPECT_EQ(geo().lines, lines);
-            EXPECT_EQ(geo().header_mode, mode);
+            EXPECT_EQ(static_cast<int>(geo().header_mode), mode);
             EXPECT_EQ(geo().columns, columns);
         };
     };

@@ -59,7 +59,7 @@ protected:
     // A short document, analysed through File, Analyse.
     void analyse_document() {
         write_file("doc.txt", "one\r\ntwo\r\nthree\r\n");
-        std::strcpy(shell::document_name, "doc.txt");
+        engine::document_name = "doc.txt";
         keys('A');
         quit_keys();
         ASSERT_TRUE(run_to_end());
@@ -91,7 +91,7 @@ TEST_F(MainMenuTest, QuitEndsAtOnceAndEscAsksFirst) {
 TEST_F(MainMenuTest, BarAndDropDownsShowTheirTexts) {
     // The menu colours of the scheme, each its own value.
     auto& scheme = engine::settings.colour_scheme;
-    scheme[8] = 11, scheme[9] = 1, scheme[10] = 13, scheme[11] = 5, scheme[21] = 10;
+    scheme.menu.text.foreground = 11, scheme.menu.text.background = 1, scheme.menu.border.foreground = 13, scheme.menu.border.background = 5, scheme.menu_highlight = 10;
     keys(alt_letter('U'));
     EXPECT_FALSE(run_to_end());
     // Bar frame from column 3 of row 2; "File" then "Preview", whose hot P
@@ -128,13 +128,13 @@ TEST_F(MainMenuTest, HotLettersChooseTheirSettings) {
         {'a', 'A', [] { engine::set_paper(1); }, [] { return settings.geometry.paper == 0; }},
         {'a', 'u', [] {}, [] { return settings.geometry.paper == 1; }},
         {'r', 'H', [] { engine::set_printer(1, 0); },
-         [] { return settings.geometry.printer_class == 0 && settings.geometry.deskjet_flag == 0; }},
+         [] { return settings.geometry.printer_class == engine::PrinterClass::hp_laser && settings.geometry.deskjet_flag == 0; }},
         {'r', 'D', [] {},
-         [] { return settings.geometry.printer_class == 0 && settings.geometry.deskjet_flag == 1; }},
-        {'r', '9', [] {}, [] { return settings.geometry.printer_class == 1; }},
-        {'r', '4', [] {}, [] { return settings.geometry.printer_class == 2; }},
-        {'r', '2', [] {}, [] { return settings.output_port == 1; }},
-        {'r', '1', [] { engine::set_output_port(1); }, [] { return settings.output_port == 0; }},
+         [] { return settings.geometry.printer_class == engine::PrinterClass::hp_laser && settings.geometry.deskjet_flag == 1; }},
+        {'r', '9', [] {}, [] { return settings.geometry.printer_class == engine::PrinterClass::epson_9_pin; }},
+        {'r', '4', [] {}, [] { return settings.geometry.printer_class == engine::PrinterClass::epson_24_pin; }},
+        {'r', '2', [] {}, [] { return settings.output_port == engine::OutputPort::lpt2; }},
+        {'r', '1', [] { engine::set_output_port(1); }, [] { return settings.output_port == engine::OutputPort::lpt1; }},
         {'O', 'I', [] {}, [] { return settings.act_on_form_feeds == 0; }},
         {'O', 'A', [] { engine::set_act_on_form_feeds(0); },
          [] { return settings.act_on_form_feeds == 1; }},
@@ -220,7 +220,7 @@ TEST_F(MainMenuTest, CommandItemsOpenTheirCommands) {
     };
     for (const Case& c : cases) {
         write_file("doc.txt", text);
-        std::strcpy(shell::document_name, "doc.txt");
+        engine::document_name = "doc.txt";
         if (c.title) keys(alt_letter(c.title));
         platform::headless_push_text(c.keys);
         EXPECT_FALSE(run_to_end()) << c.keys;
@@ -261,7 +261,7 @@ TEST_F(MainMenuTest, PrintFileUnformattedSendsTheFileToThePort) {
     write_file(dir + "/lpt1.out", "");
     setenv("LPT1", (dir + "/lpt1.out").c_str(), 1);
     write_file("doc.txt", "first line\r\nlast line\r\n");
-    std::strcpy(shell::document_name, "doc.txt");
+    engine::document_name = "doc.txt";
     keys(alt_letter('U'), 'P', enter);
     // The print polls for Esc: the way out is typed only at the menu.
     platform::headless_push_later();
@@ -276,14 +276,14 @@ TEST_F(MainMenuTest, LptAfterFilesKeepsTheFileName) {
     keys(enter, '1');
     quit_keys();
     ASSERT_TRUE(run_to_end());
-    EXPECT_EQ(engine::settings.output_port, 0);
+    EXPECT_EQ(engine::settings.output_port, engine::OutputPort::lpt1);
     EXPECT_STREQ(engine::settings.output_file_name, "booklet");
 
     // Back to files: the name is offered again and Enter takes it.
     keys(alt_letter('R'), 'F', enter);
     quit_keys();
     ASSERT_TRUE(run_to_end());
-    EXPECT_EQ(engine::settings.output_port, 2);
+    EXPECT_EQ(engine::settings.output_port, engine::OutputPort::files);
     EXPECT_STREQ(engine::settings.output_file_name, "booklet");
 }
 
@@ -345,7 +345,7 @@ TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(platform::user_screen_shown());
     EXPECT_EQ(std::filesystem::current_path(), cwd);
-    EXPECT_STREQ(shell::document_name, "doc.txt");
+    EXPECT_EQ(engine::document_name, "doc.txt");
     EXPECT_TRUE(engine::analysis.analysed);
 
     // Through the menu as well.

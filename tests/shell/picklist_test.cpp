@@ -20,11 +20,11 @@ using shell_test::write_file;
 
 class PickListTest : public shell_test::ShellTest {
 protected:
-    char name[64] = {};
+    std::string name;
 
     // Runs the list until it asks for a key beyond the script.
     void show(const char* file_template = "") {
-        std::snprintf(name, sizeof name, "%s", file_template);
+        name = file_template;
         EXPECT_THROW(shell::pick_file(name), platform::NoMoreKeys);
     }
     // Interior row r (from 1), column c (0..4) of the list window.
@@ -67,7 +67,7 @@ TEST_F(PickListTest, EnterReturnsTheEntryAndEscNothing) {
     platform::dos::reload_drive_map();
     keys(enter);
     EXPECT_TRUE(shell::pick_file(name));
-    EXPECT_STREQ(name, "..");
+    EXPECT_EQ(name, "..");
     keys(esc);
     EXPECT_FALSE(shell::pick_file(name));
     EXPECT_EQ(tui::top_window(), shell::status_window);
@@ -77,9 +77,9 @@ TEST_F(PickListTest, TemplateSelectsFiles) {
     make_files(3, "a%d.txt");
     make_files(2, "b%d.doc");
     keys(enter);
-    std::snprintf(name, sizeof name, "*.DOC");
+    name = "*.DOC";
     EXPECT_TRUE(shell::pick_file(name));
-    EXPECT_STREQ(name, "b0.doc");
+    EXPECT_EQ(name, "b0.doc");
 }
 
 TEST_F(PickListTest, EndOnAShortLastRowIsBlankAndEnterIgnoresIt) {
@@ -95,7 +95,7 @@ TEST_F(PickListTest, EndOnAShortLastRowIsBlankAndEnterIgnoresIt) {
     using platform::keys::left;
     keys(end, enter, left, left, left, enter);
     EXPECT_TRUE(shell::pick_file(name)) << "row 2, column 1 holds f11";
-    EXPECT_STREQ(name, "f11");
+    EXPECT_EQ(name, "f11");
 }
 
 TEST_F(PickListTest, PagingScrollsByRows) {
@@ -134,7 +134,7 @@ TEST_F(PickListTest, LimitsAndAnEmptyDirectory) {
     write_file(dir + "/late.txt", "");
     keys('x', end, enter);
     EXPECT_TRUE(shell::pick_file(name)) << "the warning, then the list";
-    EXPECT_STREQ(name, "D99") << "sorted as bytes; no file made it";
+    EXPECT_EQ(name, "D99") << "sorted as bytes; no file made it";
 
     std::filesystem::create_directory(dir + "/D600");
     show();

@@ -32,14 +32,14 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         engine::invalidate_analysis();
-        engine::title_line[0] = '\0';
+        engine::title_line.clear();
         engine::expand_title();
         beeps_before = platform::headless_beeps();
     }
 
     void TearDown() override {
         engine::close_document();
-        std::snprintf(engine::title_line, sizeof engine::title_line, "/f, /d");
+        engine::title_line = "/f, /d";
         ShellTest::TearDown();
     }
 
@@ -48,7 +48,7 @@ protected:
         for (int p = 1; p <= pages; ++p)
             for (int l = 1; l <= text_lines; ++l) text += text_line(p, l) + "\r\n";
         write_file(dir + "/doc.txt", text);
-        std::snprintf(shell::document_name, shell::document_name_size, "doc.txt");
+        engine::document_name = "doc.txt";
     }
 
     // Runs the command until it waits for a key that is not scripted.
@@ -197,7 +197,7 @@ TEST_F(PreviewTest, EscClosesTheViewAndTheDocument) {
     keys(keys::pgdn, keys::esc);
     EXPECT_TRUE(shell::preview_first_page());
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_FALSE(engine::document_is_open());
     EXPECT_EQ(engine::analysis.preview_page, 1);
 }
 
@@ -244,7 +244,7 @@ TEST_F(PreviewTest, SetPageEscShowsNothing) {
     keys(keys::esc);
     EXPECT_TRUE(shell::preview_set_page());
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_FALSE(engine::document_is_open());
     EXPECT_EQ(engine::analysis.preview_page, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
+#include "shell/operator_windows.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
@@ -68,18 +69,19 @@ protected:
                                                   : &shell::mono_scheme;
         engine::opaque_block.fill(0);
         engine::apply_default_settings();
-        engine::build_config_path(dir + "/foldrex");
-        shell::document_name[0] = '\0';
+        shell::install_operator_windows();
+        engine::set_config_folder(dir);
+        engine::document_name.clear();
         if (with_windows) open_windows();
     }
 
     void open_windows() {
         ASSERT_EQ(tui::init_windows(10), 0);
         shell::windows_active = true;
-        const auto& c = *shell::active_scheme;
-        shell::main_window = tui::open_window(1, 1, 80, 25, c[0], c[1], 2, c[2], c[3], " Main ");
+        shell::main_window =
+            shell::open_class_window(1, 1, 80, 25, shell::main_colours, 2, " Main ");
         shell::status_window =
-            tui::open_window(3, 15, 78, 24, c[4], c[5], 1, c[6], c[7], " Status ");
+            shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
     }
 
     void TearDown() override {

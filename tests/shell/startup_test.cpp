@@ -64,7 +64,7 @@ TEST(CommandLine, RefusalsEndWithTheirCodesAndTexts) {
 class StartupTest : public shell_test::ShellTest {
 protected:
     void SetUp() override { start(platform::DisplayMode::colour80, false); }
-    std::string program() const { return dir + "/foldrex"; }
+    std::string program() const { return dir; }
 };
 
 TEST_F(StartupTest, SixtyFourCharacterNameIsAccepted) {
@@ -74,10 +74,10 @@ TEST_F(StartupTest, SixtyFourCharacterNameIsAccepted) {
     std::string arg1 = name;
     char* argv[] = {arg0, arg1.data(), nullptr};
     shell::check_command_line(2, argv);
-    EXPECT_STREQ(shell::document_name, name.c_str());
+    EXPECT_EQ(engine::document_name, name.c_str());
     char* none[] = {arg0, nullptr};
     shell::check_command_line(1, none);
-    EXPECT_STREQ(shell::document_name, "");
+    EXPECT_EQ(engine::document_name, "");
 }
 
 TEST_F(StartupTest, OpensTheWindowsAndQuitsOnlyAfterYes) {
@@ -105,7 +105,7 @@ TEST_F(StartupTest, OpensTheWindowsAndQuitsOnlyAfterYes) {
 
 TEST_F(StartupTest, ConfigurationIsLoadedAtStartAndItsMessagesGoToTheConsole) {
     engine::set_tab_columns(4);
-    engine::save_settings();
+    ASSERT_EQ(engine::save_settings(), engine::ConfigResult::done);
     engine::apply_default_settings();
     keys(esc, 'y');
     shell::run_foldrex(program());
@@ -139,10 +139,12 @@ TEST_F(StartupTest, ExitPutsBackDriveAndDirectory) {
     shell::run_foldrex(program());
     platform::dos::change_directory("SUB");
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
-    shell::document_stream = std::fopen((dir + "/foldrex.cfg.tmp").c_str(), "wb");
+    write_file(dir + "/sub/doc.txt", "text");
+    engine::document_name = "doc.txt";
+    ASSERT_TRUE(engine::open_document_file());
     shell::restore_on_exit();
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
-    EXPECT_EQ(shell::document_stream, nullptr);
+    EXPECT_FALSE(engine::document_is_open());
 }
 
 class CriticalErrorTest : public shell_test::ShellTest {};
@@ -174,7 +176,7 @@ TEST_F(CriticalErrorTest, DriveNotReadyWhileListingRetriesThenAborts) {
     platform::dos::reload_drive_map();
     platform::dos::set_critical_handler(shell::critical_error_handler);
     platform::dos::set_current_drive(0);
-    char name[16] = "";
+    std::string name;
     EXPECT_EXIT(
         {
             keys('r', 'a');

@@ -2,19 +2,20 @@
 #include <string>
 
 #include "engine/compose.h"
-#include "engine/status.h"
-#include "engine_fixture.h"
+#include "shell/command_fixture.h"
+#include "shell/status.h"
 
 using namespace engine;
-using engine_test::EngineTest;
+using namespace shell;
+using command_test::CommandTest;
 
 namespace {
 
-class StatusTest : public EngineTest {
+class StatusTest : public CommandTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        std::strcpy(title_line, "T//");
+        CommandTest::SetUp();
+        title_line = "T//";
         // The page picture that start-up draws once.
         tui::select_window(static_cast<std::int16_t>(shell::status_window));
         tui::put_string_at(56, 3, "\xda\xc4\xc4\xc4\xc4\xbf    \xda\xc4\xc4\xc4\xc4\xbf");
@@ -45,8 +46,8 @@ TEST_F(StatusTest, DefaultsWithoutDocument) {
     EXPECT_EQ(at(7, 56, 16), "   0         0  ");
     // The title line stands out in the highlight colour.
     const ColourScheme& c = settings.colour_scheme;
-    EXPECT_EQ(platform::cell_at(6, 23).attr, c[5] * 16 + c[20]);
-    EXPECT_EQ(platform::cell_at(6, 22).attr, c[5] * 16 + c[4]);
+    EXPECT_EQ(platform::cell_at(6, 23).attr, c.information.text.background * 16 + c.information_highlight);
+    EXPECT_EQ(platform::cell_at(6, 22).attr, c.information.text.background * 16 + c.information.text.foreground);
 }
 
 TEST_F(StatusTest, OtherSettings) {
@@ -59,7 +60,7 @@ TEST_F(StatusTest, OtherSettings) {
     settings.act_on_form_feeds = 0;
     settings.ff_handling = 1;
     settings.pause_between_sheets = 1;
-    settings.output_port = 1;
+    settings.output_port = engine::OutputPort::lpt2;
     settings.header_on_blank_pages = 1;
     set_lines(60, 2, 2);
     refresh_status();
@@ -78,7 +79,7 @@ TEST_F(StatusTest, OtherSettings) {
 }
 
 TEST_F(StatusTest, LongOutputFileNameStopsShortOfThePicture) {
-    settings.output_port = 2;
+    settings.output_port = engine::OutputPort::files;
     std::memset(settings.output_file_name, 'N', 65);
     settings.output_file_name[65] = 0;
     refresh_status();
@@ -117,8 +118,8 @@ TEST_F(StatusTest, AnalysisAndSelection) {
 }
 
 TEST_F(StatusTest, KeepsTheWindowOnTop) {
-    const ColourScheme& c = settings.colour_scheme;
-    std::int16_t other = tui::open_window(10, 2, 30, 5, c[4], c[5], 1, c[6], c[7], " Other ");
+    const auto other = static_cast<std::int16_t>(
+        shell::open_class_window(10, 2, 30, 5, shell::information_colours, 1, " Other "));
     refresh_status();
     EXPECT_EQ(tui::top_window(), other);
     tui::close_window(other);

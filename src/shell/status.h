@@ -1,7 +1,7 @@
 #pragma once
 // The status window: document, analysis, selection, every setting that
 // shapes the output and the numbers around the small page picture.
-namespace engine {
+namespace shell {
 
 // Redraws the whole status window; returns true (it is the menu's refresh
 // routine).
@@ -11,4 +11,4 @@ bool refresh_status();
 // analysed". The status window must be on top.
 void show_progress_line(bool running = false);
 
-}  // namespace engine
+}  // namespace shell

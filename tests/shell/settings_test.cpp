@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "shell/commands.h"
 #include "shell/shell_fixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
     bool load_shows(const std::string& message) {
         platform::reset_screen();
         keys('x');
-        engine::load_settings();
+        shell::load_settings_file();
         const bool waited = platform::headless_keys().empty();
         platform::headless_keys().clear();
         return waited && screen_shows(message);
@@ -59,20 +60,20 @@ protected:
         engine::set_pause_between_sheets(1);
         engine::set_printer_retries(9);
         engine::set_first_key_delete(0);
-        settings.colour_scheme[0] = 15;
-        settings.colour_scheme[1] = 5;
+        settings.colour_scheme.main.text.foreground = 15;
+        settings.colour_scheme.main.text.background = 5;
     }
 };
 
 TEST_F(SettingsTest, ConfigPathIsNextToTheProgram) {
-    engine::build_config_path("/opt/tools/bin/foldrex");
+    engine::set_config_folder("/opt/tools/bin");
     EXPECT_EQ(engine::config_path(), "/opt/tools/bin/foldrex.cfg");
 }
 
 TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     change_many_settings();
     const engine::Settings saved = settings;
-    engine::save_settings();  // no file yet: no question
+    shell::save_command();  // no file yet: no question
     const std::string file = read_file(config());
     ASSERT_EQ(file.size(), 512u);
     EXPECT_EQ(file.substr(259, 3), "330");
@@ -84,17 +85,17 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
 
     engine::apply_default_settings();
     EXPECT_EQ(settings.tab_columns, 8);
-    engine::load_settings();
+    shell::load_settings_file();
     EXPECT_TRUE(platform::headless_keys().empty());
     EXPECT_EQ(std::memcmp(&saved, &settings, sizeof saved), 0);
     EXPECT_EQ(settings.geometry.bottom_margin, 68 - 3 - 42);
 }
 
 TEST_F(SettingsTest, FfHandlingMinusOneIsStoredAsFf) {
-    engine::save_settings();
+    shell::save_command();
     EXPECT_EQ(static_cast<std::uint8_t>(read_file(config())[271]), 0xFF);
     engine::set_ff_handling(0);
-    engine::load_settings();
+    shell::load_settings_file();
     EXPECT_EQ(settings.ff_handling, -1);
 }
 
@@ -143,9 +144,9 @@ TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
         change_many_settings();
         EXPECT_TRUE(load_shows(c.message));
         EXPECT_EQ(settings.tab_columns, 8);
-        EXPECT_EQ(settings.geometry.printer_class, 0);
+        EXPECT_EQ(settings.geometry.printer_class, engine::PrinterClass::hp_laser);
         EXPECT_EQ(settings.geometry.lines, 55);
-        EXPECT_EQ(settings.colour_scheme[1], 1);
+        EXPECT_EQ(settings.colour_scheme.main.text.background, 1);
     }
 }
 
@@ -156,7 +157,7 @@ TEST_F(SettingsTest, AcceptedVersionsAndFittedValues) {
         img[232] = 10;  // columns below 20 are raised, not refused
         img[231] = 90;  // more lines than the page holds are fitted
         write_file(config(), img);
-        engine::load_settings();
+        shell::load_settings_file();
         EXPECT_TRUE(platform::headless_keys().empty()) << version;
         EXPECT_EQ(settings.geometry.columns, 20) << version;
         EXPECT_EQ(settings.geometry.lines, 55) << version;
@@ -182,16 +183,16 @@ TEST_F(SettingsTest, OpaqueBlockIsWrittenBackByteForByte) {
     std::string img = image_text();
     for (int i = 0; i < 228; ++i) img[i] = static_cast<char>(i * 7 + 3);
     write_file(config(), img);
-    engine::load_settings();
+    shell::load_settings_file();
     std::filesystem::remove(config());
-    engine::save_settings();
+    shell::save_command();
     EXPECT_EQ(read_file(config()).substr(0, 228), img.substr(0, 228));
 }
 
 TEST_F(SettingsTest, MonoScreenSavesTheColourScheme) {
     start(platform::DisplayMode::mono80, false);
-    settings.colour_scheme[4] = 14;
-    engine::save_settings();
+    settings.colour_scheme.information.text.foreground = 14;
+    shell::save_command();
     EXPECT_EQ(read_file(config())[236 + 4], 14);
     EXPECT_EQ(read_file(config())[236 + 0], 14) << "not the mono scheme's 15";
 }
@@ -200,13 +201,13 @@ TEST_F(SettingsTest, ReloadNeedsTheFile) {
     engine::set_tab_columns(4);
     platform::reset_screen();
     keys('x');
-    EXPECT_TRUE(engine::reload_command());
+    EXPECT_TRUE(shell::reload_command());
     EXPECT_TRUE(screen_shows("Can't find FOLDREX.CFG"));
     EXPECT_EQ(settings.tab_columns, 4) << "unchanged";
 
-    engine::save_settings();
+    shell::save_command();
     engine::set_tab_columns(1);
-    engine::reload_command();
+    shell::reload_command();
     EXPECT_EQ(settings.tab_columns, 4);
 }
 
@@ -250,11 +251,11 @@ TEST_F(SaveTest, OverwriteQuestionAnswers) {
     write_file(config(), std::string(512, 'o'));
     engine::set_tab_columns(4);
     keys('n');
-    engine::save_settings();
+    shell::save_command();
     EXPECT_EQ(read_file(config()), std::string(512, 'o'));
 
     keys('x', 'Y');  // keys other than y and n are ignored
-    engine::save_settings();
+    shell::save_command();
     EXPECT_TRUE(platform::headless_keys().empty());
     EXPECT_EQ(read_file(config()).substr(259, 3), "330");
     EXPECT_EQ(read_file(config())[235], 4);
@@ -264,11 +265,11 @@ TEST_F(SaveTest, OverwriteQuestionAnswers) {
 TEST_F(SaveTest, QuestionWindowText) {
     write_file(config(), std::string(512, 'o'));
     keys('n');
-    engine::save_settings();
+    shell::save_command();
     // The question is gone; ask again and look before answering.
     platform::headless_keys().clear();
     try {
-        engine::save_settings();
+        shell::save_command();
     } catch (const platform::NoMoreKeys&) {
     }
     EXPECT_NE(shell_test::row(14).find("FOLDREX.CFG already exists"), std::string::npos);
@@ -281,7 +282,7 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
     std::filesystem::create_directory(config() + ".new");  // the new image cannot be written
     try {
         keys('y');
-        engine::save_settings();
+        shell::save_command();
     } catch (const platform::NoMoreKeys&) {
     }
     EXPECT_TRUE(screen_shows("Can't create FOLDREX.CFG"));
@@ -289,12 +290,12 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(SaveTest, LoadRecoloursThePermanentWindows) {
-    settings.colour_scheme[0] = 15;
-    settings.colour_scheme[1] = 5;
-    engine::save_settings();
+    settings.colour_scheme.main.text.foreground = 15;
+    settings.colour_scheme.main.text.background = 5;
+    shell::save_command();
     engine::apply_default_settings();
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x1E);
-    engine::load_settings();
+    shell::load_settings_file();
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x5F);
 }
 

@@ -1,4 +1,4 @@
-#include "engine/status.h"
+#include "shell/status.h"
 
 #include <cstdio>
 #include <string>
@@ -9,10 +9,13 @@
 #include "engine/settings.h"
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "shell/colours.h"
 #include "shell/startup.h"
 #include "tui/window.h"
 
-namespace engine {
+namespace shell {
+
+using namespace engine;
 
 namespace {
 
@@ -21,8 +24,8 @@ constexpr int picture_width = 22;
 constexpr int printer_line_length = 50;
 
 const tui::TextWindow* status_entry() {
-    const tui::TextWindow* w = tui::window_entry(static_cast<std::int16_t>(shell::status_window));
-    return shell::status_window > 0 && w && w->is_open ? w : nullptr;
+    const tui::TextWindow* w = tui::window_entry(static_cast<std::int16_t>(status_window));
+    return status_window > 0 && w && w->is_open ? w : nullptr;
 }
 
 // Narrowed, clearing to the end of a row stops short of the page picture.
@@ -51,16 +54,17 @@ std::string format_number(const char* format, int value) {
 std::string printer_line() {
     const PageGeometry& g = settings.geometry;
     std::string s;
-    if (g.printer_class == 0)
-        s = g.deskjet_flag ? "HP Deskjet" : "HP Laserjet";
-    else
-        s = g.printer_class == 1 ? "Epson 9 pin" : "Epson 24 pin";
+    switch (g.printer_class) {
+    case PrinterClass::hp_laser: s = g.deskjet_flag ? "HP Deskjet" : "HP Laserjet"; break;
+    case PrinterClass::epson_9_pin: s = "Epson 9 pin"; break;
+    case PrinterClass::epson_24_pin: s = "Epson 24 pin"; break;
+    }
     s += g.paper == 0 ? " A4" : " US Letter";
     if (output_to_files()) {
         s += " to file ";
         s += settings.output_file_name;
     } else {
-        s += settings.output_port == 0 ? " LPT1," : " LPT2,";
+        s += settings.output_port == OutputPort::lpt1 ? " LPT1," : " LPT2,";
         if (!settings.pause_between_sheets) s += " no";
         s += " page pause";
     }
@@ -93,9 +97,9 @@ void show_picture_numbers() {
         tui::put_string_at(n.column, n.row, format_number(n.format, n.value));
 }
 
-std::uint8_t info_attr(int foreground_entry) {
-    const ColourScheme& scheme = *shell::active_scheme;
-    return static_cast<std::uint8_t>(scheme[5] * 16 + scheme[foreground_entry]);
+// A foreground on the information windows' background.
+std::uint8_t info_attr(std::uint8_t foreground) {
+    return platform::attribute(active_scheme->information.text.background, foreground);
 }
 
 }  // namespace
@@ -121,8 +125,8 @@ void show_progress_line(bool running) {
 
 bool refresh_status() {
     if (!status_entry()) return true;
-    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(shell::status_window));
-    write_line(2, 1, std::string("File = ") + shell::document_name);
+    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(status_window));
+    write_line(2, 1, "File = " + document_name);
 
     show_progress_line(false);
     narrow_text_area(true);
@@ -143,27 +147,27 @@ bool refresh_status() {
                               : settings.ff_handling == 0 ? "ff = NULL"
                                                           : "ff = ' ' ");
 
-    if (g.header_mode == 0)
+    if (g.header_mode == HeaderMode::none)
         write_line(2, 7, "No header or footer");
     else
         write_line(2, 7, std::string("Title and page no. as ") +
-                             (g.header_mode == 1 ? "header" : "footer") +
+                             (g.header_mode == HeaderMode::header ? "header" : "footer") +
                              (settings.header_on_blank_pages ? " on all pages"
                                                              : ", not on blank pages"));
 
     narrow_text_area(false);
-    if (g.header_mode == 0) {
+    if (g.header_mode == HeaderMode::none) {
         clear_row(8);
     } else {
         expand_title();
-        platform::set_attr(info_attr(20));
+        platform::set_attr(info_attr(active_scheme->information_highlight));
         write_line(2, 8, expanded_title);
-        platform::set_attr(info_attr(4));
+        platform::set_attr(info_attr(active_scheme->information.text.foreground));
     }
     show_picture_numbers();
 
-    if (previous > 0 && previous != shell::status_window) tui::select_window(previous);
+    if (previous > 0 && previous != status_window) tui::select_window(previous);
     return true;
 }
 
-}  // namespace engine
+}  // namespace shell

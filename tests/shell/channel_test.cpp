@@ -7,34 +7,36 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_fixture.h"
+#include "shell/command_fixture.h"
+#include "shell/commands.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 
 using namespace engine;
-using engine_test::EngineTest;
-using engine_test::read_file;
-using engine_test::write_file;
+using namespace shell;
+using command_test::CommandTest;
+using command_test::read_file;
+using command_test::write_file;
 
 namespace {
 
 constexpr std::uint16_t esc = platform::keys::esc;
 constexpr std::uint16_t enter = platform::keys::enter;
 
-class ChannelTest : public EngineTest {
+class ChannelTest : public CommandTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        CommandTest::SetUp();
         platform::set_printer_timeout(std::chrono::milliseconds(100));
     }
     void TearDown() override {
         platform::printer_close(0);
         unsetenv("LPT1");
-        EngineTest::TearDown();
+        CommandTest::TearDown();
     }
     void set_port(const std::string& target) {
         setenv("LPT1", target.c_str(), 1);
-        settings.output_port = 0;
+        settings.output_port = engine::OutputPort::lpt1;
     }
     std::string fifo() {
         std::string path = dir + "/lpt.fifo";
@@ -44,7 +46,7 @@ protected:
     void to_file() {
         std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s/out",
                       dir.c_str());
-        settings.output_port = 2;
+        settings.output_port = engine::OutputPort::files;
         ASSERT_EQ(open_output_file(".one"), 1);
     }
     std::string finish_file() {
@@ -59,7 +61,7 @@ TEST_F(ChannelTest, FileOutputTakesEveryByte) {
     EXPECT_EQ(send_line_end(), 1);
     EXPECT_EQ(send_byte(0), 1);
     EXPECT_EQ(finish_file(), std::string("ab\xc4\r\n\0", 6));
-    EXPECT_EQ(output_stream, nullptr);
+    EXPECT_FALSE(output_file_open());
 }
 
 TEST_F(ChannelTest, KeysWhilePrinting) {
@@ -172,18 +174,18 @@ TEST_F(ChannelTest, OpenOutputFileFailure) {
     std::snprintf(settings.output_file_name, sizeof settings.output_file_name,
                   "%s/no/such/dir/out", dir.c_str());
     EXPECT_TRUE(
-        shows(screen_when_waiting([] { open_output_file(".one"); }), "Can't open output file"));
+        shows(screen_when_waiting([] { return open_output_file(".one"); }), "Can't open output file"));
 }
 
 TEST_F(ChannelTest, OutputFileNameDialog) {
-    settings.output_port = 1;
+    settings.output_port = engine::OutputPort::lpt2;
     std::string base = dir + "/REPORT";
     // A file type is refused; then the plain name is taken.
     platform::headless_push_text(base + ".TXT\r ");
     platform::headless_push_text(base + "\r");
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, 2);
+    EXPECT_EQ(settings.output_port, engine::OutputPort::files);
     EXPECT_FALSE(std::filesystem::exists(base + ".one"));
     EXPECT_FALSE(std::filesystem::exists(base + ".two"));
     EXPECT_TRUE(platform::headless_keys().empty());
@@ -197,17 +199,17 @@ TEST_F(ChannelTest, OutputFileNameDialog) {
     EXPECT_TRUE(platform::headless_keys().empty());
 
     // Esc keeps the name and the port, also after a refused name.
-    settings.output_port = 0;
+    settings.output_port = engine::OutputPort::lpt1;
     platform::headless_push_text("other");
     platform::headless_push_key(esc);
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, 0);
+    EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
     platform::headless_push_text("other.txt\r ");
     platform::headless_push_key(esc);
     output_file_name_dialog();
     EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, 0);
+    EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 

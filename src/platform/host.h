@@ -1,0 +1,37 @@
+#pragma once
+// The host beyond the DOS layer, for files named by host paths (the
+// program's own configuration): where the running program lies, whether a
+// path names anything, and files read and replaced whole.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The host folder holding the running program, with no trailing slash;
+// fallback's folder when the host cannot say (fallback is argv[0]), "." when
+// that has none.
+std::string executable_folder(std::string_view fallback);
+
+// The host path with name appended in folder.
+std::string host_path_in(std::string_view folder, std::string_view name);
+
+// True when path names a file, folder or anything else on the host.
+bool host_path_exists(const std::string& path) noexcept;
+// True when path is a file that can be opened for reading.
+bool host_file_readable(const std::string& path) noexcept;
+
+// Reads the first into.size() bytes of a host file.
+enum class HostRead { done, cannot_open, too_short };
+[[nodiscard]] HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into);
+
+// Writes bytes as the whole host file at path. They go to path + ".new"
+// first and replace the old file only once written completely, so a failed
+// write never costs the old file.
+enum class HostWrite { done, cannot_create, write_error, cannot_replace };
+[[nodiscard]] HostWrite replace_host_file(const std::string& path,
+                                          std::span<const std::uint8_t> bytes);
+
+}  // namespace platform

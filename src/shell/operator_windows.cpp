@@ -1,0 +1,152 @@
+#include "shell/operator_windows.h"
+
+#include <cstdint>
+
+#include "engine/document.h"
+#include "engine/settings.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "shell/colours.h"
+#include "shell/dialogs.h"
+#include "shell/startup.h"
+#include "shell/status.h"
+#include "tui/keyboard.h"
+#include "tui/window.h"
+
+namespace shell {
+
+namespace {
+
+using engine::AnalysisStep;
+using engine::Side;
+using engine::SidePrompt;
+using platform::keys::enter;
+using platform::keys::esc;
+
+// A small warning window with a text and the Enter/Esc choice: 1 or -1.
+int ask_enter_or_esc(int left, int top, int right, int bottom, const char* text) {
+    int w = open_class_window(left, top, right, bottom, warning_colours, 2, " Error ");
+    tui::put_string_at(1, 1, text);
+    int answer = wait_enter_or_esc();
+    tui::close_window(static_cast<std::int16_t>(w));
+    return answer;
+}
+
+// Esc pressed while printing asks whether to go on; other keys are dropped.
+bool keep_printing() {
+    if (!platform::key_waiting()) return true;
+    if (tui::read_key() != esc) return true;
+    const char* const text = "     Operator pressed Esc\r\n \x11-\xd9 to continue,  Esc to quit";
+    return ask_enter_or_esc(13, 18, 45, 21, text) > 0;
+}
+
+bool retry_printer() {
+    return ask_enter_or_esc(25, 11, 55, 14,
+                            "      Printer timeout\r\n \x11-\xd9 to retry, Esc to quit") > 0;
+}
+
+// The analysis draws its counts on the status window; the window that was
+// on top comes back on top when it ends.
+std::int16_t window_before_analysis = 0;
+
+void show_analysis(AnalysisStep step) {
+    switch (step) {
+    case AnalysisStep::begins:
+        window_before_analysis = tui::select_window(static_cast<std::int16_t>(status_window));
+        show_progress_line(true);
+        break;
+    case AnalysisStep::counted:
+        show_progress_line(true);
+        break;
+    case AnalysisStep::ends:
+        if (window_before_analysis > 0 && window_before_analysis != status_window)
+            tui::select_window(window_before_analysis);
+        break;
+    }
+}
+
+void clear_window() {
+    tui::scroll_window(0);
+    platform::goto_xy(1, 1);
+}
+
+bool ready_for_side(SidePrompt prompt) {
+    switch (prompt) {
+    case SidePrompt::ready_first_side:
+        platform::put_string(
+            " Please ready the printer.\r\n Press \x11-\xd9 when ready or Esc to quit ");
+        return wait_enter_or_esc() > 0;
+    case SidePrompt::ready_second_side:
+        clear_window();
+        platform::put_string(" Please ready the printer.");
+        break;
+    case SidePrompt::turn_stack:
+        clear_window();
+        if (engine::settings.geometry.printer_class == engine::PrinterClass::hp_laser)
+            platform::put_string(
+                " Please take the paper from the output tray\r\n and place it back in the input "
+                "hopper without\r\n changing the orientation.");
+        else
+            platform::put_string(
+                " Please take the paper from the output and\r\n then reload it without changing "
+                "the\r\n orientation. Don't forget to leave a blank\r\n sheet if your printer "
+                "requires it.");
+        break;
+    }
+    platform::put_string("\r\n Press \x11-\xd9 when ready or Esc to quit.");
+    return wait_enter_or_esc() > 0;
+}
+
+void printing_sheet(Side side, int sheet) {
+    clear_window();
+    platform::put_string(sheet_heading(side, sheet));
+}
+
+// The keys typed ahead count, so the buffer is not emptied.
+bool pause_before_sheet(Side side, int sheet) {
+    platform::put_string("\r\n Press \x11-\xd9 to proceed or Esc to quit ");
+    for (;;) {
+        std::uint16_t key = tui::read_key();
+        if (key == esc) return false;
+        if (key == enter) break;
+    }
+    clear_window();
+    platform::put_string("\r" + sheet_heading(side, sheet));
+    return true;
+}
+
+}  // namespace
+
+int wait_enter_or_esc() {
+    while (platform::key_waiting()) tui::read_key();
+    for (;;) {
+        std::uint16_t key = tui::read_key();
+        if (key == enter) return 1;
+        if (key == esc) {
+            engine::close_document();
+            return -1;
+        }
+    }
+}
+
+std::string sheet_heading(Side side, int sheet) {
+    return std::string(side == Side::first ? " Printing first side, sheet "
+                                           : " Printing second side, sheet ") +
+           std::to_string(sheet + 1) + " ";
+}
+
+void install_operator_windows() {
+    engine::Operator op;
+    op.show_error = show_error;
+    op.ask_document_name = [] { return enter_file_name() != key_esc; };
+    op.show_analysis = show_analysis;
+    op.keep_printing = keep_printing;
+    op.retry_printer = retry_printer;
+    op.ready_for_side = ready_for_side;
+    op.side_begins = [](Side) { clear_window(); };
+    op.printing_sheet = printing_sheet;
+    op.pause_before_sheet = pause_before_sheet;
+    engine::set_operator(std::move(op));
+}
+
+}  // namespace shell
