@@ -15,6 +15,8 @@ namespace {
 // The output file of the side being printed to files; null otherwise.
 std::FILE* output_stream = nullptr;
 
+FileSink file_sink;
+
 // The operator gave up on the port at the time-out prompt: the bytes it holds
 // were never taken by the printer.
 bool port_given_up = false;
@@ -47,10 +49,12 @@ int deliver_to_port(Attempt attempt) {
 
 }  // namespace
 
+void set_file_sink(FileSink sink) { file_sink = std::move(sink); }
+
 int send_byte(std::uint8_t b) {
     if (output_to_files()) {
         if (!keep_printing()) return -1;
-        if (!output_stream || std::fputc(b, output_stream) == EOF) {
+        if (file_sink ? !file_sink(b) : (!output_stream || std::fputc(b, output_stream) == EOF)) {
             report("Error writing output file");
             return -1;
         }

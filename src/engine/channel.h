@@ -4,9 +4,17 @@
 // operator is asked before every byte so a print run can be stopped
 // anywhere.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace engine {
+
+// Where the bytes of sides printed to files go in place of the output file,
+// for a caller that keeps its files itself (foldrex-print writes them under
+// a temporary name): false from it is a write error. An empty sink gives the
+// output file back.
+using FileSink = std::function<bool(std::uint8_t byte)>;
+void set_file_sink(FileSink sink);
 
 // True while the output file of a side is open.
 [[nodiscard]] bool output_file_open();

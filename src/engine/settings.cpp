@@ -146,6 +146,8 @@ void set_config_folder(std::string_view folder) {
     config_file = platform::host_path_in(folder, "foldrex.cfg");
 }
 
+void set_config_path(std::string_view path) { config_file = std::string(path); }
+
 const std::string& config_path() { return config_file; }
 
 bool config_file_exists() { return platform::host_path_exists(config_file); }

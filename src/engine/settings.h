@@ -85,6 +85,8 @@ constexpr std::size_t opaque_size = 228;
 
 // Host path of foldrex.cfg: "foldrex.cfg" in the program's host folder.
 void set_config_folder(std::string_view folder);
+// Any host file in its place (foldrex-print's --config).
+void set_config_path(std::string_view path);
 const std::string& config_path();
 [[nodiscard]] bool config_file_exists();
 [[nodiscard]] bool config_file_readable();
