@@ -1,8 +1,7 @@
 #include "pdf/draw.h"
 
+#include <algorithm>
 #include <vector>
-
-#include "platform/cp437.h"
 
 namespace pdf {
 
@@ -10,11 +9,6 @@ namespace {
 
 // 00h and FFh print blank on the PC, as the space does.
 bool is_blank(unsigned char c) { return c == 0x20 || c == 0x00 || c == 0xff; }
-
-// What is shown for a cell in the text a reader copies.
-std::string cell_text(unsigned char c) {
-    return is_blank(c) ? std::string(" ") : platform::cp437_to_utf8(c);
-}
 
 struct Run {
     std::vector<cairo_glyph_t> glyphs;
@@ -34,7 +28,7 @@ void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
     run.text.clear();
     for (std::size_t c = first; c < end; ++c) {
         const unsigned char ch = static_cast<unsigned char>(row[c]);
-        const std::string piece = cell_text(ch);
+        const std::string& piece = font.text[ch];
         run.glyphs.push_back({font.glyph[is_blank(ch) ? 0x20 : ch],
                               x0 + static_cast<double>(c) * grid.cell_width, baseline});
         run.clusters.push_back({static_cast<int>(piece.size()), 1});

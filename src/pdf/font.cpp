@@ -44,6 +44,7 @@ bool find_glyphs(SheetFont& font, cairo_scaled_font_t* scaled, std::string& erro
             nullptr, nullptr);
         const bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
         if (found) font.glyph[static_cast<std::size_t>(b)] = glyphs[0].index;
+        font.text[static_cast<std::size_t>(b)] = b == 0xff ? std::string(" ") : text;
         cairo_glyph_free(glyphs);
         if (!found && b != 0x20) {
             char code[8];

@@ -14,8 +14,11 @@ inline constexpr const char* sheet_font_family = "DejaVu Sans Mono";
 struct SheetFont {
     cairo_font_face_t* face = nullptr;
     cairo_font_options_t* options = nullptr;
-    // Glyph index of each code page 437 byte's Unicode character.
+    // Glyph index of each code page 437 byte's Unicode character, and the
+    // character as the UTF-8 text a reader copies (a blank for 00h and FFh,
+    // which print blank as the space does).
     std::array<unsigned long, 256> glyph{};
+    std::array<std::string, 256> text;
     // At a size of one point: the advance of every glyph, ascent and descent.
     double advance = 0;
     double ascent = 0;
