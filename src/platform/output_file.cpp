@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t buffer_limit = 1 << 16;
-
 // New files get the modes an ordinary create would give them; mkstemp makes
 // them private to the owner.
 mode_t creation_mode() {

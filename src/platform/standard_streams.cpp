@@ -1,6 +1,5 @@
 #include "platform/standard_streams.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,12 +22,6 @@ int descriptor(StandardStream stream) {
 }  // namespace
 
 bool is_terminal(StandardStream stream) { return isatty(descriptor(stream)) == 1; }
-
-int terminal_columns(StandardStream stream) {
-    winsize size{};
-    if (ioctl(descriptor(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
 
 void write_standard(StandardStream stream, std::string_view text) {
     const int fd = descriptor(stream);

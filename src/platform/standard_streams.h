@@ -10,8 +10,6 @@ enum class StandardStream { input, output, error };
 
 // The stream is connected to a terminal.
 bool is_terminal(StandardStream stream);
-// Columns of the terminal on the stream; 80 when it does not say.
-int terminal_columns(StandardStream stream);
 
 // Writes the text at once (no buffering left behind).
 void write_standard(StandardStream stream, std::string_view text);
