@@ -27,6 +27,8 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Write = std::function<void(std::string_view)>;
 
+    // A line that is never drawn.
+    ProgressLine() = default;
     // A line that is never drawn when enabled is false.
     ProgressLine(bool enabled, int columns, Write write,
                  Clock now = [] { return std::chrono::steady_clock::now(); });
@@ -36,8 +38,8 @@ public:
     void clear();
 
 private:
-    bool enabled_;
-    int columns_;
+    bool enabled_ = false;
+    int columns_ = 80;
     Write write_;
     Clock now_;
     bool drawn_ = false;

@@ -28,15 +28,16 @@ namespace batch {
 
 namespace {
 
-
 // Where the printer data goes.
 struct Destination {
     bool files = false;
     std::string base;  // host path of the files without their type
-    int port = 0;      // 0 LPT1, 1 LPT2
-};
+    engine::OutputPort port = engine::OutputPort::lpt1;
 
-std::string port_name(int port) { return port == 0 ? "LPT1" : "LPT2"; }
+    // The platform's printer number of the port.
+    int printer() const { return port == engine::OutputPort::lpt2 ? 1 : 0; }
+    std::string port_name() const { return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1"; }
+};
 
 struct Run {
     const Host& host;
@@ -45,16 +46,17 @@ struct Run {
     Destination to;
     ProgressLine progress;
     Progress state;
-    // The last message the engine gave, and whether the port timed out.
+    // The last message the engine gave, the host's reason when a file
+    // refused bytes, and whether the port timed out.
     std::string engine_message;
+    std::string write_error;
     bool timed_out = false;
     // The first failure: its exit code and its line.
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
 
-    explicit Run(const Host& h)
-        : host(h), progress(false, 80, [](std::string_view) {}) {}
+    explicit Run(const Host& h) : host(h) {}
 
     bool fail(ExitCode c, std::string line) {
         if (code == ExitCode::printed) {
@@ -72,6 +74,9 @@ struct Run {
     bool dot_matrix() const {
         return kind == PrinterKind::epson9 || kind == PrinterKind::epson24;
     }
+
+    // Once the run has failed its output takes no more bytes.
+    bool failed() const { return code != ExitCode::printed; }
 };
 
 // --- settings ----------------------------------------------------------------
@@ -101,6 +106,11 @@ bool load_settings_file(Run& r) {
     return true;
 }
 
+bool apply_options(Run& r) {
+    std::string error;
+    return apply_layout_options(r.request, error) || r.fail(ExitCode::bad_option, error);
+}
+
 // A dot in the last part of the name is a file type, which foldrex-print
 // adds itself.
 bool has_file_type(std::string_view name) {
@@ -123,9 +133,9 @@ bool choose_destination(Run& r) {
         if (has_file_type(q.output_base->value))
             return r.fail(ExitCode::bad_option,
                           q.output_base->shown + ": The file type should not be entered");
-        r.to = {true, q.output_base->value, 0};
+        r.to = {true, q.output_base->value};
     } else if (q.port) {
-        r.to = {false, "", q.port->value};
+        r.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
     } else if (engine::output_to_files()) {
         // The settings' name is a DOS name, found as foldrex finds it.
         const std::string name = engine::settings.output_file_name;
@@ -135,13 +145,11 @@ bool choose_destination(Run& r) {
                           "the settings send the output to files but name none (give --output)");
         if (platform::dos::host_path(name, host, platform::dos::Resolve::parent_exists) != 0)
             return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
-        r.to = {true, host, 0};
+        r.to = {true, host};
     } else {
-        r.to = {false, "", engine::settings.output_port == engine::OutputPort::lpt2 ? 1 : 0};
+        r.to = {false, "", engine::settings.output_port};
     }
-    (void)engine::set_output_port(r.to.files     ? engine::OutputPort::files
-                                  : r.to.port ? engine::OutputPort::lpt2
-                                              : engine::OutputPort::lpt1);
+    (void)engine::set_output_port(r.to.files ? engine::OutputPort::files : r.to.port);
 
     auto& sel = engine::sheet_selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
@@ -149,7 +157,7 @@ bool choose_destination(Run& r) {
     sel.print_second_side = sides != SideChoice::first;
     if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal)
         return r.fail(ExitCode::bad_option,
-                      port_name(r.to.port) +
+                      r.to.port_name() +
                           ": both sides need the stack turned in between, and standard input "
                           "is no terminal to wait at (give --duplex or --side)");
     return true;
@@ -235,26 +243,28 @@ bool write_proof(Run& r, const PlannedSide& side) {
     return true;
 }
 
-// The operator is asked on the terminal; false when there is none or it
-// says stop.
-bool wait_for_enter(Run& r, const std::string& prompt) {
-    r.say(prompt + " Press Enter when ready, or Ctrl+D to stop.");
-    std::string line;
-    return r.host.input_is_terminal && r.host.read_line(line) && !r.host.interrupted();
-}
-
-// Why the bytes stopped, when nothing more particular was said.
+// Why the bytes stopped: a signal, the port's time-out, the host's reason
+// for a file, or what the engine and a spooler said.
 bool output_failure(Run& r, const std::string& where) {
     if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
     if (r.timed_out)
         return r.fail(ExitCode::output_failed,
                       where + ": Printer timeout, " + std::to_string(engine::settings.printer_retries) +
                           (engine::settings.printer_retries == 1 ? " try" : " tries"));
+    if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
     std::string why = r.engine_message.empty() ? "output failed" : r.engine_message;
-    // A spooler says why in its own words.
-    const std::string spooler = r.to.files ? "" : platform::printer_command_message(r.to.port);
+    const std::string spooler = r.to.files ? "" : platform::printer_command_message(r.to.printer());
     if (!spooler.empty()) why += ": " + spooler;
     return r.fail(ExitCode::output_failed, where + ": " + why);
+}
+
+// The operator is asked on the terminal; false when there is none or it
+// says stop (the failure is noted then).
+bool wait_for_enter(Run& r, const std::string& prompt, const std::string& stopped) {
+    r.say(prompt + " Press Enter when ready, or Ctrl+D to stop.");
+    std::string line;
+    if (r.host.input_is_terminal && r.host.read_line(line) && !r.host.interrupted()) return true;
+    return r.fail(ExitCode::output_failed, r.host.interrupted() ? "interrupted" : stopped);
 }
 
 // Composes one side, pausing and drawing its proof as asked.
@@ -272,9 +282,10 @@ bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
     const bool new_sheet = !r.request.duplex || side.side == engine::Side::first;
     if (!r.to.files && engine::settings.pause_between_sheets && !first_of_job && new_sheet &&
         r.host.input_is_terminal) {
-        if (engine::deliver_taken_bytes() < 0) return output_failure(r, port_name(r.to.port));
-        if (!wait_for_enter(r, "Sheet " + std::to_string(side.sheet + 1) + " next."))
-            return r.fail(ExitCode::output_failed, "stopped before sheet " + std::to_string(side.sheet + 1));
+        const std::string sheet = std::to_string(side.sheet + 1);
+        if (engine::deliver_taken_bytes() < 0) return output_failure(r, r.to.port_name());
+        if (!wait_for_enter(r, "Sheet " + sheet + " next.", "stopped before sheet " + sheet))
+            return false;
     }
     if (r.request.proof_dir && !write_proof(r, side)) return false;
     return true;
@@ -289,7 +300,7 @@ bool printer_job(Run& r, const Job& job, platform::OutputFile* file, const std::
     if (file)
         engine::set_file_sink([&r, file](std::uint8_t byte) {
             if (file->put(byte)) return true;
-            r.engine_message = file->error();
+            r.write_error = file->error();
             return false;
         });
     bool ok = (r.request.duplex ? engine::laser_begin_duplex_job() : engine::begin_side()) > 0 ||
@@ -308,18 +319,21 @@ bool printer_job(Run& r, const Job& job, platform::OutputFile* file, const std::
 
 bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::string& where) {
     pdf::WriteBytes sink;
+    // After a failure the drawing library still ends its file: nothing more
+    // goes out then.
     if (file)
         sink = [&r, file](const std::uint8_t* data, std::size_t size) {
+            if (r.failed()) return false;
             r.state.bytes += size;
             r.progress.update(r.state);
             if (file->write(data, size)) return true;
-            r.engine_message = file->error();
+            r.write_error = file->error();
             return false;
         };
     else
-        sink = [](const std::uint8_t* data, std::size_t size) {
+        sink = [&r](const std::uint8_t* data, std::size_t size) {
             for (std::size_t i = 0; i < size; ++i)
-                if (engine::send_byte(data[i]) < 0) return false;
+                if (r.failed() || engine::send_byte(data[i]) < 0) return false;
             return true;
         };
     pdf::PdfWriter writer;
@@ -369,15 +383,14 @@ bool print_jobs(Run& r) {
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         const Job& job = jobs[j];
         platform::OutputFile* file = nullptr;
-        std::string where = port_name(r.to.port);
+        std::string where = r.to.port_name();
         if (r.to.files) {
             where = r.to.base + job.suffix;
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
             if (!file->open(where)) return r.fail(ExitCode::output_failed, where + ": " + file->error());
-        } else if (j > 0 && !wait_for_enter(r, turn_stack_prompt(r))) {
-            return r.fail(ExitCode::output_failed,
-                          r.host.interrupted() ? "interrupted" : "stopped before the second side");
+        } else if (j > 0 && !wait_for_enter(r, turn_stack_prompt(r), "stopped before the second side")) {
+            return false;
         }
         r.engine_message.clear();
         const bool ok = r.kind == PrinterKind::pdf ? pdf_job(r, job, file, where)
@@ -425,9 +438,8 @@ int run(std::span<const std::string> args, const Host& host) {
         return code(ExitCode::printed);
     }
     install_operator(r);
-    const bool done = load_settings_file(r) && apply_layout_options(r.request, error) &&
-                      choose_destination(r) && read_document(r) && print_jobs(r);
-    if (!error.empty() && r.code == ExitCode::printed) r.fail(ExitCode::bad_option, error);
+    const bool done = load_settings_file(r) && apply_options(r) && choose_destination(r) &&
+                      read_document(r) && print_jobs(r);
     engine::close_document();
     engine::set_operator({});
     if (!done) {
