@@ -55,6 +55,10 @@ struct Run {
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
+    // Calls of the operator's go-on question, and the port's offers before
+    // the run.
+    std::uint64_t checks = 0;
+    std::uint64_t offers_before = 0;
 
     explicit Run(const Host& h) : host(h) {}
 
@@ -298,8 +302,9 @@ void side_done(Run& r) {
 
 bool printer_job(Run& r, const Job& job, platform::OutputFile* file, const std::string& where) {
     if (file)
-        engine::set_file_sink([&r, file](std::uint8_t byte) {
-            if (file->put(byte)) return true;
+        engine::set_file_sink([&r, file](const std::uint8_t* bytes, std::size_t n) {
+            r.state.bytes += n;
+            if (file->write(bytes, n)) return true;
             r.write_error = file->error();
             return false;
         });
@@ -373,6 +378,7 @@ bool print_jobs(Run& r) {
     for (const Job& job : jobs) r.state.total += static_cast<int>(job.sides.size());
     r.progress = ProgressLine(r.host.error_is_terminal && !r.request.quiet, r.host.error_columns,
                               r.host.write_error);
+    if (!r.to.files) r.offers_before = platform::printer_offers(r.to.printer());
 
     if (r.request.proof_dir) {
         std::string error;
@@ -408,8 +414,12 @@ void install_operator(Run& r) {
     engine::Operator op;
     op.show_error = [&r](std::string_view message) { r.engine_message = std::string(message); };
     op.keep_printing = [&r] {
-        // Every printer byte passes here: the count for the progress line.
-        if ((++r.state.bytes & 0xfff) == 0) r.progress.update(r.state);
+        // Asked as the bytes go: now and then the progress line too. A
+        // port counts what it was offered; files count in their sinks.
+        if ((++r.checks & 0xff) == 0) {
+            if (!r.to.files) r.state.bytes = platform::printer_offers(r.to.printer()) - r.offers_before;
+            r.progress.update(r.state);
+        }
         return !r.host.interrupted();
     };
     op.retry_printer = [&r] {

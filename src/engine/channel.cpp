@@ -54,7 +54,7 @@ void set_file_sink(FileSink sink) { file_sink = std::move(sink); }
 int send_byte(std::uint8_t b) {
     if (output_to_files()) {
         if (!keep_printing()) return -1;
-        if (file_sink ? !file_sink(b) : (!output_stream || std::fputc(b, output_stream) == EOF)) {
+        if (file_sink ? !file_sink(&b, 1) : (!output_stream || std::fputc(b, output_stream) == EOF)) {
             report("Error writing output file");
             return -1;
         }

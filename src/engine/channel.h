@@ -3,6 +3,7 @@
 // operator's time-out answer, or into the output file of the side. The
 // operator is asked before every byte so a print run can be stopped
 // anywhere.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -11,9 +12,9 @@ namespace engine {
 
 // Where the bytes of sides printed to files go in place of the output file,
 // for a caller that keeps its files itself (foldrex-print writes them under
-// a temporary name): false from it is a write error. An empty sink gives the
-// output file back.
-using FileSink = std::function<bool(std::uint8_t byte)>;
+// a temporary name), a run of bytes at a time: false from it is a write
+// error. An empty sink gives the output file back.
+using FileSink = std::function<bool(const std::uint8_t* bytes, std::size_t n)>;
 void set_file_sink(FileSink sink);
 
 // True while the output file of a side is open.

@@ -11,6 +11,8 @@ namespace platform {
 
 namespace {
 
+constexpr std::size_t buffer_limit = 1 << 16;
+
 // New files get the modes an ordinary create would give them; mkstemp makes
 // them private to the owner.
 mode_t creation_mode() {
@@ -38,22 +40,28 @@ bool OutputFile::open(std::string_view path) {
         return fail();
     }
     fchmod(fd_, creation_mode());
-    buffer_.reserve(buffer_limit);
+    buffer_.resize(buffer_limit);
+    used_ = 0;
     return true;
 }
 
-bool OutputFile::flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+bool OutputFile::send(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail();
         }
-        done += static_cast<std::size_t>(n);
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
-    buffer_.clear();
     return true;
+}
+
+bool OutputFile::flush() {
+    const std::size_t used = used_;
+    used_ = 0;
+    return send(buffer_.data(), used);
 }
 
 bool OutputFile::write(const std::uint8_t* data, std::size_t size) {
@@ -61,12 +69,12 @@ bool OutputFile::write(const std::uint8_t* data, std::size_t size) {
         error_ = "not open";
         return false;
     }
-    if (buffer_.size() + size > buffer_limit && !flush()) return false;
+    if (used_ + size > buffer_limit && !flush()) return false;
     if (size >= buffer_limit) {
-        buffer_.assign(data, data + size);
-        if (!flush()) return false;
+        if (!send(data, size)) return false;
     } else {
-        buffer_.insert(buffer_.end(), data, data + size);
+        std::memcpy(buffer_.data() + used_, data, size);
+        used_ += size;
     }
     size_ += size;
     return true;
@@ -100,7 +108,7 @@ void OutputFile::abandon() {
     fd_ = -1;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
-    buffer_.clear();
+    used_ = 0;
 }
 
 bool make_folder(std::string_view path, std::string& error) {

@@ -23,13 +23,6 @@ public:
     [[nodiscard]] bool open(std::string_view path);
     // Buffers and writes; false with error() set when the disk refuses.
     [[nodiscard]] bool write(const std::uint8_t* data, std::size_t size);
-    // One byte; the printer drivers hand them over one at a time.
-    [[nodiscard]] bool put(std::uint8_t byte) {
-        if (fd_ < 0 || buffer_.size() >= buffer_limit) return write(&byte, 1);
-        buffer_.push_back(byte);
-        ++size_;
-        return true;
-    }
     // Writes what is buffered, closes and renames the file to its name.
     [[nodiscard]] bool commit();
     // Closes and removes the temporary file; harmless when none is open.
@@ -43,8 +36,7 @@ public:
     std::uint64_t size() const { return size_; }
 
 private:
-    static constexpr std::size_t buffer_limit = 1 << 16;
-
+    bool send(const std::uint8_t* data, std::size_t size);
     bool flush();
     bool fail();
 
@@ -53,6 +45,7 @@ private:
     std::string temporary_;
     std::string error_;
     std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;  // bytes of buffer_ not yet written
     std::uint64_t size_ = 0;
 };
 
