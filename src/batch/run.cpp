@@ -19,6 +19,7 @@
 #include "engine/settings.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/proof.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
@@ -184,7 +185,10 @@ bool read_document(Run& r) {
     const std::string& file = r.request.file;
     engine::close_document();
     engine::invalidate_analysis();
-    engine::document_name = file;
+    // The engine names documents in code page 437, as foldrex's operator
+    // types them, and finds the host's UTF-8 name from that; the title's /f
+    // shows it so.
+    engine::document_name = platform::host_name_to_cp437(file);
     if (!engine::open_document_file())
         return r.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
     if (engine::analyse_document() < 0)

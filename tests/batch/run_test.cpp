@@ -173,6 +173,13 @@ TEST_F(PdfRunTest, SidesInPrintingOrderWithTheirPagesHeadersAndTitle) {
     EXPECT_EQ(front.find("Page 8"), std::string::npos) << "a blank page carries no header";
     EXPECT_NE(front.find("\u2500\u2500\u2500\u2500"), std::string::npos) << "the rule under the header";
 
+    // A host name in UTF-8 is found, and titles the pages as it reads.
+    write_file(path("r\u00e9sum\u00e9.txt"), numbered_pages(1));
+    ASSERT_EQ(run({"-q", "-P", "pdf", "-o", path("cv"), "--title=/f", path("r\u00e9sum\u00e9.txt")}), 0)
+        << err;
+    EXPECT_NE(pdf_test::page_text(path("cv.one.pdf"), 1).find(path("r\u00e9sum\u00e9.txt")),
+              std::string::npos);
+
     ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "-o", path("book"), doc}), 0) << err;
     EXPECT_EQ(all_pages(path("book.pdf")),
               (std::vector<std::string>{"-|1", "2|-", "6|3", "4|5"}));
