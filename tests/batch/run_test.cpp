@@ -238,6 +238,12 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
         {{"--colour", doc}, ExitCode::bad_option, "--colour: unknown option (see --help)"},
         {{"--lines=56", doc}, ExitCode::bad_option,
          "--lines=56: from 1 to 55 (HP Laserjet, A4, wide spacing, with a header or footer)"},
+        {{"-P", "epson9", "--spacing=close", "--header=none", "--lines=69", doc}, ExitCode::bad_option,
+         "--lines=69: from 1 to 68 (Epson 9 pin, A4, close spacing)"},
+        {{"--paper=letter", "--columns=87", doc}, ExitCode::bad_option,
+         "--columns=87: from 20 to 86 (HP Laserjet, US Letter)"},
+        {{"--tabs=100", doc}, ExitCode::bad_option, "--tabs=100: from 1 to 99"},
+        {{"--title=" + std::string(69, 't'), doc}, ExitCode::bad_option, "--title: at most 68 characters"},
         {{"--sheets=3", doc}, ExitCode::bad_option, "--sheets=3: from 1 to 2 (the booklet has 2 sheets)"},
         {{"--sheets=2-1", doc}, ExitCode::bad_option,
          "--sheets=2-1: the last sheet comes before the first"},
@@ -320,6 +326,17 @@ TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
               "input hopper without changing the orientation. Press Enter when ready, or Ctrl+D "
               "to stop.\n");
     EXPECT_TRUE(read_file(port) == read_file(path("book.one")) + read_file(path("book.two")));
+
+    // With the pause between sheets of the settings: before each further
+    // sheet of a side, not before the first; the bytes stay the same.
+    settings_file("foldrex.cfg", [] { engine::set_pause_between_sheets(1); });
+    write_file(port, "");
+    lines_typed = 0;
+    ASSERT_EQ(run({"-q", "-d", "LPT1", "--sheets=1-2", "--side=second", doc}), 0) << err;
+    EXPECT_EQ(lines_typed, 1);
+    EXPECT_EQ(err, "foldrex-print: Sheet 1 next. Press Enter when ready, or Ctrl+D to stop.\n");
+    EXPECT_TRUE(read_file(port) == read_file(path("book.two")));
+    std::filesystem::remove(path("foldrex.cfg"));
 
     // A spooler that fails says why.
     lpt1.set("|cat >/dev/null; echo no such printer >&2; exit 1");
