@@ -44,6 +44,32 @@ inline bool screen_shows(const std::string& text) {
     return false;
 }
 
+// The text on the menu bar (screen row 3) drawn selected: the cells whose
+// background is the menu's text colour, as the engine reverses it.
+inline std::string selected_bar_text() {
+    const engine::WindowColours& menu = shell::active_scheme->menu;
+    std::string text;
+    for (int c = 4; c <= 78; ++c) {
+        const platform::Cell cell = platform::cell_at(c, 3);
+        if ((cell.attr >> 4) == (menu.text.foreground & 7)) text += static_cast<char>(cell.ch);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// The first cell of the status window's rows 1 to 7 that is not in the
+// information colours, as "column,row" on the screen; empty when all are.
+inline std::string status_cell_off_colour() {
+    const engine::WindowColours& info = shell::active_scheme->information;
+    const std::uint8_t attr = platform::attribute(info.text.background, info.text.foreground);
+    for (int r = 16; r <= 22; ++r)
+        for (int c = 4; c <= 77; ++c)
+            if (platform::cell_at(c, r).attr != attr)
+                return std::to_string(c) + "," + std::to_string(r);
+    return "";
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     std::string dir;
