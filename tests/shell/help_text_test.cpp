@@ -52,6 +52,12 @@ TEST(HelpText, PagesCarryTheirHeadingsAndKeyStatements) {
         {5, "Custom page layout", 29, "Custom/Customise"},
         {6, "Headers and footers", 28, "/f stands for the file name"},
         {7, "Misc. options", 31, "1A hex"},
+        // Each option under the menu that holds it, and the text files read.
+        {7, "Misc. options", 31, "The Options menu decides how the text is read. Tabs"},
+        {7, "Misc. options", 31, "The EOF menu decides what two characters mean. 1A hex"},
+        {7, "Misc. options", 31, "In the Config menu, Pause between sheets"},
+        {7, "Misc. options", 31, "CR LF or with a line feed alone"},
+        {7, "Misc. options", 31, "UTF-8 or in code page 437"},
         {8, "Preview", 34, "at the last page with text"},
         {9, "Selecting part of a document", 24, "cursor down key and enter a page number"},
         {10, "Selecting a printer", 29, "copy test.one lpt1: /b"},
