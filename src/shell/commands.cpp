@@ -257,7 +257,7 @@ void load_settings_file() {
 }
 
 bool save_command() {
-    if (engine::config_file_exists() && !confirm_overwrite(2, "FOLDREX.CFG")) return true;
+    if (engine::config_save_file_exists() && !confirm_overwrite(2, "FOLDREX.CFG")) return true;
     show_config_result(engine::save_settings());
     return true;
 }

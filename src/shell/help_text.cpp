@@ -117,6 +117,10 @@ const std::array<HelpSource, help_page_count> sources = {{
      {"Config/Save configuration writes all the current options to the file "
       "foldrex.cfg in the directory of the Foldrex program. If the file "
       "exists already you are asked before it is overwritten.",
+      "Your own foldrex.cfg is used instead when you have one, or when you "
+      "may not write into that directory: it lies in the foldrex folder of "
+      "$XDG_CONFIG_HOME (~/.config unless that is set), and the first save "
+      "makes it.",
       "The file is loaded every time Foldrex starts. Config/Reload "
       "configuration loads it again, which undoes any changes made since."}},
     {"Colour options", 31,

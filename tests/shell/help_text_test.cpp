@@ -62,6 +62,7 @@ TEST(HelpText, PagesCarryTheirHeadingsAndKeyStatements) {
         {9, "Selecting part of a document", 24, "cursor down key and enter a page number"},
         {10, "Selecting a printer", 29, "copy test.one lpt1: /b"},
         {11, "Configuration", 31, "foldrex.cfg"},
+        {11, "Configuration", 31, "Your own foldrex.cfg is used instead"},
         {12, "Colour options", 31, "Esc leaves them unchanged"},
         {13, "Printer retries", 30, "from 1 to 9"},
         {14, "Utilities", 33, "asks for a file and prints it"},

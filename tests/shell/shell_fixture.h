@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/document.h"
@@ -20,6 +21,7 @@
 #include "shell/colours.h"
 #include "shell/operator_windows.h"
 #include "shell/startup.h"
+#include "support/environment.h"
 #include "tui/window.h"
 
 namespace shell_test {
@@ -74,6 +76,9 @@ class ShellTest : public ::testing::Test {
 protected:
     std::string dir;
     std::filesystem::path old_cwd;
+    // The user's own settings folder, inside the test's folder, absent
+    // unless a test makes it.
+    std::optional<support::ScopedEnv> config_home;
 
     void SetUp() override { start(platform::DisplayMode::colour80, true); }
 
@@ -86,6 +91,8 @@ protected:
         }
         std::filesystem::current_path(dir);
         setenv("DOS_DRIVES", ("C=" + dir).c_str(), 1);
+        config_home.reset();
+        config_home.emplace("XDG_CONFIG_HOME", dir + "/config");
         platform::start_headless(mode);
         platform::dos::reload_drive_map();
         tui::release_windows();
@@ -119,9 +126,11 @@ protected:
         std::filesystem::remove_all(dir);
         unsetenv("DOS_DRIVES");
         platform::dos::reload_drive_map();
+        config_home.reset();
     }
 
     std::string config() const { return dir + "/foldrex.cfg"; }
+    std::string user_config() const { return dir + "/config/foldrex/foldrex.cfg"; }
 
     // Pushes keys; each argument is a key code.
     template <typename... K>
