@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -211,6 +212,24 @@ TEST_F(ChannelTest, OutputFileNameDialog) {
     EXPECT_EQ(std::string(settings.output_file_name), base);
     EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
     EXPECT_TRUE(platform::headless_keys().empty());
+}
+
+// A name must leave a base name of its own before the two file types.
+TEST_F(ChannelTest, OutputFileNameWithoutABaseNameIsRefused) {
+    std::filesystem::create_directory(dir + "/sub");
+    for (const std::string& refused : {std::string(), dir + "/sub/", dir + "\\", std::string("C:"),
+                                      std::string("  ")}) {
+        settings.output_port = engine::OutputPort::lpt1;
+        std::strcpy(settings.output_file_name, "kept");
+        platform::headless_push_key(platform::keys::ctrl_del);
+        platform::headless_push_text(refused + "\r");
+        EXPECT_TRUE(shows(screen_when_waiting([] { output_file_name_dialog(); }), "Invalid input"))
+            << '"' << refused << '"';
+        EXPECT_FALSE(std::filesystem::exists(dir + "/sub/.one")) << refused;
+        platform::headless_keys().clear();
+        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+        EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1) << refused;
+    }
 }
 
 TEST_F(ChannelTest, RetriesDialog) {
