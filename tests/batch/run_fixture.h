@@ -36,8 +36,10 @@ class RunTest : public ::testing::Test {
 protected:
     support::TempDir scratch{"batch_test"};
     const std::string dir = scratch.path();
-    // LPT1 as each test sets it, put back afterwards.
+    // LPT1 as each test sets it, put back afterwards; the user's own
+    // settings folder inside the scratch folder.
     support::ScopedEnv lpt1{"LPT1", std::nullopt};
+    support::ScopedEnv config_home{"XDG_CONFIG_HOME", dir + "/config"};
     std::string err, out;
     bool input_terminal = false;
     int lines_typed = 0;

@@ -367,6 +367,20 @@ TEST_F(RunTest, TheSettingsFileBesideTheProgramSetsPrinterAndOutput) {
     const std::string one = read_file(path("fromcfg.one"));
     EXPECT_EQ(one.substr(0, 2), "\x1b@") << "the Epson printer of the settings";
 
+    // As foldrex does, the user's own settings file comes before the
+    // program folder's.
+    const std::string beside = read_file(path("foldrex.cfg"));
+    settings_file("foldrex.cfg", [&] {
+        engine::set_printer(engine::PrinterClass::hp_laser, false);
+        engine::set_output_port(engine::OutputPort::files);
+        engine::set_output_file_name(path("fromuser").c_str());
+    });
+    write_file(path("config/foldrex/foldrex.cfg"), read_file(path("foldrex.cfg")));
+    write_file(path("foldrex.cfg"), beside);
+    ASSERT_EQ(run({"-q", doc}), 0) << err;
+    EXPECT_EQ(read_file(path("fromuser.one")).substr(0, 2), "\x1b" "E");
+    std::filesystem::remove(path("config/foldrex/foldrex.cfg"));
+
     // A damaged file: as foldrex does, a warning and the defaults.
     std::string image = read_file(path("foldrex.cfg"));
     image[235] = 3;  // tab columns 3: a format error

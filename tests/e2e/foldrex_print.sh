@@ -20,8 +20,10 @@ menu() {  # hot letter of the bar title, an item text of its drop-down
     wait_for "$2"
 }
 
-# Both programs read foldrex.cfg beside themselves: private copies.
+# Both programs read foldrex.cfg beside themselves (private copies), or
+# the user's own one: that folder is kept inside the work folder.
 cp "$build/foldrex" "$build/foldrex-print" "$work/"
+export XDG_CONFIG_HOME="$work/config"
 # Numbered lines, every ninth longer than a line and with a tab.
 for i in $(seq -w 1 400); do
     if [ $((10#$i % 9)) = 0 ]; then
@@ -32,7 +34,7 @@ for i in $(seq -w 1 400); do
 done > "$work/doc.txt"
 
 new_pane print 80 25
-keys "cd $work && sh -c 'echo \$\$ > pid-foldrex; exec ./foldrex doc.txt'; echo \$? > rc" Enter
+keys "cd $work && export XDG_CONFIG_HOME=$XDG_CONFIG_HOME && sh -c 'echo \$\$ > pid-foldrex; exec ./foldrex doc.txt'; echo \$? > rc" Enter
 wait_for "File = doc.txt"
 
 menu r "Epson 24 pin"
