@@ -56,9 +56,7 @@ struct Run {
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
-    // Calls of the operator's go-on question, and the port's offers before
-    // the run.
-    std::uint64_t checks = 0;
+    // What the port had been offered before the run.
     std::uint64_t offers_before = 0;
 
     explicit Run(const Host& h) : host(h) {}
@@ -252,7 +250,7 @@ bool write_proof(Run& r, const PlannedSide& side) {
 }
 
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
-// for a file, or what the engine and a spooler said.
+// for a file, or what the engine said (a failed spooler's words included).
 bool output_failure(Run& r, const std::string& where) {
     if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
     if (r.timed_out)
@@ -260,10 +258,8 @@ bool output_failure(Run& r, const std::string& where) {
                       where + ": Printer timeout, " + std::to_string(engine::settings.printer_retries) +
                           (engine::settings.printer_retries == 1 ? " try" : " tries"));
     if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
-    std::string why = r.engine_message.empty() ? "output failed" : r.engine_message;
-    const std::string spooler = r.to.files ? "" : platform::printer_command_message(r.to.printer());
-    if (!spooler.empty()) why += ": " + spooler;
-    return r.fail(ExitCode::output_failed, where + ": " + why);
+    return r.fail(ExitCode::output_failed,
+                  where + ": " + (r.engine_message.empty() ? "output failed" : r.engine_message));
 }
 
 // The operator is asked on the terminal; false when there is none or it
@@ -275,15 +271,20 @@ bool wait_for_enter(Run& r, const std::string& prompt, const std::string& stoppe
     return r.fail(ExitCode::output_failed, r.host.interrupted() ? "interrupted" : stopped);
 }
 
+// The progress line names the side being made.
+void show_side(Run& r, const PlannedSide& side) {
+    r.state.sheet = side.sheet + 1;
+    r.state.second_side = side.side == engine::Side::second;
+    r.progress.update(r.state);
+}
+
 // Composes one side, pausing and drawing its proof as asked.
 bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
     const int sheets = engine::analysis.sheet_count;
     const engine::PagePair pages = side.side == engine::Side::first
                                        ? engine::first_side_pages(side.sheet, sheets)
                                        : engine::second_side_pages(side.sheet, sheets);
-    r.state.sheet = side.sheet + 1;
-    r.state.second_side = side.side == engine::Side::second;
-    r.progress.update(r.state);
+    show_side(r, side);
     if (engine::compose_side(pages.left, pages.right) < 0)
         return r.fail(ExitCode::unreadable_document, r.request.file + ": cannot be read");
     // With pausing on, a port's operator feeds each further sheet by hand.
@@ -403,6 +404,7 @@ bool print_jobs(Run& r) {
             return false;
         }
         r.engine_message.clear();
+        if (!job.sides.empty()) show_side(r, job.sides.front());
         const bool ok = r.kind == PrinterKind::pdf ? pdf_job(r, job, file, where)
                                                    : printer_job(r, job, file, where);
         if (!ok) return false;
@@ -418,12 +420,11 @@ void install_operator(Run& r) {
     engine::Operator op;
     op.show_error = [&r](std::string_view message) { r.engine_message = std::string(message); };
     op.keep_printing = [&r] {
-        // Asked as the bytes go: now and then the progress line too. A
-        // port counts what it was offered; files count in their sinks.
-        if ((++r.checks & 0xff) == 0) {
-            if (!r.to.files) r.state.bytes = platform::printer_offers(r.to.printer()) - r.offers_before;
-            r.progress.update(r.state);
-        }
+        // Asked every few thousand bytes into a file and every few dozen to
+        // a port: the progress line too. A port counts what it was offered;
+        // files count in their sinks.
+        if (!r.to.files) r.state.bytes = platform::printer_offers(r.to.printer()) - r.offers_before;
+        r.progress.update(r.state);
         return !r.host.interrupted();
     };
     op.retry_printer = [&r] {

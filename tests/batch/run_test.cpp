@@ -293,8 +293,9 @@ TEST_F(RunTest, AStoppedRunLeavesTheOldFilesWholeAndNoTemporaryOnes) {
     const std::string doc = path("doc.txt");
     write_file(doc, numbered_pages(12));
     for (const char* type : {".one", ".two", ".one.pdf", ".two.pdf"}) write_file(path("book") + type, "old");
-    // The laser printer is asked before every byte, the PDF before every side.
-    for (auto [printer, after] : {std::pair{"laserjet", 5000}, std::pair{"pdf", 3}}) {
+    // Asked every few thousand bytes on the laser printer, before every
+    // side of the PDF: stopped on the first side either way.
+    for (auto [printer, after] : {std::pair{"laserjet", 3}, std::pair{"pdf", 3}}) {
         SCOPED_TRACE(printer);
         interrupt_after = after;
         interrupt_calls = 0;
