@@ -26,6 +26,19 @@ namespace {
 platform::TextFile reader;
 platform::CharsetDecision charset_decision;
 
+// read_text_byte, inlined into the passes that call it for every character.
+[[gnu::always_inline]] inline std::int16_t next_text_char() {
+    const int b = reader.next();
+    // A read that fails ends the text as the end of the file does.
+    if (b < 0) return end_of_text;
+    if (b == 0x1a && settings.eof_at_1a) return end_of_text;
+    if (b == 0xff) {
+        if (settings.ff_handling == -1) return end_of_text;
+        if (settings.ff_handling == 1) return ' ';
+    }
+    return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
+}
+
 void report(std::string_view message) { current_operator().show_error(message); }
 
 // The reading rules shared by the analysis and the page reader: tabs,
@@ -47,6 +60,9 @@ struct PageWalker {
     int line = 0;
     bool tab = false;
     bool wrapped = false;
+    // The settings of the pass, which do not change while it runs.
+    const bool truncate = settings.truncate_long_lines != 0;
+    const int columns = settings.geometry.columns;
 
     void new_page() {
         column = 0;
@@ -66,31 +82,41 @@ struct PageWalker {
     // A step with nothing to report (a tab expansion ended, a form feed
     // skipped) has ordinary false and no ending.
     Step next() {
+        if (!tab) return take(next_text_char());
+        if (!tab_goes_on()) return Step{};
+        return ordinary(Step{}, ' ');
+    }
+
+    // The step of character c, read by the caller.
+    Step take(std::int16_t c) {
         Step s;
-        std::int16_t c;
-        if (tab) {
-            if (!tab_goes_on()) return s;
-            c = ' ';
-        } else {
-            c = read_text_byte();
-        }
         switch (c) {
         case end_of_text: s.ending = Step::text_end; return s;
-        case 9:
-            tab = true;
-            c = ' ';
-            break;
+        case 9: tab = true; return ordinary(s, ' ');
         case 13: return carriage_return(s);
         case 12: return form_feed(s);
-        default: break;
+        default: return ordinary(s, static_cast<std::uint8_t>(c));
         }
-        return ordinary(s, static_cast<std::uint8_t>(c));
+    }
+
+    // Counts c when it is an ordinary character that ends no line, as most
+    // are; false leaves it to take. The analysis needs no more of it.
+    bool count_plain(std::int16_t c) {
+        if (c == 9 || c == 12 || c == 13 || c == end_of_text) return false;
+        if (truncate) {
+            if (column < columns) ++column;
+        } else {
+            if (column + 1 >= columns) return false;
+            ++column;
+        }
+        wrapped = false;
+        return true;
     }
 
 private:
     // Another space of the tab being expanded, or the expansion has ended.
     bool tab_goes_on() {
-        if (settings.truncate_long_lines != 0 && column >= settings.geometry.columns) {
+        if (truncate && column >= columns) {
             // The expansion cannot grow past the print width.
             tab = false;
             return false;
@@ -120,13 +146,12 @@ private:
     }
 
     Step ordinary(Step s, std::uint8_t ch) {
-        const int columns = settings.geometry.columns;
         wrapped = false;
         s.ordinary = true;
         s.ch = ch;
         s.row = line;
         s.column = column;
-        if (settings.truncate_long_lines != 0) {
+        if (truncate) {
             if (column < columns) {
                 s.stored = true;
                 ++column;
@@ -218,17 +243,7 @@ bool seek_document(std::int64_t offset) {
     return offset >= 0 && reader.seek(static_cast<std::uint64_t>(offset));
 }
 
-std::int16_t read_text_byte() {
-    const int b = reader.next();
-    // A read that fails ends the text as the end of the file does.
-    if (b < 0) return end_of_text;
-    if (b == 0x1a && settings.eof_at_1a) return end_of_text;
-    if (b == 0xff) {
-        if (settings.ff_handling == -1) return end_of_text;
-        if (settings.ff_handling == 1) return ' ';
-    }
-    return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
-}
+std::int16_t read_text_byte() { return next_text_char(); }
 
 bool keep_reading_document() {
     if (platform::termination_requested()) return false;
@@ -285,6 +300,16 @@ struct AnalysisPass {
         }
     }
 
+    Outcome next() {
+        if (walker.tab) return take(walker.next());
+        const std::int16_t c = next_text_char();
+        if (walker.count_plain(c)) {
+            page_full = false;
+            return reading;
+        }
+        return take(walker.take(c));
+    }
+
     // False when the operator or a signal stops the pass.
     bool keep_going() {
         if (--until_check > 0) return true;
@@ -325,7 +350,7 @@ int analyse_document() {
             outcome = AnalysisPass::failed;
             break;
         }
-        outcome = pass.take(pass.walker.next());
+        outcome = pass.next();
     }
     if (outcome == AnalysisPass::done) pass.finish();
     // The operator hears of the end also after a failure.
