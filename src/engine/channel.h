@@ -1,12 +1,19 @@
 #pragma once
 // The one path of every printer byte: to LPT1 or LPT2 with retries and the
 // operator's time-out answer, or into the output file of the side. The
-// operator is asked before every byte so a print run can be stopped
-// anywhere.
+// operator is asked whether to go on every so many bytes (a few dozen on a
+// port, which may take them slowly; a few thousand into a file), so a print
+// run stops within a blink of Esc, between any two bytes.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace engine {
+
+// Bytes between two looks at the keyboard, on a port and into a file. The
+// first byte of a side is always preceded by one.
+inline constexpr int port_bytes_per_key_check = 64;
+inline constexpr int file_bytes_per_key_check = 4096;
 
 // True while the output file of a side is open.
 [[nodiscard]] bool output_file_open();
@@ -14,6 +21,8 @@ namespace engine {
 // Delivers one byte. Returns 1, or -1 when the operator quit or the output
 // file could not be written.
 int send_byte(std::uint8_t b);
+// Delivers n bytes in order, exactly as n calls of send_byte would.
+int send_bytes(const std::uint8_t* bytes, std::size_t n);
 // send_byte for each byte up to the terminator; stops at the first failure.
 int send_string(const char* s);
 // Carriage return and line feed.
@@ -30,9 +39,11 @@ int send_line_end();
 // asked to wait for it (retrying and asking as send_byte does). 1, or -1
 // when the operator quit. Nothing to do for files.
 int deliver_taken_bytes();
-// Ends the output of a side: closes the output file, or hands the port its
-// last buffered bytes (when the side completed) and closes the connection.
-// Returns 1, or -1 after a message when the output did not arrive whole.
+// Ends the output of a side: writes and closes the output file, or hands
+// the port its last buffered bytes and closes the connection, waiting for a
+// spooler command at most the port time-out at a time (the operator is
+// asked whether to wait again). Returns 1, or -1 after a message when the
+// output did not arrive whole, or when the side had not completed.
 int end_output(bool completed);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/dotmatrix.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/font8x14.h"
 #include "engine/geometry.h"
@@ -13,21 +14,67 @@ namespace {
 constexpr std::uint8_t esc = 0x1b;
 constexpr std::uint8_t cr = 0x0d;
 
-// Stops at the first byte the sink refuses.
-struct Output {
-    ByteSink sink;
-    bool ok = true;
+// The steps of ESC J n: 255 at a time, then the rest.
+template <class Put>
+bool put_advance(int n, Put put) {
+    n = std::max(n, 0);
+    for (;;) {
+        const int step = std::min(n, 255);
+        if (!put(esc) || !put('J') || !put(static_cast<std::uint8_t>(step))) return false;
+        n -= step;
+        if (n == 0) return true;
+    }
+}
 
+// Gathers the bytes of a side into runs for the sink, which sees them in
+// order and stops them at the first it refuses. A byte sink gets them one by
+// one.
+class Output {
+public:
+    explicit Output(BytesSink sink) : bytes_sink_(sink) {}
+    explicit Output(ByteSink sink) : byte_sink_(sink) {}
+    ~Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    [[nodiscard]] bool ok() const { return ok_; }
     void put(std::uint8_t b) {
-        if (ok && sink(b) != 1) ok = false;
+        run_[size_++] = b;
+        if (size_ == run_.size()) hand_on();
     }
     void count(int n) {
         put(static_cast<std::uint8_t>(n & 0xff));
         put(static_cast<std::uint8_t>((n >> 8) & 0xff));
     }
     void advance(int n) {
-        if (ok && paper_advance(n, sink) != 1) ok = false;
+        put_advance(n, [this](std::uint8_t b) {
+            put(b);
+            return true;
+        });
     }
+    // The bytes gathered so far go to the sink; false once it refused one.
+    bool finish() {
+        hand_on();
+        return ok_;
+    }
+
+private:
+    void hand_on() {
+        const std::size_t n = size_;
+        size_ = 0;
+        if (!ok_ || n == 0) return;
+        if (bytes_sink_) {
+            ok_ = bytes_sink_(run_.data(), n) == 1;
+            return;
+        }
+        for (std::size_t i = 0; i < n && ok_; ++i) ok_ = byte_sink_(run_[i]) == 1;
+    }
+
+    BytesSink bytes_sink_ = nullptr;
+    ByteSink byte_sink_ = nullptr;
+    bool ok_ = true;
+    std::size_t size_ = 0;
+    std::array<std::uint8_t, 8192> run_{};
 };
 
 struct Page {
@@ -54,7 +101,7 @@ void nine_pin_pass(Output& out, const Page& page, int i, bool high) {
     out.put(esc);
     out.put('L');
     out.count(page.dots_per_character() * (l.length - l.top));
-    for (int r = l.length - 1; r >= l.top && out.ok; --r) {
+    for (int r = l.length - 1; r >= l.top && out.ok(); --r) {
         const std::uint8_t* a = page.glyph(r, i);
         const std::uint8_t* b = page.glyph(r, i + 1);
         for (int k = 0; k < glyph_rows; ++k) {
@@ -78,7 +125,7 @@ void twenty_four_pin_pass(Output& out, const Page& page, int i) {
     out.put('*');
     out.put(33);
     out.count(page.dots_per_character() * (l.length - l.top));
-    for (int r = l.length - 1; r >= l.top && out.ok; --r) {
+    for (int r = l.length - 1; r >= l.top && out.ok(); --r) {
         const std::uint8_t* a = page.glyph(r, i);
         const std::uint8_t* b = page.glyph(r, i + 1);
         for (int k = 0; k < glyph_rows; ++k) {
@@ -96,7 +143,7 @@ void twenty_four_pin_pass(Output& out, const Page& page, int i) {
 // the blank column after it, and takes half the advance.
 void print_page(Output& out, const Page& page) {
     const DotLayout& l = page.layout;
-    for (int i = 0; i < l.width && out.ok; i += 2) {
+    for (int i = 0; i < l.width && out.ok(); i += 2) {
         const bool last_single = i == l.width - 1;
         const bool blank = page.blank_pair(i);
         if (l.pins == 24) {
@@ -115,6 +162,24 @@ void print_page(Output& out, const Page& page) {
     }
 }
 
+int print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
+                const std::uint8_t* font, Output& out) {
+    // Keep every cell read inside the buffers, the blank column after an odd
+    // width included.
+    DotLayout l = layout;
+    l.width = std::clamp(l.width, 0, page_buffer_columns - 1);
+    l.length = std::clamp(l.length, 0, page_buffer_rows);
+    l.top = std::clamp(l.top, 0, l.length);
+    const int edge = l.pins == 24 ? 20 : 24;  // 1/9 inch before, between and after the pages
+
+    out.advance(edge);
+    print_page(out, Page{l, left, font});
+    out.advance(2 * edge);
+    print_page(out, Page{l, right, font});
+    out.advance(edge);
+    return out.finish() ? 1 : -1;
+}
+
 }  // namespace
 
 DotLayout current_dot_layout() {
@@ -130,38 +195,24 @@ DotLayout current_dot_layout() {
 }
 
 int paper_advance(int n, ByteSink sink) {
-    n = std::max(n, 0);
-    for (;;) {
-        const int step = std::min(n, 255);
-        if (sink(esc) != 1 || sink('J') != 1 || sink(static_cast<std::uint8_t>(step)) != 1)
-            return -1;
-        n -= step;
-        if (n == 0) return 1;
-    }
+    return put_advance(n, [sink](std::uint8_t b) { return sink(b) == 1; }) ? 1 : -1;
 }
 
 int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
                     const std::uint8_t* font, ByteSink sink) {
-    // Keep every cell read inside the buffers, the blank column after an odd
-    // width included.
-    DotLayout l = layout;
-    l.width = std::clamp(l.width, 0, page_buffer_columns - 1);
-    l.length = std::clamp(l.length, 0, page_buffer_rows);
-    l.top = std::clamp(l.top, 0, l.length);
-    const int edge = l.pins == 24 ? 20 : 24;  // 1/9 inch before, between and after the pages
+    Output out(sink);
+    return print_pages(layout, left, right, font, out);
+}
 
-    Output out{sink};
-    out.advance(edge);
-    print_page(out, Page{l, left, font});
-    out.advance(2 * edge);
-    print_page(out, Page{l, right, font});
-    out.advance(edge);
-    return out.ok ? 1 : -1;
+int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
+                    const std::uint8_t* font, BytesSink sink) {
+    Output out(sink);
+    return print_pages(layout, left, right, font, out);
 }
 
 int dot_print_side() {
     return dot_print_pages(current_dot_layout(), left_page_buffer, right_page_buffer, dot_font,
-                           send_byte);
+                           send_bytes);
 }
 
 }  // namespace engine

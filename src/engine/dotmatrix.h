@@ -3,6 +3,7 @@
 // each landscape side is drawn as bit-image graphics from the dot font: the
 // paper moves along the page's text lines while the head sweeps along its
 // columns, two text columns per sweep band, every character lying on its side.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/channel.h"
@@ -10,8 +11,10 @@
 
 namespace engine {
 
-// Where the printer bytes go: send_byte in the program. Gives 1, or -1 to stop.
+// Where the printer bytes go, one at a time or a run at a time (send_bytes in
+// the program). Gives 1, or -1 to stop.
 using ByteSink = int (*)(std::uint8_t);
+using BytesSink = int (*)(const std::uint8_t* bytes, std::size_t n);
 
 // What decides the graphics of a side.
 struct DotLayout {
@@ -31,9 +34,12 @@ DotLayout current_dot_layout();
 int paper_advance(int n, ByteSink sink = send_byte);
 
 // One side from two page buffers with the given layout and font (14 bytes a
-// glyph, in the bit order of the pin count). 1, or -1 as soon as the sink fails.
+// glyph, in the bit order of the pin count). 1, or -1 as soon as the sink
+// fails; no byte after the refused one reaches it.
 int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
                     const std::uint8_t* font, ByteSink sink);
+int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
+                    const std::uint8_t* font, BytesSink sink);
 
 // The composed side on the printer in settings, through send_byte.
 int dot_print_side();

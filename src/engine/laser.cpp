@@ -1,5 +1,10 @@
 #include "engine/laser.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/geometry.h"
@@ -18,12 +23,6 @@ constexpr const char* wide_spacing = "\x1b&l6C";
 constexpr const char* close_spacing = "\x1b&l5C";
 constexpr const char* deskjet_small_font = "\x1b(s6V";
 
-int send_cells(const PageBuffer& buffer, int row, int width) {
-    for (int c = 0; c < width; ++c)
-        if (send_byte(buffer[row][c]) < 0) return -1;
-    return 1;
-}
-
 }  // namespace
 
 int laser_begin_side() {
@@ -39,13 +38,18 @@ int laser_begin_side() {
 
 int laser_print_side() {
     const PageGeometry& g = settings.geometry;
-    const int rows = g.top_margin + g.block_lines;
-    const int width = current_limits().page_width;
+    const int rows = std::min(g.top_margin + g.block_lines, page_buffer_rows);
+    const auto width = static_cast<std::size_t>(
+        std::clamp<int>(current_limits().page_width, 0, page_buffer_columns));
+    // One printed line at a time: left cells, the gutter, right cells, CR LF.
+    std::array<std::uint8_t, 2 * page_buffer_columns + 6> line;
+    std::memset(line.data() + width, ' ', 4);
+    line[2 * width + 4] = 13;
+    line[2 * width + 5] = 10;
     for (int r = 0; r < rows; ++r) {
-        if (send_cells(left_page_buffer, r, width) < 0) return -1;
-        if (send_string("    ") < 0) return -1;
-        if (send_cells(right_page_buffer, r, width) < 0) return -1;
-        if (send_line_end() < 0) return -1;
+        std::memcpy(line.data(), left_page_buffer[r].data(), width);
+        std::memcpy(line.data() + width + 4, right_page_buffer[r].data(), width);
+        if (send_bytes(line.data(), 2 * width + 6) < 0) return -1;
     }
     return send_byte(12);
 }

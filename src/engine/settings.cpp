@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "platform/host.h"
+#include "platform/user_config.h"
 
 namespace engine {
 
@@ -13,7 +14,12 @@ std::array<std::uint8_t, opaque_size> opaque_block{};
 
 namespace {
 
-std::string config_file;
+std::string program_folder;
+std::string program_file;
+std::string user_folder;  // empty when the user has none
+std::string user_file;
+
+constexpr std::string_view config_name = "foldrex.cfg";
 
 // Offsets in the 512-byte image.
 enum Offset : std::size_t {
@@ -142,15 +148,45 @@ bool set_first_key_delete(std::uint8_t on) {
     return set_field(settings.first_key_delete, on, is_flag(on), false);
 }
 
-void set_config_folder(std::string_view folder) {
-    config_file = platform::host_path_in(folder, "foldrex.cfg");
+namespace {
+
+std::string user_file_of(const std::string& folder) {
+    return folder.empty() ? "" : platform::host_path_in(folder, config_name);
 }
 
-const std::string& config_path() { return config_file; }
+// The user's file when there is one, else the program folder's.
+std::string file_to_read(const std::string& user, const std::string& program) {
+    return !user.empty() && platform::host_path_exists(user) ? user : program;
+}
 
-bool config_file_exists() { return platform::host_path_exists(config_file); }
+}  // namespace
 
-bool config_file_readable() { return platform::host_file_readable(config_file); }
+void set_config_folder(std::string_view folder) {
+    program_folder = folder;
+    program_file = platform::host_path_in(folder, config_name);
+    user_folder = platform::user_config_folder("foldrex");
+    user_file = user_file_of(user_folder);
+}
+
+std::string find_config_file(std::string_view folder) {
+    return file_to_read(user_file_of(platform::user_config_folder("foldrex")),
+                        platform::host_path_in(folder, config_name));
+}
+
+std::string config_path() { return file_to_read(user_file, program_file); }
+
+bool config_file_exists() { return platform::host_path_exists(config_path()); }
+
+bool config_file_readable() { return platform::host_file_readable(config_path()); }
+
+std::string config_save_path() {
+    if (user_file.empty()) return program_file;
+    if (platform::host_path_exists(user_file)) return user_file;
+    if (platform::host_folder_writable(program_folder)) return program_file;
+    return platform::host_folder_can_be_made(user_folder) ? user_file : program_file;
+}
+
+bool config_save_file_exists() { return platform::host_path_exists(config_save_path()); }
 
 std::string_view config_message(ConfigResult result) {
     switch (result) {
@@ -203,7 +239,7 @@ std::array<std::uint8_t, config_size> settings_image() {
 ConfigResult load_settings() {
     apply_default_settings();
     std::array<std::uint8_t, config_size> img{};
-    switch (platform::read_host_file(config_file, img)) {
+    switch (platform::read_host_file(config_path(), img)) {
     case platform::HostRead::cannot_open: return ConfigResult::cannot_open;
     case platform::HostRead::too_short: return ConfigResult::read_error;
     case platform::HostRead::done: break;
@@ -225,8 +261,14 @@ ConfigResult load_settings() {
 }
 
 ConfigResult save_settings() {
-    const bool exists = config_file_exists();
-    switch (platform::replace_host_file(config_file, settings_image())) {
+    const std::string file = config_save_path();
+    if (file == user_file && !platform::make_host_folders(user_folder)) return ConfigResult::cannot_create;
+    const bool exists = platform::host_path_exists(file);
+    // The old file goes before the new one comes, which a folder that may
+    // not be written does not allow.
+    const std::string folder = file == user_file ? user_folder : program_folder;
+    if (exists && !platform::host_folder_writable(folder)) return ConfigResult::cannot_replace;
+    switch (platform::replace_host_file(file, settings_image())) {
     case platform::HostWrite::done: return ConfigResult::done;
     case platform::HostWrite::cannot_create: return ConfigResult::cannot_create;
     case platform::HostWrite::write_error: return ConfigResult::write_error;

@@ -83,11 +83,22 @@ inline constexpr char version[] = "3.30";
 constexpr std::size_t config_size = 512;
 constexpr std::size_t opaque_size = 228;
 
-// Host path of foldrex.cfg: "foldrex.cfg" in the program's host folder.
-void set_config_folder(std::string_view folder);
-const std::string& config_path();
+// foldrex.cfg lies in the program's host folder, or in the user's own
+// settings folder ($XDG_CONFIG_HOME/foldrex, by default ~/.config/foldrex)
+// for a user who has one there or may not write the program's folder.
+void set_config_folder(std::string_view program_folder);
+// The file that start-up and Reload read: the user's when it exists, else
+// the program folder's.
+std::string config_path();
 [[nodiscard]] bool config_file_exists();
 [[nodiscard]] bool config_file_readable();
+// The same look-up for another program that reads foldrex's settings.
+std::string find_config_file(std::string_view program_folder);
+// The file that Save writes: the user's when it exists, or when the
+// program's folder may not be written and the user's folder can be made;
+// else the program folder's.
+std::string config_save_path();
+[[nodiscard]] bool config_save_file_exists();
 
 // Bytes 0..227 of the file last read, written back unchanged (zeros until a
 // file has been read).
@@ -112,8 +123,10 @@ std::string_view config_message(ConfigResult result);
 
 // Defaults, then the file; every failure leaves the defaults.
 [[nodiscard]] ConfigResult load_settings();
-// Writes the image, replacing an old file (the caller asks first); the old
-// file stays whole until the new image has been written completely.
+// Writes the image to config_save_path(), making the user's folder when it
+// is the first save there, and replacing an old file (the caller asks
+// first); the old file stays whole until the new image has been written
+// completely.
 [[nodiscard]] ConfigResult save_settings();
 
 }  // namespace engine

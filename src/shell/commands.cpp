@@ -159,12 +159,19 @@ bool readable(const std::string& dos_name) {
     return true;
 }
 
+// The last component of a name: what follows its drive and folders.
+std::string_view base_name(std::string_view name) {
+    const std::size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
 // A dot in the last component of the name is a file type.
-bool has_file_type(const char* name) {
-    const char* base = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-    return std::strchr(base, '.') != nullptr;
+bool has_file_type(const char* name) { return base_name(name).find('.') != std::string_view::npos; }
+
+// Without a base name of its own ("", "sub/") the two files would be the
+// hidden ".one" and ".two".
+bool lacks_base_name(const char* name) {
+    return base_name(name).find_first_not_of(' ') == std::string_view::npos;
 }
 
 // Asks before an existing output file is replaced; true when the name may
@@ -197,6 +204,10 @@ bool output_file_name_dialog() {
         }
         if (has_file_type(name)) {
             show_error("The file type should not be entered");
+            continue;
+        }
+        if (lacks_base_name(name)) {
+            show_error("Invalid input");
             continue;
         }
         if (!may_replace(std::string(name) + ".one") || !may_replace(std::string(name) + ".two"))
@@ -246,7 +257,7 @@ void load_settings_file() {
 }
 
 bool save_command() {
-    if (engine::config_file_exists() && !confirm_overwrite(2, "FOLDREX.CFG")) return true;
+    if (engine::config_save_file_exists() && !confirm_overwrite(2, "FOLDREX.CFG")) return true;
     show_config_result(engine::save_settings());
     return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "shell/colours.h"
 #include "shell/picklist.h"
+#include "shell/place.h"
 #include "shell/startup.h"
 #include "shell/status.h"
 #include "tui/keyboard.h"
@@ -125,6 +126,9 @@ int enter_file_name() {
     engine::document_name.copy(buffer, name_field);
     const int h = open_class_window(3, 3, 78, 6, information_colours, 1, " Enter filename ");
     bool list_now = false;  // straight to the pick list after a directory move
+    // A name kept after Esc means what it meant here: a drive switched on
+    // the way is switched back.
+    const Place opened_at = current_place();
     for (;;) {
         if (!list_now) {
             show_path();
@@ -134,6 +138,7 @@ int enter_file_name() {
             trim_trailing_blanks(buffer);
             if (key == key_esc) {
                 tui::close_window(static_cast<std::int16_t>(h));
+                if (!engine::document_name.empty()) return_to(opened_at);
                 return key_esc;
             }
             if (buffer[0] != '\0' && buffer[1] == ':') {

@@ -76,14 +76,18 @@ const std::array<HelpSource, help_page_count> sources = {{
       "already replaced."}},
     {"Misc. options", 31,
      {"The Options menu decides how the text is read. Tabs can become single "
-      "spaces or be expanded to tab stops every few columns. The header or "
-      "footer can also be printed on the blank pages that fill the last "
-      "sheet. Printing can pause between sheets so that you can feed paper by "
-      "hand.",
-      "Form feeds can end the page or be ignored. The character 1A hex can be "
-      "printed or taken as the end of the file, and the character FF hex can "
-      "be printed as a space, taken as the end of the file or left as it is. "
-      "The real end of the file always ends the text."}},
+      "spaces or be expanded to tab stops every few columns, and form feeds "
+      "can end the page or be ignored. The header or footer can also be "
+      "printed on the blank pages that fill the last sheet.",
+      "The EOF menu decides what two characters mean. 1A hex can be printed or "
+      "taken as the end of the file, and FF hex can be printed as a space, "
+      "taken as the end of the file or left as it is. The real end of the "
+      "file always ends the text.",
+      "In the Config menu, Pause between sheets makes printing wait for a key "
+      "before each further sheet, so that you can feed paper by hand.",
+      "A text file may end its lines with CR LF or with a line feed alone, and "
+      "may be written in UTF-8 or in code page 437: Foldrex reads them all as "
+      "they are."}},
     {"Preview", 34,
      {"The Preview menu shows the pages on the screen as they will be laid out "
       "on paper, starting at the first page, at the last page with text, or at "
@@ -113,6 +117,10 @@ const std::array<HelpSource, help_page_count> sources = {{
      {"Config/Save configuration writes all the current options to the file "
       "foldrex.cfg in the directory of the Foldrex program. If the file "
       "exists already you are asked before it is overwritten.",
+      "Your own foldrex.cfg is used instead when you have one, or when you "
+      "may not write into that directory: it lies in the foldrex folder of "
+      "$XDG_CONFIG_HOME (~/.config unless that is set), and the first save "
+      "makes it.",
       "The file is loaded every time Foldrex starts. Config/Reload "
       "configuration loads it again, which undoes any changes made since."}},
     {"Colour options", 31,

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/terminal_size.h"
 #include "shell/colours.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
@@ -134,8 +135,15 @@ namespace {
 
 void choose_scheme() {
     const int mode = platform::video_mode();
-    if (mode == platform::video_bw40 || mode == platform::video_c40)
-        fatal_exit("Incompatible display type or mode, refer to Quellmark", ExitCode::display_mode);
+    if (mode == platform::video_bw40 || mode == platform::video_c40) {
+        // The PC's message, then what it means here: the terminal is too small.
+        restore_on_exit();
+        platform::stop_terminal();
+        std::printf("Incompatible display type or mode, refer to Quellmark\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "foldrex: %s\n", platform::terminal_too_small_line().c_str());
+        exit_with(ExitCode::display_mode);
+    }
     colour_mode = mode == platform::video_c80;
     active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
 }

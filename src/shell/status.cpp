@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/compose.h"
 #include "engine/document.h"
@@ -123,9 +124,25 @@ void show_progress_line(bool running) {
     platform::present();
 }
 
+namespace {
+
+// The windows above the status window, lowest first.
+std::vector<std::int16_t> windows_above_status() {
+    std::vector<std::int16_t> above;
+    for (std::int16_t h = status_entry()->next_up; h > 0; h = tui::window_entry(h)->next_up)
+        above.push_back(h);
+    return above;
+}
+
+}  // namespace
+
 bool refresh_status() {
     if (!status_entry()) return true;
-    std::int16_t previous = tui::select_window(static_cast<std::int16_t>(status_window));
+    // Drawing needs the status window on top; the windows that were above it
+    // (a menu's bar and drop-down) go back over it in their order, so that
+    // what they draw next lands in them and not in the status window.
+    const std::vector<std::int16_t> above = windows_above_status();
+    tui::select_window(static_cast<std::int16_t>(status_window));
     write_line(2, 1, "File = " + document_name);
 
     show_progress_line(false);
@@ -166,7 +183,7 @@ bool refresh_status() {
     }
     show_picture_numbers();
 
-    if (previous > 0 && previous != status_window) tui::select_window(previous);
+    for (const std::int16_t h : above) tui::select_window(h);
     return true;
 }
 

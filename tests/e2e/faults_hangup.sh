@@ -21,27 +21,28 @@ files="$(other_files)"
 outlive_terminal=1
 for side in one two; do
   new_pane "hangup-$side" 80 25
-  rm -f "$work/out.one" "$work/out.two"
+  slow_output_files
   start_foldrex doc.txt
   wait_for "Epson 9 pin A4 to file out"
   tm send-keys -t "$pane" p
   wait_for " Printing to file "
-  wait_file "$work/out.$side"
+  wait_file "$work/got.$side"
   pid="$(program_pid)"
   tm kill-session -t "$pane"
   wait_exited "$pid"
+  end_slow_readers
   # Its own way out, not a crash on the vanished terminal.
   wait_file "$work/rc-$run"
   [ "$(cat "$work/rc-$run")" = 129 ] || fail "exit code $(cat "$work/rc-$run") after the hang-up, expected 129"
   check_not_held "$work/out.one" "$work/out.two"
-  check_prefix "$work/out.one" "$work/ref.one"
+  check_prefix "$work/got.one" "$work/ref.one"
   # On a loaded machine the hang-up may land later than aimed; what was
   # written must still be whole sides and a prefix of the side under way.
-  if [ -e "$work/out.two" ]; then
-    cmp -s "$work/out.one" "$work/ref.one" || fail "the finished first side is not whole"
-    check_prefix "$work/out.two" "$work/ref.two"
+  if [ -s "$work/got.two" ]; then
+    cmp -s "$work/got.one" "$work/ref.one" || fail "the finished first side is not whole"
+    check_prefix "$work/got.two" "$work/ref.two"
     [ "$side" = one ] && echo "note: the hang-up came during the second side"
-    cmp -s "$work/out.two" "$work/ref.two" && echo "note: the print run ended before the hang-up"
+    cmp -s "$work/got.two" "$work/ref.two" && echo "note: the print run ended before the hang-up"
   fi
   check_config_intact "$files"
   echo "terminal closed while side $side was printed: passed"

@@ -28,6 +28,7 @@ for sig in TERM HUP; do
   for entry in "${places[@]}"; do
     IFS='|' read -r place keys text <<<"$entry"
     rm -f "$work/out.one" "$work/out.two"
+    [ -z "$text" ] && slow_output_files
     start_foldrex doc.txt
     wait_for "Epson 9 pin A4 to file out"
     # shellcheck disable=SC2086  # the key list is split on purpose
@@ -36,19 +37,20 @@ for sig in TERM HUP; do
       wait_for "$text"
     else
       wait_for " Printing to file "
-      wait_file "$work/out.one"
+      wait_file "$work/got.one"
     fi
     pid="$(program_pid)"
     kill "-$sig" "$pid"
     check_given_back "$code"
     wait_exited "$pid"
+    end_slow_readers
     check_config_intact "$files"
     if [ -z "$text" ]; then
       check_not_held "$work/out.one" "$work/out.two"
-      check_prefix "$work/out.one" "$work/ref.one"
-      if [ -e "$work/out.two" ]; then
-        check_prefix "$work/out.two" "$work/ref.two"
-        cmp -s "$work/out.two" "$work/ref.two" && fail "the print run ended before SIG$sig came"
+      check_prefix "$work/got.one" "$work/ref.one"
+      if [ -s "$work/got.two" ]; then
+        check_prefix "$work/got.two" "$work/ref.two"
+        cmp -s "$work/got.two" "$work/ref.two" && fail "the print run ended before SIG$sig came"
       fi
     fi
     echo "SIG$sig at the $place: passed"

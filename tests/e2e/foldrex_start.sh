@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # foldrex in a real terminal: the title, the status window and the menu bar
 # show; Esc asks before quitting; the exit code is 0 and the terminal is
-# given back. A terminal below 80 x 25 is refused with code 8.
+# given back. A terminal below 80 x 25 is refused with code 8 and its size.
 # Usage: foldrex_start.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
 tag=fxstart
@@ -31,5 +31,14 @@ keys "./foldrex; echo \$? > rc8" Enter
 wait_file "$work/rc8"
 [ "$(cat "$work/rc8")" = 8 ] || fail "exit code $(cat "$work/rc8"), expected 8"
 wait_for "Incompatible display type or mode, refer to Quellmark"
+wait_for "foldrex: needs a terminal of at least 80 x 25; this one is 6"  # wraps at 60
+
+# One row short: the same refusal, naming the size there is.
+new_pane short 80 24
+keys "./foldrex; echo \$? > rc8short" Enter
+wait_file "$work/rc8short"
+[ "$(cat "$work/rc8short")" = 8 ] || fail "80 x 24: exit code $(cat "$work/rc8short"), expected 8"
+wait_for "Incompatible display type or mode, refer to Quellmark"
+wait_for "foldrex: needs a terminal of at least 80 x 25; this one is 80 x 24"
 
 echo "PASS"

@@ -96,8 +96,45 @@ make_document() {  # FILE LINES
 # a configuration file written half-way would show up here.
 other_files() {
   find "$work" -mindepth 1 -maxdepth 1 ! -name 'before-*' ! -name 'after-*' ! -name 'pid-*' \
-    ! -name 'rc-*' ! -name 'launch-*' ! -name 'out.one' ! -name 'out.two' -printf '%f\n' | sort
+    ! -name 'rc-*' ! -name 'launch-*' ! -name 'out.one' ! -name 'out.two' ! -name 'got.*' \
+    -printf '%f\n' | sort
 }
+
+# Print output that leaves slowly. foldrex writes its side files far faster
+# than a test can catch it in the middle of a run, so out.one and out.two
+# become named pipes whose readers copy what they get into got.one and
+# got.two at about 2 MB a second.
+slow_readers=()
+slow_output_files() {
+  local side
+  for side in one two; do
+    rm -f "$work/out.$side" "$work/got.$side"
+    mkfifo "$work/out.$side"
+    : > "$work/got.$side"
+    (
+      exec < "$work/out.$side"
+      while [ "$(dd bs=32768 count=1 iflag=fullblock status=none | tee -a "$work/got.$side" | wc -c)" -gt 0 ]; do
+        sleep 0.01
+      done
+    ) &
+    slow_readers+=("$!")
+  done
+}
+# Once the program has ended: the readers have copied all it wrote and ended;
+# the reader of a side that was never opened is stopped.
+end_slow_readers() {
+  local pid i
+  for pid in "${slow_readers[@]}"; do
+    for ((i = 0; i < 10; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  slow_readers=()
+}
+trap 'for p in "${slow_readers[@]}"; do kill "$p" 2>/dev/null; done; cleanup' EXIT
 
 # The configuration the print tests start from, saved by foldrex itself:
 # Epson 9 pin (its dot graphics make a print run take a moment) printing to
@@ -122,7 +159,9 @@ prepare_print_to_files() {
   tm send-keys -t "$pane" M-f
   wait_for "Enter filename"
   tm send-keys -t "$pane" p
-  wait_for " Printing to file "
+  # Too quick to be sure of seeing the print window: the second file shows
+  # the run under way.
+  wait_file "$work/out.two"
   wait_gone " Printing to file " 600
   tm send-keys -t "$pane" Escape
   wait_for "Are you sure you want to quit? y or n"

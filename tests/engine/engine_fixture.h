@@ -42,11 +42,11 @@ struct ScriptedOperator {
     std::vector<std::string> calls;
     bool cancel_name = false;   // Esc at the name question
     std::string typed_name;     // the name given when asked
-    int stop_at_byte = -1;      // keep_printing says no on this call (from 0)
+    int stop_at_check = -1;     // keep_printing says no on this call (from 0)
     int retries_granted = 0;    // time-outs answered with "try again"
     bool ready = true;          // answer to every side prompt
     bool go_on_after_pause = true;
-    int bytes_checked = 0;
+    int checks = 0;
 
     engine::Operator record() {
         engine::Operator op;
@@ -60,7 +60,7 @@ struct ScriptedOperator {
             static const char* const words[] = {"begins", "counted", "ends"};
             calls.push_back(words[static_cast<int>(step)]);
         };
-        op.keep_printing = [this] { return bytes_checked++ != stop_at_byte; };
+        op.keep_printing = [this] { return checks++ != stop_at_check; };
         op.retry_printer = [this] {
             calls.push_back("timeout");
             return retries_granted-- > 0;

@@ -78,7 +78,7 @@ TEST_F(EnginePrintTest, OperatorAnswersEndTheRun) {
     struct Case {
         const char* what;
         bool ready;
-        int stop_at_byte;
+        int stop_at_check;
         Calls calls;
     };
     const Case cases[] = {
@@ -91,12 +91,15 @@ TEST_F(EnginePrintTest, OperatorAnswersEndTheRun) {
         engine_test::write_file(port, "");
         use_port(port);
         op.ready = c.ready;
-        op.stop_at_byte = c.stop_at_byte;
-        op.bytes_checked = 0;
+        op.stop_at_check = c.stop_at_check;
+        op.checks = 0;
         EXPECT_EQ(print(), -1) << c.what;
         EXPECT_EQ(op.calls, c.calls) << c.what;
-        // Bytes the port took before the stop still reach the printer.
-        EXPECT_EQ(read_file(port).size(), static_cast<std::size_t>(std::max(c.stop_at_byte, 0)))
+        // The keyboard is looked at before the first byte and then every so
+        // many bytes; those the port took before the stop still reach the
+        // printer.
+        EXPECT_EQ(read_file(port).size(),
+                  static_cast<std::size_t>(std::max(c.stop_at_check, 0) * port_bytes_per_key_check))
             << c.what;
         platform::printer_close(0);
     }

@@ -1,8 +1,11 @@
 // The configuration loader on any file of up to 600 bytes: it never
 // crashes, a refused file leaves the defaults, the page geometry always fills
 // the page, and an accepted file saved again loads back unchanged.
+#include <stdlib.h>
+
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "engine/geometry.h"
 #include "engine/settings.h"
@@ -24,6 +27,8 @@ std::string config_file;
 
 void start() {
     fuzz::start_foldrex_windows();
+    // No user's own settings file may stand in for the one fuzzed here.
+    setenv("XDG_CONFIG_HOME", (fuzz::scratch_dir() + "/config").c_str(), 1);
     engine::set_config_folder(fuzz::scratch_dir());
     config_file = engine::config_path();
     default_image = engine::settings_image();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -64,6 +65,10 @@ TEST_F(ChannelTest, FileOutputTakesEveryByte) {
     EXPECT_FALSE(output_file_open());
 }
 
+// The bytes that go between two looks at the keyboard of a file's side, after
+// the byte that was preceded by one.
+const std::string unchecked(file_bytes_per_key_check - 1, '.');
+
 TEST_F(ChannelTest, KeysWhilePrinting) {
     to_file();
     // Other keys are swallowed; Esc asks, Enter goes on, Esc quits.
@@ -71,7 +76,10 @@ TEST_F(ChannelTest, KeysWhilePrinting) {
     EXPECT_EQ(send_byte('1'), 1);
     EXPECT_TRUE(platform::headless_keys().empty());
 
+    // Keys are looked at by byte count, not before every byte.
     platform::headless_push_key(esc);
+    EXPECT_EQ(send_string(unchecked.c_str()), 1);
+    EXPECT_FALSE(platform::headless_keys().empty());
     EXPECT_TRUE(shows(screen_when_waiting([] { send_byte('2'); }), "Operator pressed Esc"));
     tui::close_window(tui::top_window());
 
@@ -83,9 +91,10 @@ TEST_F(ChannelTest, KeysWhilePrinting) {
     platform::headless_push_key(esc);
     platform::headless_push_later();
     platform::headless_push_key(esc);
+    EXPECT_EQ(send_string(unchecked.c_str()), 1);
     EXPECT_EQ(send_byte('4'), -1);
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_EQ(finish_file(), "13");
+    EXPECT_EQ(finish_file(), "1" + unchecked + "3" + unchecked);
 }
 
 TEST_F(ChannelTest, RetriesThenAsksTheOperator) {
@@ -126,7 +135,8 @@ TEST_F(ChannelTest, EscKeepsTheBytesThePortTook) {
     std::string path = dir + "/printer.dev";
     write_file(path, "");
     set_port(path);
-    const std::string taken(5000, 'p');
+    // More than the port's own buffer, up to a look at the keyboard.
+    const std::string taken(79 * port_bytes_per_key_check, 'p');
     ASSERT_EQ(send_string(taken.c_str()), 1);
     platform::headless_push_key(esc);
     platform::headless_push_later();
@@ -211,6 +221,24 @@ TEST_F(ChannelTest, OutputFileNameDialog) {
     EXPECT_EQ(std::string(settings.output_file_name), base);
     EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
     EXPECT_TRUE(platform::headless_keys().empty());
+}
+
+// A name must leave a base name of its own before the two file types.
+TEST_F(ChannelTest, OutputFileNameWithoutABaseNameIsRefused) {
+    std::filesystem::create_directory(dir + "/sub");
+    for (const std::string& refused : {std::string(), dir + "/sub/", dir + "\\", std::string("C:"),
+                                      std::string("  ")}) {
+        settings.output_port = engine::OutputPort::lpt1;
+        std::strcpy(settings.output_file_name, "kept");
+        platform::headless_push_key(platform::keys::ctrl_del);
+        platform::headless_push_text(refused + "\r");
+        EXPECT_TRUE(shows(screen_when_waiting([] { output_file_name_dialog(); }), "Invalid input"))
+            << '"' << refused << '"';
+        EXPECT_FALSE(std::filesystem::exists(dir + "/sub/.one")) << refused;
+        platform::headless_keys().clear();
+        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+        EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1) << refused;
+    }
 }
 
 TEST_F(ChannelTest, RetriesDialog) {

@@ -197,8 +197,8 @@ TEST_F(ColourTest, MonoModeRefuses) {
     start(platform::DisplayMode::mono80, true);
     EXPECT_THROW(shell::colour_command(), platform::NoMoreKeys);  // the box waits
     EXPECT_TRUE(screen_shows("Sorry, you can't use this option in mono mode"));
-    EXPECT_EQ(s, engine::ColourScheme({14, 1, 14, 1, 15, 3, 15, 3, 15, 4, 12, 4, 15, 4, 15, 4,
-                                       15, 2, 0, 2, 0, 14}));
+    EXPECT_EQ(s, engine::scheme_from_bytes({14, 1, 14, 1, 15, 3, 15, 3, 15, 4, 12, 4, 15, 4, 15, 4,
+                                            15, 2, 0, 2, 0, 14}));
 }
 
 }  // namespace

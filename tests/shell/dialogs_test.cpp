@@ -231,4 +231,35 @@ TEST_F(FileEntryTest, DriveLetterSwitchesDrives) {
     platform::dos::set_current_drive(2);
 }
 
+// Esc after a drive switch: a document still named (and its analysis) is
+// read where it was chosen, so the drive and directory come back; with no
+// document there is nothing to keep and the switch stays.
+TEST_F(FileEntryTest, EscAfterADriveSwitchGivesBackThePlaceOfTheDocument) {
+    std::filesystem::create_directory(dir + "/d");
+    write_file(dir + "/d/book.txt", "another book\r\n");
+    setenv("DOS_DRIVES", ("C=" + dir + ";D=" + dir + "/d").c_str(), 1);
+    platform::dos::reload_drive_map();
+    ASSERT_EQ(platform::dos::change_directory("sub"), 0);
+    struct Case {
+        const char* document;
+        int drive_after;
+        const char* folder_after;
+    };
+    const Case cases[] = {
+        {"..\\book.txt", 2, "/sub"},
+        {"", 3, "/d"},
+    };
+    for (const Case& c : cases) {
+        engine::document_name = c.document;
+        engine::analysis.analysed = *c.document ? 1 : 0;
+        keys('d', ':', enter, esc);
+        EXPECT_EQ(shell::enter_file_name(), 27);
+        EXPECT_EQ(platform::dos::current_drive(), c.drive_after) << c.document;
+        EXPECT_EQ(std::filesystem::current_path(), dir + c.folder_after) << c.document;
+        EXPECT_EQ(engine::document_name, c.document);
+        EXPECT_EQ(engine::analysis.analysed != 0, *c.document != '\0');
+        platform::dos::set_current_drive(2);
+    }
+}
+
 }  // namespace

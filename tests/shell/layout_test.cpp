@@ -350,6 +350,29 @@ TEST_F(LayoutTest, MenuLettersRunTheirItems) {
     }
 }
 
+// The layout menu's bar, run over the status window, as the main menu's.
+TEST_F(LayoutTest, TitleChangesShowTheNewTitleAndKeepTheStatusColours) {
+    struct Case {
+        std::vector<std::uint16_t> keys;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {{k::right}, "Quick"},
+        {{k::left}, "Custom"},
+        {{k::alt_letter('F')}, "Format"},
+        {{k::alt_letter('u'), k::right}, "Control"},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint16_t key : c.keys) keys(key);
+        EXPECT_THROW(shell::layout_menu(), platform::NoMoreKeys);
+        EXPECT_EQ(shell_test::selected_bar_text(), c.selected) << c.selected;
+        EXPECT_EQ(shell_test::status_cell_off_colour(), "") << c.selected;
+        platform::headless_keys().clear();
+        tui::release_windows();
+        open_windows();
+    }
+}
+
 TEST_F(LayoutTest, ExitToMainMenuEndsTheLayoutMenu) {
     keys(k::right, 'x', k::left, 'e');
     EXPECT_TRUE(shell::layout_menu());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/dos_shell.h"
 #include "shell/shell_fixture.h"
@@ -113,6 +114,36 @@ TEST_F(MainMenuTest, BarAndDropDownsShowTheirTexts) {
     keys(alt_letter('E'));
     EXPECT_FALSE(run_to_end());
     EXPECT_NE(row(6).find("0x1a = \x1a    "), std::string::npos) << row(6);
+}
+
+// A change of title shows the new title selected, and the status refresh
+// before the next key leaves the status window in its own colours.
+TEST_F(MainMenuTest, TitleChangesShowTheNewTitleAndKeepTheStatusColours) {
+    using platform::keys::down;
+    using platform::keys::left;
+    using platform::keys::right;
+    struct Case {
+        std::vector<std::uint16_t> keys;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {{}, "File"},
+        {{right}, "Preview"},
+        {{left}, "Help"},
+        {{alt_letter('H')}, "Help"},
+        {{alt_letter('S'), right}, "Page"},
+        {{right, right, left}, "Preview"},
+        {{alt_letter('C'), down}, "Config"},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint16_t k : c.keys) keys(k);
+        EXPECT_FALSE(run_to_end());
+        EXPECT_EQ(shell_test::selected_bar_text(), c.selected) << c.selected;
+        EXPECT_EQ(shell_test::status_cell_off_colour(), "") << c.selected;
+        platform::headless_keys().clear();
+        tui::release_windows();
+        open_windows();
+    }
 }
 
 // Each setter item, by its hot letter, from a state it must change.

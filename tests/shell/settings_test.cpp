@@ -1,9 +1,14 @@
 #include "engine/settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "shell/commands.h"
 #include "shell/shell_fixture.h"
@@ -297,6 +302,137 @@ TEST_F(SaveTest, LoadRecoloursThePermanentWindows) {
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x1E);
     shell::load_settings_file();
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x5F);
+}
+
+// Runs f in a child process as a user who may not write what the test's
+// user made read-only (the tests may run as root, who may write anything);
+// its result is the child's exit status.
+int as_plain_user(const std::function<int()>& f) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        int result = 101;
+        try {
+            result = f();
+        } catch (...) {
+        }
+        _exit(result);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class UserSettingsTest : public SaveTest {
+protected:
+    // The user's own settings folder below home, which anyone may write.
+    void use_home(const std::string& home) {
+        std::filesystem::create_directories(home);
+        chmod(home.c_str(), 0777);
+        config_home.emplace("XDG_CONFIG_HOME", home + "/config");
+        engine::set_config_folder(dir);
+    }
+    std::string user_file(const std::string& home) const { return home + "/config/foldrex/foldrex.cfg"; }
+    void TearDown() override {
+        chmod(dir.c_str(), 0700);
+        SaveTest::TearDown();
+    }
+};
+
+// Which file Save writes, and what it says, for a program folder that may or
+// may not be written and a user who has or may make a folder of their own.
+TEST_F(UserSettingsTest, SaveWritesTheProgramsFileOrTheUsersOwn) {
+    const std::string old(512, 'o');
+    struct Case {
+        const char* what;
+        bool program_writable, program_file, user_file, home_possible;
+        bool asks;            // "FOLDREX.CFG already exists": the file to be written does
+        const char* written;  // "program", "user" or "" for neither
+        const char* message;
+    };
+    const Case cases[] = {
+        {"portable copy", true, false, false, true, false, "program", ""},
+        {"portable copy with a file", true, true, false, true, true, "program", ""},
+        {"user's file there", true, true, true, true, true, "user", ""},
+        {"installed, first save", false, true, false, true, false, "user", ""},
+        {"installed, later save", false, false, true, true, true, "user", ""},
+        {"read-only copy, no home", false, true, false, false, true, "", "Can't delete old FOLDREX.CFG"},
+        {"read-only, no file, no home", false, false, false, false, false, "", "Can't create FOLDREX.CFG"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        chmod(dir.c_str(), 0700);
+        const std::string home = dir + "/home" + std::to_string(n++);
+        if (c.home_possible) {
+            use_home(home);
+        } else {
+            // The user's folder would lie in the program's folder, which is
+            // read-only then.
+            config_home.emplace("XDG_CONFIG_HOME", home + "/config");
+            engine::set_config_folder(dir);
+        }
+        std::filesystem::remove(config());
+        if (c.program_file) write_file(config(), old);
+        if (c.user_file) {
+            std::filesystem::create_directories(home + "/config/foldrex");
+            chmod((home + "/config").c_str(), 0777);
+            chmod((home + "/config/foldrex").c_str(), 0777);
+            write_file(user_file(home), old);
+            chmod(user_file(home).c_str(), 0666);
+        }
+        chmod(dir.c_str(), c.program_writable ? 0777 : 0555);
+        engine::set_tab_columns(4);
+
+        const int shown = as_plain_user([&] {
+            if (c.asks) keys('y');  // a message then waits for a key that is not there
+            try {
+                shell::save_command();
+            } catch (const platform::NoMoreKeys&) {
+                return *c.message && screen_shows(c.message) ? 0 : 1;
+            }
+            if (*c.message) return 2;
+            return platform::headless_keys().empty() ? 0 : 3;
+        });
+        EXPECT_EQ(shown, 0) << c.what;
+        const std::string program_now = read_file(config());
+        const std::string user_now = read_file(user_file(home));
+        const bool program_written = program_now.size() == 512 && program_now[235] == 4;
+        const bool user_written = user_now.size() == 512 && user_now[235] == 4;
+        EXPECT_EQ(program_written, std::string(c.written) == "program") << c.what;
+        EXPECT_EQ(user_written, std::string(c.written) == "user") << c.what;
+        if (c.program_file && !program_written) {
+            EXPECT_EQ(program_now, old) << c.what;
+        }
+        if (!c.user_file && !user_written) {
+            EXPECT_FALSE(std::filesystem::exists(home + "/config")) << c.what << ": no folder made";
+        }
+    }
+}
+
+// Start-up and Reload read the user's file when there is one, and Save
+// keeps to it; another program finds the same file.
+TEST_F(UserSettingsTest, TheUsersFileOnceThereIsReadAndWritten) {
+    const std::string home = dir + "/home";
+    use_home(home);
+    write_file(config(), image_text());  // tabs 8
+    EXPECT_EQ(engine::find_config_file(dir), config());
+    engine::set_tab_columns(4);
+    std::filesystem::create_directories(home + "/config/foldrex");
+    write_file(user_file(home), image_text());
+
+    engine::set_tab_columns(1);
+    shell::reload_command();
+    EXPECT_EQ(settings.tab_columns, 4);
+    EXPECT_EQ(engine::config_path(), user_file(home));
+    EXPECT_EQ(engine::find_config_file(dir), user_file(home));
+
+    engine::set_tab_columns(1);
+    keys('y');
+    shell::save_command();
+    EXPECT_TRUE(platform::headless_keys().empty()) << "asked about the user's file";
+    EXPECT_EQ(read_file(user_file(home))[235], 1);
+    EXPECT_EQ(read_file(config())[235], 8) << "the program's file is left alone";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/document.h"
@@ -20,6 +21,7 @@
 #include "shell/colours.h"
 #include "shell/operator_windows.h"
 #include "shell/startup.h"
+#include "support/environment.h"
 #include "tui/window.h"
 
 namespace shell_test {
@@ -44,10 +46,39 @@ inline bool screen_shows(const std::string& text) {
     return false;
 }
 
+// The text on the menu bar (screen row 3) drawn selected: the cells whose
+// background is the menu's text colour, as the engine reverses it.
+inline std::string selected_bar_text() {
+    const engine::WindowColours& menu = shell::active_scheme->menu;
+    std::string text;
+    for (int c = 4; c <= 78; ++c) {
+        const platform::Cell cell = platform::cell_at(c, 3);
+        if ((cell.attr >> 4) == (menu.text.foreground & 7)) text += static_cast<char>(cell.ch);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// The first cell of the status window's rows 1 to 7 that is not in the
+// information colours, as "column,row" on the screen; empty when all are.
+inline std::string status_cell_off_colour() {
+    const engine::WindowColours& info = shell::active_scheme->information;
+    const std::uint8_t attr = platform::attribute(info.text.background, info.text.foreground);
+    for (int r = 16; r <= 22; ++r)
+        for (int c = 4; c <= 77; ++c)
+            if (platform::cell_at(c, r).attr != attr)
+                return std::to_string(c) + "," + std::to_string(r);
+    return "";
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     std::string dir;
     std::filesystem::path old_cwd;
+    // The user's own settings folder, inside the test's folder, absent
+    // unless a test makes it.
+    std::optional<support::ScopedEnv> config_home;
 
     void SetUp() override { start(platform::DisplayMode::colour80, true); }
 
@@ -60,6 +91,8 @@ protected:
         }
         std::filesystem::current_path(dir);
         setenv("DOS_DRIVES", ("C=" + dir).c_str(), 1);
+        config_home.reset();
+        config_home.emplace("XDG_CONFIG_HOME", dir + "/config");
         platform::start_headless(mode);
         platform::dos::reload_drive_map();
         tui::release_windows();
@@ -93,9 +126,11 @@ protected:
         std::filesystem::remove_all(dir);
         unsetenv("DOS_DRIVES");
         platform::dos::reload_drive_map();
+        config_home.reset();
     }
 
     std::string config() const { return dir + "/foldrex.cfg"; }
+    std::string user_config() const { return dir + "/config/foldrex/foldrex.cfg"; }
 
     // Pushes keys; each argument is a key code.
     template <typename... K>

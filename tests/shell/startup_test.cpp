@@ -130,7 +130,8 @@ TEST_F(StartupTest, MonoDisplayTakesTheMonoScheme) {
 
 TEST_F(StartupTest, FortyColumnDisplayIsRefused) {
     start(platform::DisplayMode::cols40, false);
-    EXPECT_EXIT(shell::run_foldrex(program()), ::testing::ExitedWithCode(8), "");
+    EXPECT_EXIT(shell::run_foldrex(program()), ::testing::ExitedWithCode(8),
+                "^foldrex: needs a terminal of at least 80 x 25; this one is [0-9]+ x [0-9]+\n$");
 }
 
 TEST_F(StartupTest, ExitPutsBackDriveAndDirectory) {

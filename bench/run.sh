@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Each speed goal of the suite measured side by side with its yardstick on
+# this machine, the ratio printed next to the goal:
+#   - the 500-page booklet printed to files by foldrex in a real terminal
+#     (tmux), from the Print key to the last byte of .two, on the LaserJet,
+#     against enscript | psbook | psnup making the same booklet;
+#   - the same on the Epson 24 pin, against cat writing the same two files;
+#   - the analysis of the 500-page document (engine_bench) against wc -l;
+#   - kiro on 800 entries against ls -la --color=always (bench/kiro/run.sh).
+# Usage: bench/run.sh BUILD_DIR BENCH_BUILD_DIR [ROUNDS]
+#   BUILD_DIR holds foldrex and kiro; BENCH_BUILD_DIR engine_bench
+#   (-DSUITE_BENCH=ON). enscript and psutils are installed when missing.
+set -euo pipefail
+build="$(cd "${1:?build directory}" && pwd)"
+bench_build="$(cd "${2:?benchmark build directory}" && pwd)"
+rounds="${3:-11}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if ! command -v enscript >/dev/null || ! command -v psbook >/dev/null; then
+    apt-get install -y -q enscript psutils >/dev/null
+fi
+
+work="$(mktemp -d /tmp/print_bench_XXXXXX)"
+sock="print_bench_$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+now_ns() { date +%s%N; }
+# Milliseconds of one run of a command line.
+run_ms() {
+    local start end
+    start=$(now_ns)
+    sh -c "$1" >/dev/null
+    end=$(now_ns)
+    awk -v ns="$((end - start))" 'BEGIN { printf "%.2f\n", ns / 1e6 }'
+}
+
+# The 500-page booklet: 27,449 lines of 70 characters with CR LF.
+doc="$work/booklet.txt"
+awk 'BEGIN { for (i = 0; i < 27449; i++) { s = sprintf("%c", 97 + i % 26); l = ""; for (k = 0; k < 70; k++) l = l s; printf "%s\r\n", l } }' >"$doc"
+
+# foldrex keeps its configuration next to itself: a private copy.
+cp "$build/foldrex" "$work/foldrex"
+screen() { tm capture-pane -p -t bench; }
+wait_for() {
+    local i
+    for ((i = 0; i < 400; i++)); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.025
+    done
+    echo "bench: foldrex never showed: $1" >&2
+    screen >&2
+    exit 1
+}
+tm new-session -d -s bench -x 80 -y 25 "cd $work && TERM=xterm-256color ./foldrex booklet.txt"
+wait_for "File = booklet.txt"
+
+# Chooses the printer (its hot key in the Printer menu) and output to the
+# files out.one and out.two; leaves the File menu open on Print.
+use_printer() {  # HOT_KEY STATUS_TEXT
+    tm send-keys -t bench M-r
+    wait_for "Epson 24 pin"
+    tm send-keys -t bench "$1"
+    wait_for "$2"
+    rm -f "$work/out.one" "$work/out.two"
+    tm send-keys -t bench f
+    wait_for " Output filename "
+    tm send-keys -t bench -l out
+    tm send-keys -t bench Enter
+    wait_for "to file out"
+    tm send-keys -t bench M-f
+    wait_for "Enter filename"
+}
+
+# One print from the Print key: milliseconds from just before the key is
+# sent to the modification time of .two once it is whole (size $2 bytes).
+print_ms() {  # EXPECTED_SIZE_OF_TWO (0: any, waits for the window to close)
+    rm -f "$work/out.one" "$work/out.two"
+    local start size last i
+    start=$(now_ns)
+    tm send-keys -t bench p
+    for ((i = 0; i < 2000; i++)); do
+        if [ -e "$work/out.two" ]; then
+            size=$(stat -c %s "$work/out.two")
+            if [ "$1" != 0 ] && [ "$size" = "$1" ]; then break; fi
+            if [ "$1" = 0 ] && ! screen | grep -qF " Printing to file "; then break; fi
+        fi
+        sleep 0.01
+    done
+    last=$(stat -c %.9Y "$work/out.two" | tr -d .)
+    awk -v ns="$((last - start))" 'BEGIN { printf "%.2f\n", ns / 1e6 }'
+}
+
+# Alternates the program and its yardstick, so that a busy moment of a
+# shared machine weighs on both; prints the two medians.
+print_row() {  # YARDSTICK_COMMAND
+    local two fx=() yard=()
+    print_ms 0 >/dev/null  # warm: the analysis and the page cache
+    sleep 0.2
+    two=$(stat -c %s "$work/out.two")
+    for ((r = 0; r < rounds; r++)); do
+        fx+=("$(print_ms "$two")")
+        sleep 0.1
+        yard+=("$(run_ms "$1")")
+    done
+    echo "$(printf '%s\n' "${fx[@]}" | median) $(printf '%s\n' "${yard[@]}" | median)"
+}
+
+use_printer h "HP Laserjet A4"
+read -r laser_ms enscript_ms < <(print_row "enscript -q -M A5 -L 55 -p - '$doc' | psbook -q | psnup -q -2 > '$work/booklet.ps'")
+laser_bytes=$(($(stat -c %s "$work/out.one") + $(stat -c %s "$work/out.two")))
+
+use_printer 4 "Epson 24 pin A4"
+print_ms 0 >/dev/null
+sleep 0.2
+cp "$work/out.one" "$work/ref.one"
+cp "$work/out.two" "$work/ref.two"
+read -r epson_ms cat_ms < <(print_row "cat '$work/ref.one' > '$work/cat.one'; cat '$work/ref.two' > '$work/cat.two'")
+epson_bytes=$(($(stat -c %s "$work/out.one") + $(stat -c %s "$work/out.two")))
+tm kill-server 2>/dev/null || true
+
+# The analysis in process (engine_bench), wc -l as a whole process.
+analysis_ms=$("$bench_build/engine_bench" --benchmark_filter='BM_AnalyseBooklet$' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '$1 ~ /_median"?$/ { printf "%.2f\n", $3 }')
+wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
+
+kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
+
+echo "500-page booklet to files, from the Print key to the last byte of .two (tmux, median of $rounds)"
+printf '  %-46s %8.2f ms  (%s bytes)\n' "foldrex, HP LaserJet" "$laser_ms" "$laser_bytes"
+printf '  %-46s %8.2f ms\n' "enscript -M A5 -L 55 | psbook | psnup -2" "$enscript_ms"
+printf '  %-46s %8.2f ms  (%s bytes)\n' "foldrex, Epson 24 pin" "$epson_ms" "$epson_bytes"
+printf '  %-46s %8.2f ms\n' "cat writing the same two files" "$cat_ms"
+printf '  %-46s %8.2f ms\n' "analysis of the document (engine_bench)" "$analysis_ms"
+printf '  %-46s %8.2f ms\n' "wc -l on the same file" "$wc_ms"
+echo "booklet to files, laser / enscript | psbook | psnup: $(ratio "$laser_ms" "$enscript_ms") (goal at most 0.15)"
+echo "booklet to files, Epson 24 pin / cat: $(ratio "$epson_ms" "$cat_ms") (goal at most 3)"
+echo "analysis of 500 pages / wc -l: $(ratio "$analysis_ms" "$wc_ms") (goal at most 3)"
+echo "$kiro_line"

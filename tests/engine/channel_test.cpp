@@ -1,0 +1,133 @@
+// The end of a side on a spooler port, and ports that take bytes slowly:
+// what the operator is asked and told, and what reaches the printer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/printer.h"
+#include "platform/signals.h"
+
+using namespace engine;
+using engine_test::EngineTest;
+using engine_test::read_file;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class PortEndTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::set_printer_timeout(std::chrono::milliseconds(100));
+        settings.output_port = OutputPort::lpt1;
+    }
+    void TearDown() override {
+        platform::clear_termination_request();
+        platform::printer_abandon_job(0);
+        (void)platform::printer_end_job(0);
+        unsetenv("LPT1");
+        EngineTest::TearDown();
+    }
+    void use_port(const std::string& target) { setenv("LPT1", target.c_str(), 1); }
+};
+
+TEST_F(PortEndTest, SpoolerCommandEnds) {
+    const std::string job = dir + "/job", ended = dir + "/ended";
+    struct Case {
+        const char* what;
+        std::string command;
+        int retries_granted;
+        int result;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"takes the job", "|cat > " + job, 0, 1, {}},
+        {"fails and says why", "|cat >/dev/null; echo 'lp: no such queue' >&2; echo more >&2; exit 1",
+         0, -1, {"Printer command failed: lp: no such queue"}},
+        {"fails silently", "|cat >/dev/null; exit 3", 0, -1, {"Printer command failed"}},
+        // Still running after the time-out: asked, waits once more, then left
+        // to finish on its own.
+        {"slow to end, given up", "|cat >/dev/null; sleep 3; touch " + ended, 1, -1, {}},
+        {"slow to end, waited for", "|cat > " + job + "; sleep 0.3", 100, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(job);
+        use_port(c.command);
+        op.calls.clear();
+        op.errors.clear();
+        op.retries_granted = c.retries_granted;
+        ASSERT_EQ(send_string("side"), 1);
+        EXPECT_EQ(end_output(true), c.result);
+        EXPECT_EQ(op.errors, c.errors);
+        const bool slow = c.retries_granted > 0;
+        EXPECT_EQ(!op.calls.empty(), slow);
+        for (const std::string& call : op.calls) EXPECT_EQ(call, "timeout");
+        if (c.retries_granted == 1) {
+            EXPECT_EQ(op.calls.size(), 2u);
+        }
+        if (c.result == 1) {
+            EXPECT_EQ(read_file(job), "side");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(ended));
+}
+
+// A side that did not complete, or a termination signal while the command
+// runs on: one wait at most, nobody asked.
+TEST_F(PortEndTest, SlowSpoolerLeftWithoutAsking) {
+    use_port("|cat >/dev/null; sleep 3");
+    ASSERT_EQ(send_string("side"), 1);
+    EXPECT_EQ(end_output(false), -1);
+
+    ASSERT_EQ(send_string("side"), 1);
+    platform::request_hangup();
+    EXPECT_EQ(end_output(true), -1);
+    EXPECT_TRUE(op.calls.empty());
+    EXPECT_TRUE(op.errors.empty());
+}
+
+// A reader that drains the port steadily, but more slowly than a pipe page
+// per time-out, is no stuck printer.
+TEST_F(PortEndTest, SlowSteadyReaderGivesNoTimeout) {
+    const std::string fifo = dir + "/lpt.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    platform::set_printer_timeout(std::chrono::milliseconds(200));
+    use_port(fifo);
+
+    // 128 bytes every 10 ms: about 2.5 KB per time-out.
+    std::string got;
+    std::atomic<bool> writing{true};
+    std::thread drain([&] {
+        char buf[128];
+        for (;;) {
+            const ssize_t n = read(reader, buf, sizeof buf);
+            if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+            if (n <= 0 && !writing) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::string side;
+    for (int i = 0; i < 12000; ++i) side += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(send_string(side.c_str()), 1);
+    EXPECT_EQ(end_output(true), 1);
+    writing = false;
+    drain.join();
+    close(reader);
+    EXPECT_TRUE(op.calls.empty());
+    EXPECT_TRUE(got == side);
+}
+
+}  // namespace
