@@ -49,6 +49,31 @@ const std::string& booklet_file() {
     return path;
 }
 
+// The 500-page document with characters beyond ASCII on every line, as the
+// PC writes it (code page 437, CR LF) and as this host does (UTF-8, LF):
+// 66 letters, then e acute, one half, a box-drawing rule and alpha.
+std::string accented_booklet(const char* name, const std::string& accents, const char* end) {
+    std::string p = work_dir() + "/" + name;
+    std::ofstream out(p, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 27449; ++i) {
+        line.assign(66, static_cast<char>('a' + i % 26));
+        out << line << accents << end;
+    }
+    return p;
+}
+
+const std::string& booklet_cp437_crlf_file() {
+    static std::string path = accented_booklet("pc.txt", "\x82\xab\xc4\xe0", "\r\n");
+    return path;
+}
+
+const std::string& booklet_utf8_lf_file() {
+    static std::string path =
+        accented_booklet("host.txt", "\xc3\xa9\xc2\xbd\xe2\x94\x80\xce\xb1", "\n");
+    return path;
+}
+
 // 2 MB in lines of 4,000 characters, most of them cut off in truncate mode.
 const std::string& long_lines_file() {
     static std::string path = [] {
@@ -94,6 +119,8 @@ void plain_read(benchmark::State& state, const std::string& path) {
 
 void BM_AnalyseBooklet(benchmark::State& state) { analyse(state, booklet_file()); }
 void BM_PlainReadBooklet(benchmark::State& state) { plain_read(state, booklet_file()); }
+void BM_AnalyseBookletCp437CrLf(benchmark::State& state) { analyse(state, booklet_cp437_crlf_file()); }
+void BM_AnalyseBookletUtf8Lf(benchmark::State& state) { analyse(state, booklet_utf8_lf_file()); }
 void BM_AnalyseLongLinesTruncated(benchmark::State& state) { analyse(state, long_lines_file()); }
 void BM_PlainReadLongLines(benchmark::State& state) { plain_read(state, long_lines_file()); }
 
@@ -125,6 +152,8 @@ void BM_PrintBooklet(benchmark::State& state) {
 
 BENCHMARK(BM_AnalyseBooklet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadBooklet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseBookletCp437CrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseBookletUtf8Lf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseLongLinesTruncated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLongLines)->Unit(benchmark::kMillisecond);
 // 0 LaserJet, 1 Epson 9 pin, 2 Epson 24 pin, 3 DeskJet.

@@ -1,13 +1,13 @@
 #include "engine/document.h"
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "engine/imposition.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
 #include "platform/dos.h"
+#include "platform/signals.h"
+#include "platform/text_file.h"
 
 namespace engine {
 
@@ -21,41 +21,23 @@ std::string document_name;
 
 namespace {
 
-// The open document, read a byte at a time through a buffer of its own:
-// asking the stream for every byte is slow.
-struct DocumentReader {
-    std::FILE* file = nullptr;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(16384);
-    std::size_t next = 0;
-    std::size_t filled = 0;
-    std::int32_t position = 0;  // offset of the next byte
+// The open document through the platform's reader, which meets the host's
+// text conventions; the charset choice outlives each open.
+platform::TextFile reader;
+platform::CharsetDecision charset_decision;
 
-    int get() {
-        if (next == filled) {
-            filled = std::fread(buffer.data(), 1, buffer.size(), file);
-            next = 0;
-            if (filled == 0) return EOF;
-        }
-        ++position;
-        return buffer[next++];
+// read_text_byte, inlined into the passes that call it for every character.
+[[gnu::always_inline]] inline std::int16_t next_text_char() {
+    const int b = reader.next();
+    // A read that fails ends the text as the end of the file does.
+    if (b < 0) return end_of_text;
+    if (b == 0x1a && settings.eof_at_1a) return end_of_text;
+    if (b == 0xff) {
+        if (settings.ff_handling == -1) return end_of_text;
+        if (settings.ff_handling == 1) return ' ';
     }
-
-    bool seek(std::int32_t offset) {
-        if (!file || std::fseek(file, offset, SEEK_SET) != 0) return false;
-        next = filled = 0;
-        position = offset;
-        return true;
-    }
-
-    void close() {
-        if (file) std::fclose(file);
-        file = nullptr;
-        next = filled = 0;
-        position = 0;
-    }
-};
-
-DocumentReader reader;
+    return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
+}
 
 void report(std::string_view message) { current_operator().show_error(message); }
 
@@ -78,6 +60,9 @@ struct PageWalker {
     int line = 0;
     bool tab = false;
     bool wrapped = false;
+    // The settings of the pass, which do not change while it runs.
+    const bool truncate = settings.truncate_long_lines != 0;
+    const int columns = settings.geometry.columns;
 
     void new_page() {
         column = 0;
@@ -97,53 +82,73 @@ struct PageWalker {
     // A step with nothing to report (a tab expansion ended, a form feed
     // skipped) has ordinary false and no ending.
     Step next() {
+        if (!tab) return take(next_text_char());
+        if (!tab_goes_on()) return Step{};
+        return ordinary(Step{}, ' ');
+    }
+
+    // The step of character c, read by the caller.
+    Step take(std::int16_t c) {
         Step s;
-        const int columns = settings.geometry.columns;
-        const bool truncate = settings.truncate_long_lines != 0;
-        std::int16_t c;
-        if (tab) {
-            if (truncate && column >= columns) {
-                // The expansion cannot grow past the print width.
-                tab = false;
-                return s;
-            }
-            // A damaged setting of 0 must not divide by zero: one space then.
-            if (settings.tab_columns > 1 && column % settings.tab_columns != 0) {
-                c = ' ';
-            } else {
-                tab = false;
-                return s;
-            }
+        switch (c) {
+        case end_of_text: s.ending = Step::text_end; return s;
+        case 9: tab = true; return ordinary(s, ' ');
+        case 13: return carriage_return(s);
+        case 12: return form_feed(s);
+        default: return ordinary(s, static_cast<std::uint8_t>(c));
+        }
+    }
+
+    // Counts c when it is an ordinary character that ends no line, as most
+    // are; false leaves it to take. The analysis needs no more of it.
+    bool count_plain(std::int16_t c) {
+        if (c == 9 || c == 12 || c == 13 || c == end_of_text) return false;
+        if (truncate) {
+            if (column < columns) ++column;
         } else {
-            c = read_text_byte();
-        }
-        if (c == end_of_text) {
-            s.ending = Step::text_end;
-            return s;
-        }
-        if (c == 9) {
-            c = ' ';
-            tab = true;
-        }
-        if (c == 13) {
-            if (wrapped) {
-                wrapped = false;
-                s.wrapped_return = true;
-            } else {
-                s.ending = end_line();
-            }
-            return s;
-        }
-        if (c == 12) {
-            if (!settings.act_on_form_feeds) return s;
-            wrapped = false;
-            new_page();
-            s.ending = Step::form_feed;
-            return s;
+            if (column + 1 >= columns) return false;
+            ++column;
         }
         wrapped = false;
+        return true;
+    }
+
+private:
+    // Another space of the tab being expanded, or the expansion has ended.
+    bool tab_goes_on() {
+        if (truncate && column >= columns) {
+            // The expansion cannot grow past the print width.
+            tab = false;
+            return false;
+        }
+        // A damaged setting of 0 must not divide by zero: one space then.
+        if (settings.tab_columns > 1 && column % settings.tab_columns != 0) return true;
+        tab = false;
+        return false;
+    }
+
+    Step carriage_return(Step s) {
+        if (wrapped) {
+            wrapped = false;
+            s.wrapped_return = true;
+        } else {
+            s.ending = end_line();
+        }
+        return s;
+    }
+
+    Step form_feed(Step s) {
+        if (!settings.act_on_form_feeds) return s;
+        wrapped = false;
+        new_page();
+        s.ending = Step::form_feed;
+        return s;
+    }
+
+    Step ordinary(Step s, std::uint8_t ch) {
+        wrapped = false;
         s.ordinary = true;
-        s.ch = static_cast<std::uint8_t>(c);
+        s.ch = ch;
         s.row = line;
         s.column = column;
         if (truncate) {
@@ -151,13 +156,13 @@ struct PageWalker {
                 s.stored = true;
                 ++column;
             }
-        } else {
-            s.stored = true;
-            ++column;
-            if (column == columns) {
-                wrapped = true;
-                s.ending = end_line();
-            }
+            return s;
+        }
+        s.stored = true;
+        ++column;
+        if (column == columns) {
+            wrapped = true;
+            s.ending = end_line();
         }
         return s;
     }
@@ -181,7 +186,7 @@ int analysis_new_page() {
         invalidate_analysis();
         return -1;
     }
-    page_index[analysis.page] = reader.position;
+    page_index[analysis.page] = document_position();
     count_pages(analysis.page);
     show_analysis(AnalysisStep::counted);
     return 1;
@@ -197,52 +202,52 @@ int open_document() {
             return -1;
         }
     }
-    if (!open_document_file()) {
-        report("File disappeared");
-        return -1;
+    switch (open_document_text()) {
+    case DocumentOpen::opened: return 1;
+    case DocumentOpen::refused: report("File disappeared"); return -1;
+    case DocumentOpen::cancelled: return -1;
     }
-    return 1;
+    return -1;
 }
 
-bool open_document_file() {
+DocumentOpen open_document_text() {
     close_document();
-    int error = 0;
-    reader.file = platform::dos::open_file(document_name, "rb", error);
-    return reader.file != nullptr;
+    std::string host;
+    if (platform::dos::host_path(document_name, host) != platform::dos::ok)
+        return DocumentOpen::refused;
+    // Choosing the charset reads the whole file once: a large one may be
+    // stopped.
+    const auto progress = [](std::uint64_t done, std::uint64_t total) {
+        return !platform::termination_requested() && current_operator().keep_reading(done, total);
+    };
+    switch (reader.open(host, charset_decision, progress)) {
+    case platform::OpenStatus::ok: return DocumentOpen::opened;
+    case platform::OpenStatus::cancelled: return DocumentOpen::cancelled;
+    default: return DocumentOpen::refused;
+    }
 }
+
+bool open_document_file() { return open_document_text() == DocumentOpen::opened; }
 
 void close_document() { reader.close(); }
 
-bool document_is_open() { return reader.file != nullptr; }
+bool document_is_open() { return reader.is_open(); }
 
-std::int32_t document_position() { return reader.position; }
+std::int64_t document_position() { return static_cast<std::int64_t>(reader.offset()); }
 
-std::int32_t document_size() {
-    std::FILE* f = reader.file;
-    if (!f) return 0;
-    // The stream stands past the buffered bytes; it comes back there.
-    const long at = std::ftell(f);
-    if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
-    const long length = std::ftell(f);
-    std::fseek(f, at, SEEK_SET);
-    return length < 0 ? 0 : static_cast<std::int32_t>(length);
+std::int64_t document_size() {
+    return reader.is_open() ? static_cast<std::int64_t>(reader.size()) : 0;
 }
 
-bool seek_document(std::int32_t offset) { return reader.seek(offset); }
+bool seek_document(std::int64_t offset) {
+    return offset >= 0 && reader.seek(static_cast<std::uint64_t>(offset));
+}
 
-std::int16_t read_text_byte() {
-    if (!reader.file) return end_of_text;
-    for (;;) {
-        int b = reader.get();
-        if (b == EOF) return end_of_text;
-        if (b == 0x1a && settings.eof_at_1a) return end_of_text;
-        if (b == 0xff) {
-            if (settings.ff_handling == -1) return end_of_text;
-            if (settings.ff_handling == 1) return ' ';
-        }
-        if (b == 0x0a) continue;
-        return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
-    }
+std::int16_t read_text_byte() { return next_text_char(); }
+
+bool keep_reading_document() {
+    if (platform::termination_requested()) return false;
+    return current_operator().keep_reading(reader.offset(), reader.size());
 }
 
 void invalidate_analysis() {
@@ -257,6 +262,74 @@ void invalidate_analysis() {
 
 void set_preview_page(int page) { analysis.preview_page = static_cast<std::int16_t>(page); }
 
+namespace {
+
+// Characters between two looks at the operator and at pending signals.
+constexpr int characters_between_checks = 1 << 22;
+
+// The pass of an analysis: the reading rules' steps in, the page index and
+// the counts out.
+struct AnalysisPass {
+    enum Outcome { reading, done, failed };
+    PageWalker walker;
+    // The page has just ended by its line count, and nothing printable has
+    // come since: blank lines and a form feed then start no extra page.
+    bool page_full = false;
+    int until_check = characters_between_checks;
+
+    Outcome take(const Step& s) {
+        if (s.wrapped_return && page_full) {
+            // The return belongs to the line that filled the page.
+            page_index[analysis.page] = document_position();
+        }
+        if (s.ordinary) page_full = false;
+        switch (s.ending) {
+        case Step::text_end: return done;
+        case Step::page_full:
+            page_full = true;
+            return analysis_new_page() < 0 ? failed : reading;
+        case Step::form_feed:
+            if (!page_full) return analysis_new_page() < 0 ? failed : reading;
+            // The page has just ended by its line count: the blank lines
+            // since belong to a page that is never printed, and the next one
+            // starts after the form feed.
+            page_full = false;
+            page_index[analysis.page] = document_position();
+            return reading;
+        default: return reading;
+        }
+    }
+
+    Outcome next() {
+        if (walker.tab) return take(walker.next());
+        const std::int16_t c = next_text_char();
+        if (walker.count_plain(c)) {
+            page_full = false;
+            return reading;
+        }
+        return take(walker.take(c));
+    }
+
+    // False when the operator or a signal stops the pass.
+    bool keep_going() {
+        if (--until_check > 0) return true;
+        until_check = characters_between_checks;
+        return keep_reading_document();
+    }
+
+    void finish() {
+        analysis.column = static_cast<std::int16_t>(walker.column);
+        analysis.line = static_cast<std::int16_t>(walker.line);
+        count_pages(analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
+        select_all_sheets();
+        analysis.last_booklet_page = static_cast<std::int16_t>(4 * analysis.sheet_count - 1);
+        analysis.analysed = 1;
+        show_analysis(AnalysisStep::counted);
+    }
+};
+
+}  // namespace
+
 int analyse_document() {
     if (analysis.analysed) return 1;
     invalidate_analysis();
@@ -266,57 +339,23 @@ int analyse_document() {
         return -1;
     }
     page_index[0] = 0;
-    bool page_full = false;
-    PageWalker walker;
-
     show_analysis(AnalysisStep::begins);
-    // The operator hears of the end also after a failure.
-    auto restore = [&](int result) {
-        show_analysis(AnalysisStep::ends);
-        return result;
-    };
-
-    for (;;) {
-        Step s = walker.next();
-        if (s.ending == Step::text_end) break;
-        if (s.wrapped_return && page_full) {
-            // The return belongs to the line that filled the page, and so does a
-            // form feed right after it: the page stays "just ended".
-            page_index[analysis.page] = reader.position;
-        }
-        if (s.ordinary) page_full = false;
-        switch (s.ending) {
-        case Step::line:
-            // An empty line on the new page: it is no longer "just ended", and a
-            // form feed after it must end it.
-            page_full = false;
-            break;
-        case Step::page_full:
-            page_full = true;
-            if (analysis_new_page() < 0) return restore(-1);
-            break;
-        case Step::form_feed:
-            if (page_full) {
-                // The page has just ended by its line count: no extra page.
-                page_full = false;
-                page_index[analysis.page] = reader.position;
-            } else if (analysis_new_page() < 0) {
-                return restore(-1);
-            }
-            break;
-        default:
+    AnalysisPass pass;
+    AnalysisPass::Outcome outcome = AnalysisPass::reading;
+    while (outcome == AnalysisPass::reading) {
+        if (!pass.keep_going()) {
+            // Stopped by the operator: nothing counted stands.
+            close_document();
+            invalidate_analysis();
+            outcome = AnalysisPass::failed;
             break;
         }
+        outcome = pass.next();
     }
-
-    analysis.column = static_cast<std::int16_t>(walker.column);
-    analysis.line = static_cast<std::int16_t>(walker.line);
-    count_pages(analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
-    select_all_sheets();
-    analysis.last_booklet_page = static_cast<std::int16_t>(4 * analysis.sheet_count - 1);
-    analysis.analysed = 1;
-    show_analysis(AnalysisStep::counted);
-    return restore(1);
+    if (outcome == AnalysisPass::done) pass.finish();
+    // The operator hears of the end also after a failure.
+    show_analysis(AnalysisStep::ends);
+    return outcome == AnalysisPass::done ? 1 : -1;
 }
 
 int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row) {

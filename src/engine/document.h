@@ -14,8 +14,9 @@ constexpr int max_pages = 500;
 constexpr std::int16_t end_of_text = 256;
 
 // File offset of the first byte of each logical page; -1 for a page never
-// started (it prints blank).
-using PageIndex = std::array<std::int32_t, max_pages>;
+// started (it prints blank). Offsets are 64-bit: documents may be larger
+// than 2 GiB.
+using PageIndex = std::array<std::int64_t, max_pages>;
 extern PageIndex page_index;
 
 struct Analysis {
@@ -37,8 +38,14 @@ extern std::string document_name;
 // Opens the document, asking the operator for a name when there is none.
 // Returns 1, or -1 after the message.
 [[nodiscard]] int open_document();
-// Opens document_name without asking or telling; false when it cannot be
-// read.
+// How an open of document_name ended: a document is a regular file that
+// can be read; the operator (or a signal) may stop the look at a large one.
+enum class DocumentOpen { opened, refused, cancelled };
+// Opens document_name without asking or telling. The document's character
+// set (code page 437 or UTF-8) is chosen on its first open and kept while
+// the file stays the same.
+[[nodiscard]] DocumentOpen open_document_text();
+// The same, true when it opened.
 [[nodiscard]] bool open_document_file();
 // Closes the document; harmless when it is closed already.
 void close_document();
@@ -46,17 +53,23 @@ void close_document();
 
 // Offset of the next byte read_text_byte gives, the document's length, and
 // a move to offset; the move is false when the document is closed or the
-// offset cannot be reached.
-std::int32_t document_position();
-std::int32_t document_size();
-[[nodiscard]] bool seek_document(std::int32_t offset);
+// offset cannot be reached. Raw byte offsets into the file.
+std::int64_t document_position();
+std::int64_t document_size();
+[[nodiscard]] bool seek_document(std::int64_t offset);
 
-// The next character of the document: bytes as signed values (80h-FFh are
-// negative), line feeds dropped, end_of_text at the end of the text.
+// The next character of the document in code page 437: bytes as signed
+// values (80h-FFh are negative), end_of_text at the end of the text. Every
+// line end (CR LF, CR, or a line feed alone) comes as one carriage return.
 std::int16_t read_text_byte();
 
+// Called every so often by a long pass over the document: false when the
+// operator stopped it or a termination signal is pending.
+[[nodiscard]] bool keep_reading_document();
+
 // Counts the pages and fills the page index, unless still valid. Returns 1,
-// or -1 for an empty file or too many pages.
+// or -1 for an empty file, too many pages, or a pass the operator stopped
+// (the document is closed then, and nothing is said).
 [[nodiscard]] int analyse_document();
 
 // Writes the text of one logical page into buffer from start_column and

@@ -4,6 +4,7 @@
 // a terminal with answers of its own. Every field starts with an answer that
 // needs nobody (errors unseen, printing goes on, a time-out gives up), so a
 // caller sets only what it shows or decides.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -30,6 +31,11 @@ struct Operator {
     std::function<bool()> ask_document_name = [] { return true; };
     // Progress of an analysis.
     std::function<void(AnalysisStep step)> show_analysis = [](AnalysisStep) {};
+    // Every so often while a long pass reads the document (choosing its
+    // character set, the analysis, the browse's line index): bytes read and
+    // the file's size. False stops the pass.
+    std::function<bool(std::uint64_t done, std::uint64_t total)> keep_reading =
+        [](std::uint64_t, std::uint64_t) { return true; };
 
     // Before every printer byte: false when the operator stops the run.
     std::function<bool()> keep_printing = [] { return true; };

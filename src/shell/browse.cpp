@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/channel.h"
 #include "engine/document.h"
 #include "engine/settings.h"
+#include "platform/console.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
@@ -19,6 +22,9 @@
 namespace shell {
 
 namespace {
+
+// Columns of the printing window's first row from column 2 on.
+constexpr std::size_t progress_width = 31;
 
 constexpr const char* port_is_file = "Output is to file, select a port and try again";
 
@@ -37,7 +43,7 @@ constexpr std::string_view browse_help_text =
 // the next multiple of tab_columns (at least one); the column count starts
 // again after every carriage return.
 struct TabReader {
-    std::int32_t column = 0;
+    std::int64_t column = 0;
     bool in_tab = false;
 
     std::int16_t next() {
@@ -65,9 +71,9 @@ private:
     }
 };
 
-std::int32_t stream_position() { return engine::document_position(); }
+std::int64_t stream_position() { return engine::document_position(); }
 
-bool seek_stream(std::int32_t offset) { return engine::seek_document(offset); }
+bool seek_stream(std::int64_t offset) { return engine::seek_document(offset); }
 
 bool refuse_file_output() {
     if (!engine::output_to_files()) return false;
@@ -76,40 +82,60 @@ bool refuse_file_output() {
 }
 
 // Opens engine::document_name as the document; false after "Can't find
-// file".
+// file", or when the operator stopped the look at a large file.
 bool open_browsed_file() {
-    if (engine::open_document_file()) return true;
-    show_error("Can't find file");
+    switch (engine::open_document_text()) {
+    case engine::DocumentOpen::opened: return true;
+    case engine::DocumentOpen::refused: show_error("Can't find file"); return false;
+    case engine::DocumentOpen::cancelled: return false;
+    }
     return false;
 }
 
+// Characters between two looks at the operator's Esc and at signals.
+constexpr int characters_between_checks = 1 << 22;
+
+// What one browse shows: the line index and the view over it.
 struct Browse {
-    std::vector<std::int32_t>& line_start;
+    std::vector<std::int64_t>& line_start;
     std::int16_t lines = 0;        // N
-    std::int32_t longest = 0;      // W, tabs expanded
+    std::int64_t longest = 0;      // W, tabs expanded
     std::int16_t top = 0;          // T
-    std::int32_t offset = 0;       // H
+    std::int64_t offset = 0;       // H
     int window = 0;
 
-    // The index pass; false after its message (the stream stays open).
+    // The index pass; false after its message, or when the operator
+    // stopped it (the stream stays open).
     bool index_file() {
         int w = open_class_window(31, 11, 49, 13, information_colours, 1, " File Browse ");
         tui::put_string_at(2, 1, "Analysing file");
+        platform::present();
+        const IndexPass pass = read_line_index();
+        tui::close_window(static_cast<std::int16_t>(w));
+        if (pass == IndexPass::too_many_lines) show_error("Too many lines in file");
+        if (pass == IndexPass::done && lines == 0) show_error("Empty file");
+        return pass == IndexPass::done && lines != 0;
+    }
+
+    enum class IndexPass { done, too_many_lines, stopped };
+
+    // Fills the line index, counting the lines and the longest of them.
+    IndexPass read_line_index() {
         TabReader reader;
-        std::int32_t length = 0;
+        std::int64_t length = 0;
         bool line_ended = false;
-        std::int32_t next_start = 0;
-        for (;;) {
+        std::int64_t next_start = 0;
+        for (int until_check = characters_between_checks;; ) {
+            if (--until_check == 0) {
+                until_check = characters_between_checks;
+                if (!engine::keep_reading_document()) return IndexPass::stopped;
+            }
             std::int16_t ch = reader.next();
             if (ch == engine::end_of_text) break;
             if (line_ended) {
                 // A character after a carriage return opens another line.
                 line_ended = false;
-                if (lines == max_browse_lines) {
-                    tui::close_window(static_cast<std::int16_t>(w));
-                    show_error("Too many lines in file");
-                    return false;
-                }
+                if (lines == max_browse_lines) return IndexPass::too_many_lines;
                 line_start[lines] = next_start;
             }
             if (ch == 13) {
@@ -122,16 +148,11 @@ struct Browse {
                 ++length;
             }
         }
-        tui::close_window(static_cast<std::int16_t>(w));
         if (length != 0) {
             ++lines;
             longest = std::max(longest, length);
         }
-        if (lines == 0) {
-            show_error("Empty file");
-            return false;
-        }
-        return true;
+        return IndexPass::done;
     }
 
     int shown_lines() const { return std::min<int>(lines, view_rows); }
@@ -171,13 +192,13 @@ struct Browse {
     }
 
     void show_title() {
-        char title[128];
+        char title[160];
         std::snprintf(title, sizeof title,
-                      " Browse lines %d-%d of %d, cols. %ld-%ld of %ld, F1 = Help, ESC = exit ",
+                      " Browse lines %d-%d of %d, cols. %lld-%lld of %lld, F1 = Help, ESC = exit ",
                       top + 1, top + shown_lines(), static_cast<int>(lines),
-                      static_cast<long>(offset) + 1,
-                      static_cast<long>(longest > view_columns ? offset + view_columns : longest),
-                      static_cast<long>(longest));
+                      static_cast<long long>(offset) + 1,
+                      static_cast<long long>(longest > view_columns ? offset + view_columns : longest),
+                      static_cast<long long>(longest));
         set_view_title(window, title);
     }
 
@@ -199,67 +220,56 @@ struct Browse {
         return true;
     }
 
-    void run() {
+    void scroll_down() {
+        if (top + view_rows >= lines) return;
+        ++top;
+        move_view_up();
+        draw_line(top + view_rows - 1, view_rows);
+    }
+
+    void scroll_up() {
+        if (top == 0) return;
+        --top;
+        move_view_down();
+        draw_line(top, 1);
+    }
+
+    // Moves the view to top line t and column offset h and draws it.
+    void show_at(int t, std::int64_t h) {
+        set_top(t);
+        offset = h;
+        draw_page();
+    }
+
+    // Acts on one key; false when the browse ends.
+    bool on_key(std::uint16_t key) {
         namespace keys = platform::keys;
-        open_window();
-        for (;;) {
-            show_title();
-            switch (tui::read_key()) {
-            case keys::right:
-                if (offset + view_columns < longest) {
-                    ++offset;
-                    draw_page();
-                }
-                break;
-            case keys::left:
-                if (offset > 0) {
-                    --offset;
-                    draw_page();
-                }
-                break;
-            case keys::down:
-                if (top + view_rows < lines) {
-                    ++top;
-                    move_view_up();
-                    draw_line(top + view_rows - 1, view_rows);
-                }
-                break;
-            case keys::up:
-                if (top > 0) {
-                    --top;
-                    move_view_down();
-                    draw_line(top, 1);
-                }
-                break;
-            case keys::pgup:
-                set_top(top - (view_rows - 1));
-                draw_page();
-                break;
-            case keys::pgdn:
-                set_top(top + (view_rows - 1));
-                draw_page();
-                break;
-            case keys::home:
-                top = 0;
-                offset = 0;
-                draw_page();
-                break;
-            case keys::end:
-                set_top(last_top());
-                offset = 0;
-                draw_page();
-                break;
-            case keys::f10:
-                if (!print()) return;
-                break;
-            case keys::esc:
-                tui::close_window(static_cast<std::int16_t>(window));
-                return;
-            default:
-                show_help_box(19, 8, 61, 18, " File browse help ", browse_help_text);
-                break;
-            }
+        switch (key) {
+        case keys::right:
+            if (offset + view_columns < longest) show_at(top, offset + 1);
+            return true;
+        case keys::left:
+            if (offset > 0) show_at(top, offset - 1);
+            return true;
+        case keys::down: scroll_down(); return true;
+        case keys::up: scroll_up(); return true;
+        case keys::pgup: show_at(top - (view_rows - 1), offset); return true;
+        case keys::pgdn: show_at(top + (view_rows - 1), offset); return true;
+        case keys::home: show_at(0, 0); return true;
+        case keys::end: show_at(last_top(), 0); return true;
+        case keys::f10: return print();
+        case keys::esc: tui::close_window(static_cast<std::int16_t>(window)); return false;
+        default:
+            show_help_box(19, 8, 61, 18, " File browse help ", browse_help_text);
+            return true;
         }
+    }
+
+    void run() {
+        open_window();
+        do {
+            show_title();
+        } while (on_key(tui::read_key()));
     }
 };
 
@@ -270,18 +280,37 @@ struct StreamCloser {
 
 }  // namespace
 
+namespace {
+
+// "Printing byte %lld of %lld", or the counts in K, M, G... where the bytes
+// would run out of the window.
+std::string printing_progress(std::int64_t position, std::int64_t length) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Printing byte %lld of %lld", static_cast<long long>(position),
+                  static_cast<long long>(length));
+    if (std::strlen(text) <= progress_width) return text;
+    // Too wide for the window: both counts in the smallest unit that fits.
+    for (const char unit : std::string_view("KMGTPE")) {
+        position /= 1024;
+        length /= 1024;
+        std::snprintf(text, sizeof text, "Printing %lld%c of %lld%c",
+                      static_cast<long long>(position), unit, static_cast<long long>(length), unit);
+        if (std::strlen(text) <= progress_width) break;
+    }
+    return text;
+}
+
+}  // namespace
+
 void print_unformatted() {
-    const std::int32_t length = engine::document_size();
+    const std::int64_t length = engine::document_size();
 
     int w = open_class_window(42, 5, 75, 8, information_colours, 2, " Printing ");
     tui::set_cursor_kind(0);
     tui::put_string_at(2, 2, "Press ESC to quit");
     TabReader reader;
     for (;;) {
-        char progress[64];
-        std::snprintf(progress, sizeof progress, "Printing byte %ld of %ld",
-                      static_cast<long>(stream_position()), static_cast<long>(length));
-        tui::put_string_at(2, 1, progress);
+        tui::put_string_at(2, 1, printing_progress(stream_position(), length));
         std::int16_t ch = reader.next();
         if (ch == engine::end_of_text) break;
         bool sent = engine::send_byte(static_cast<std::uint8_t>(ch)) > 0;
@@ -298,7 +327,7 @@ void print_unformatted() {
 }
 
 bool browse_file() {
-    std::vector<std::int32_t> index;
+    std::vector<std::int64_t> index;
     try {
         index.assign(max_browse_lines, 0);
     } catch (const std::bad_alloc&) {
@@ -319,6 +348,16 @@ bool print_file_unformatted() {
     if (enter_file_name() == key_esc) return true;
     if (!open_browsed_file()) return true;
     StreamCloser closer;
+    // A file without text is refused as the browse refuses it, rather than
+    // ejecting a blank sheet.
+    if (engine::read_text_byte() == engine::end_of_text) {
+        show_error("Empty file");
+        return true;
+    }
+    if (!seek_stream(0)) {
+        show_error("Seek error");
+        return true;
+    }
     print_unformatted();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "shell/operator_windows.h"
 
 #include <cstdint>
+#include <string>
 
 #include "engine/document.h"
 #include "engine/settings.h"
@@ -61,8 +62,20 @@ void show_analysis(AnalysisStep step) {
     case AnalysisStep::ends:
         if (window_before_analysis > 0 && window_before_analysis != status_window)
             tui::select_window(window_before_analysis);
+        window_before_analysis = 0;
         break;
     }
+}
+
+// A long pass over the document: an analysis shows how much of the file it
+// has read below its page count, and Esc is taken as while printing.
+bool keep_reading(std::uint64_t done, std::uint64_t total) {
+    if (window_before_analysis > 0 && total > 0) {
+        const auto percent = static_cast<int>(done * 100 / total);
+        tui::put_string_at(2, 3, std::to_string(percent) + "% read");
+    }
+    platform::present();
+    return keep_printing();
 }
 
 void clear_window() {
@@ -140,6 +153,7 @@ void install_operator_windows() {
     op.show_error = show_error;
     op.ask_document_name = [] { return enter_file_name() != key_esc; };
     op.show_analysis = show_analysis;
+    op.keep_reading = keep_reading;
     op.keep_printing = keep_printing;
     op.retry_printer = retry_printer;
     op.ready_for_side = ready_for_side;

@@ -119,91 +119,104 @@ void show_preview_title(int window, int page, int top, int first) {
 
 }  // namespace
 
-int preview(int page) {
-    namespace keys = platform::keys;
-    const engine::Analysis& a = engine::analysis;
-    engine::set_preview_page(page);
-    if (compose_preview_page(page) < 0) return -1;
-    const int window = open_view_window();
+namespace {
 
-    const engine::PageLimits& limits = engine::current_limits();
-    const int length = std::min<int>(limits.page_length, engine::page_buffer_rows);
-    const int width = std::min<int>(limits.page_width, engine::page_buffer_columns);
-    const int foot = std::max(0, length - view_rows);
-    int top = 0;
-    int first = 0;
-    draw_view(top, first);
-    for (;;) {
-        show_preview_title(window, page, top, first);
-        bool page_changed = false;
-        switch (tui::read_key()) {
-        case keys::right:
-            if (first + view_columns < width) draw_view(top, ++first);
-            break;
-        case keys::left:
-            if (first > 0) draw_view(top, --first);
-            break;
-        case keys::down:
-            if (top + view_rows < length) {
-                move_view_up();
-                ++top;
-                draw_view_row(view_rows, top + view_rows - 1, first);
-            } else if (page < a.page_count - 1) {
-                platform::beep();
-                ++page;
-                top = 0;
-                page_changed = true;
-            }
-            break;
-        case keys::up:
-            if (top > 0) {
-                move_view_down();
-                --top;
-                draw_view_row(1, top, first);
-            } else if (page > 0) {
-                platform::beep();
-                --page;
-                top = foot;
-                page_changed = true;
-            }
-            break;
-        case keys::home:
-            top = first = 0;
-            draw_view(top, first);
-            break;
-        case keys::end:
-            top = foot;
-            first = 0;
-            draw_view(top, first);
-            break;
-        case keys::pgdn:
-            if (page < a.page_count - 1) {
-                ++page;
-                top = 0;
-                page_changed = true;
-            }
-            break;
-        case keys::pgup:
-            if (page > 0) {
-                --page;
-                top = foot;
-                page_changed = true;
-            }
-            break;
-        case keys::esc:
-            tui::close_window(static_cast<std::int16_t>(window));
-            return 1;
+// One run of the viewer: the page shown and the view's origin on it.
+struct Viewer {
+    int window = 0;
+    int page = 0;
+    int top = 0;    // n: first page row shown
+    int first = 0;  // i: first page column shown
+    int length = 0; // L, within the page buffer
+    int width = 0;  // W, within the page buffer
+    int foot = 0;   // the top row that shows the page's foot
+
+    enum Outcome { stay, new_page, leave };
+
+    void draw() const { draw_view(top, first); }
+
+    Outcome move_down() {
+        if (top + view_rows < length) {
+            move_view_up();
+            ++top;
+            draw_view_row(view_rows, top + view_rows - 1, first);
+            return stay;
+        }
+        if (page >= engine::analysis.page_count - 1) return stay;
+        platform::beep();
+        return go_to(page + 1, 0);
+    }
+
+    Outcome move_up() {
+        if (top > 0) {
+            move_view_down();
+            --top;
+            draw_view_row(1, top, first);
+            return stay;
+        }
+        if (page == 0) return stay;
+        platform::beep();
+        return go_to(page - 1, foot);
+    }
+
+    Outcome go_to(int p, int row) {
+        page = p;
+        top = row;
+        return new_page;
+    }
+
+    Outcome scroll_to(int row, int column) {
+        top = row;
+        first = column;
+        draw();
+        return stay;
+    }
+
+    Outcome on_key(std::uint16_t key) {
+        namespace keys = platform::keys;
+        switch (key) {
+        case keys::right: return first + view_columns < width ? scroll_to(top, first + 1) : stay;
+        case keys::left: return first > 0 ? scroll_to(top, first - 1) : stay;
+        case keys::down: return move_down();
+        case keys::up: return move_up();
+        case keys::home: return scroll_to(0, 0);
+        case keys::end: return scroll_to(foot, 0);
+        case keys::pgdn: return page < engine::analysis.page_count - 1 ? go_to(page + 1, 0) : stay;
+        case keys::pgup: return page > 0 ? go_to(page - 1, foot) : stay;
+        case keys::esc: return leave;
         default:
             show_help_box(15, 8, 65, 17, " Preview Help ", preview_help_text);
-            break;
+            return stay;
         }
-        if (page_changed) {
-            engine::set_preview_page(page);
-            if (compose_preview_page(page) < 0) {
-                tui::close_window(static_cast<std::int16_t>(window));
+    }
+};
+
+}  // namespace
+
+int preview(int page) {
+    engine::set_preview_page(page);
+    if (compose_preview_page(page) < 0) return -1;
+    const engine::PageLimits& limits = engine::current_limits();
+    Viewer v;
+    v.window = open_view_window();
+    v.page = page;
+    v.length = std::min<int>(limits.page_length, engine::page_buffer_rows);
+    v.width = std::min<int>(limits.page_width, engine::page_buffer_columns);
+    v.foot = std::max(0, v.length - view_rows);
+    v.draw();
+    for (;;) {
+        show_preview_title(v.window, v.page, v.top, v.first);
+        switch (v.on_key(tui::read_key())) {
+        case Viewer::stay: break;
+        case Viewer::leave: tui::close_window(static_cast<std::int16_t>(v.window)); return 1;
+        case Viewer::new_page:
+            engine::set_preview_page(v.page);
+            if (compose_preview_page(v.page) < 0) {
+                tui::close_window(static_cast<std::int16_t>(v.window));
                 return -1;
             }
-            draw_view(top, first);
+            v.draw();
+            break;
         }
     }
 }

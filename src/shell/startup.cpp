@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/terminal_size.h"
 #include "shell/colours.h"
@@ -115,12 +116,13 @@ void check_command_line(int argc, char** argv) {
         exit_with(ExitCode::too_many_arguments);
     }
     if (argc < 2) return;
-    const std::size_t length = std::strlen(argv[1]);
-    if (length > longest_name) {
+    // The host gives a UTF-8 name; the program's names are code page 437.
+    const std::string name = platform::host_name_to_cp437(argv[1]);
+    if (name.size() > longest_name) {
         std::printf("Path name is too long - %d chars maximum", longest_name + 1);
         exit_with(ExitCode::path_too_long);
     }
-    engine::document_name = argv[1];
+    engine::document_name = name;
     std::FILE* f = open_for_reading(engine::document_name);
     if (!f) {
         std::printf("Can't find source file\n");

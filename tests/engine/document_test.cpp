@@ -47,7 +47,8 @@ TEST_F(DocumentTest, ByteReaderRules) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"a\nb\r\n", 1, -1, {'a', 'b', 13}},            // line feeds vanish anywhere
+        {"a\nb\r\nc\rd", 1, -1, {'a', 13, 'b', 13, 'c', 13, 'd'}},  // every line end is one CR
+        {"\r\n\n\r\r\n", 1, -1, {13, 13, 13, 13}},
         {"a\x1a" "b", 1, -1, {'a'}},                    // 1A ends the text
         {"a\x1a" "b", 0, -1, {'a', 0x1a, 'b'}},         // or is ordinary
         {"a\xff" "b", 1, -1, {'a'}},                    // FF ends the text
@@ -81,15 +82,19 @@ TEST_F(DocumentTest, PageCounts) {
         {"56 lines", full_page + "x\r\n", 1, 2},
         {"five pages", full_page + full_page + full_page + full_page + full_page, 1, 5},
         {"exact-width lines in wrap mode count once", full_page, 0, 1},
-        {"line feeds only, cut at the width", lf_only, 1, 1},
-        {"line feeds only, wrapped into 56 lines", lf_only, 0, 2},
+        {"lines ended by line feeds alone", lf_only, 1, 9},
+        {"the same wrapped", lf_only, 0, 9},
+        {"a mix of line ends", full_page.substr(0, 82 * 54) + "y\nz\rq", 1, 2},
         {"form feed right after a full page", full_page + "\fx\r\n", 1, 2},
         {"the same after an exact-width last line, wrapped", full_page + "\fx", 0, 2},
         {"two form feeds give one empty page", "a\f\fb", 1, 3},
-        {"empty line after a full page, then a form feed", full_page + "\r\n\fb", 1, 3},
+        {"blank lines after a full page, then a form feed", full_page + "\r\n\n\r\fb", 1, 2},
+        {"the same wrapped", full_page + "\r\n\n\fb", 0, 2},
+        {"a blank line, text, then a form feed", full_page + "\r\nx\fb", 1, 3},
         {"text ending in a form feed", "a\f", 1, 1},
         {"first byte 1A", "\x1a" "abc", 1, 0},
-        {"only line feeds", "\n\n\n", 1, 0},
+        {"only line feeds: blank lines", "\n\n\n", 1, 1},
+        {"only a byte order mark", "\xef\xbb\xbf", 1, 0},
         {"499 form feeds", two_pages_by_ff + "a", 1, 500},
     };
     for (const Case& c : cases) {
@@ -278,8 +283,6 @@ std::vector<std::vector<std::string>> model_pages(const std::string& text) {
         if (static_cast<int>(page.size()) == lines) {
             end_page();
             just_full = true;
-        } else {
-            just_full = false;
         }
     };
     auto ordinary = [&](char ch) {
@@ -296,9 +299,12 @@ std::vector<std::vector<std::string>> model_pages(const std::string& text) {
             }
         }
     };
+    char before = 0;
     for (char ch : text) {
-        if (ch == '\n') continue;
-        if (ch == '\r') {
+        const bool pair = ch == '\n' && before == '\r';
+        before = ch;
+        if (pair) continue;
+        if (ch == '\r' || ch == '\n') {
             if (wrapped)
                 wrapped = false;
             else
@@ -307,7 +313,11 @@ std::vector<std::vector<std::string>> model_pages(const std::string& text) {
             if (!s.act_on_form_feeds) continue;
             wrapped = false;
             if (just_full) {
+                // Blank lines after a full page, then a form feed: that page
+                // never prints, the next starts after the form feed.
                 just_full = false;
+                page.clear();
+                started = false;
             } else {
                 if (!line.empty()) page.push_back(line);
                 line.clear();

@@ -23,6 +23,9 @@ std::string document_file;
 
 void start() {
     unsetenv("DOS_DRIVES");
+    // The checks below look at raw bytes, which are the characters only in
+    // code page 437.
+    setenv("FOLDREX_CHARSET", "cp437", 1);
     platform::dos::reload_drive_map();
     fuzz::start_foldrex_windows();
     document_file = fuzz::scratch_dir() + "/doc.txt";
@@ -96,8 +99,8 @@ void check_pages(const std::string& text) {
     fuzz::check(engine::analysis.sheet_count == (count + 3) / 4, "sheet count");
     const auto byte_at = [&](long i) { return static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]); };
     for (int p = 0; p < count; ++p) {
-        const std::int32_t begin = engine::page_index[p];
-        fuzz::check(begin >= 0 && begin <= static_cast<std::int32_t>(text.size()), "page never started");
+        const std::int64_t begin = engine::page_index[p];
+        fuzz::check(begin >= 0 && begin <= static_cast<std::int64_t>(text.size()), "page never started");
         bool empty = false;
         const long stop = read_page(p, empty);
         const long next = p + 1 < count ? engine::page_index[p + 1] : static_cast<long>(text.size());

@@ -189,11 +189,13 @@ TEST_F(BrowseTest, TabsMoveToTheNextStop) {
     EXPECT_NE(row(1).find("lines 1-3 of 3, cols. 1-17 of 17,"), std::string::npos) << row(1);
 }
 
-TEST_F(BrowseTest, LineFeedsAloneMakeOneLine) {
-    use_file("one\ntwo\nthree\n");
+TEST_F(BrowseTest, LineFeedsAloneEndLines) {
+    use_file("one\ntwo\r\nthree\n\nfive");
     browse_until_waiting();
-    EXPECT_EQ(view_row(1), padded("onetwothree"));
-    EXPECT_NE(row(1).find("lines 1-1 of 1, cols. 1-11 of 11,"), std::string::npos) << row(1);
+    for (const auto& [r, text] : std::vector<std::pair<int, std::string>>{
+             {1, "one"}, {2, "two"}, {3, "three"}, {4, ""}, {5, "five"}})
+        EXPECT_EQ(view_row(r), padded(text)) << r;
+    EXPECT_NE(row(1).find("lines 1-5 of 5, cols. 1-5 of 5,"), std::string::npos) << row(1);
 }
 
 TEST_F(BrowseTest, ControlCharactersTakeOneCellEach) {
@@ -234,11 +236,17 @@ TEST_F(BrowseTest, AtMost5000Lines) {
 }
 
 TEST_F(BrowseTest, FilesWithoutTextAreRefused) {
-    for (const char* text : {"", "\x1a more", "\n\n"}) {
+    for (const char* text : {"", "\x1a more", "\xef\xbb\xbf"}) {
         SCOPED_TRACE(text);
         use_file(text);
         browse_until_waiting();
         EXPECT_TRUE(screen_shows("Empty file"));
+        restart();
+        // Unformatted printing refuses it the same way: no blank sheet.
+        keys(keys::enter);
+        EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
+        EXPECT_TRUE(screen_shows("Empty file"));
+        EXPECT_EQ(read_file(printer), "");
         restart();
     }
 }
@@ -284,7 +292,7 @@ struct PrintCase {
 TEST_F(BrowseTest, UnformattedPrintExpandsTabsAndEndsLines) {
     const std::vector<PrintCase> cases = {
         {"tabs on every line", "A\tB\r\nA\tB\r\n\tx", "A       B\r\nA       B\r\n        x\x0c"},
-        {"line feeds alone", "one\ntwo\n", "onetwo\x0c"},
+        {"every line end as CR LF", "one\ntwo\rthree\r\n", "one\r\ntwo\r\nthree\r\n\x0c"},
         {"form feeds and other bytes as they are", "a\x0c\x01\xe9\r\n",
          "a\x0c\x01\xe9\r\n\x0c"},
         {"the text ends at 1A", "kept\x1agone", "kept\x0c"},

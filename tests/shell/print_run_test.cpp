@@ -367,7 +367,7 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
 }
 
 TEST_F(PrintRunTest, EmptyTextOpensNoPrintWindow) {
-    for (const char* text : {"\x1a" "after the end", "\n\n\n"}) {
+    for (const char* text : {"\x1a" "after the end", "\xef\xbb\xbf"}) {
         use_document(text);
         print_command();
         EXPECT_FALSE(std::filesystem::exists(base + ".one")) << text;
