@@ -187,8 +187,12 @@ bool read_document(Run& r) {
     // types them, and finds the host's UTF-8 name from that; the title's /f
     // shows it so.
     engine::document_name = platform::host_name_to_cp437(file);
-    if (!engine::open_document_file())
+    switch (engine::open_document_text()) {
+    case engine::DocumentOpen::opened: break;
+    case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
+    case engine::DocumentOpen::refused:
         return r.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
+    }
     if (engine::analyse_document() < 0)
         return r.fail(ExitCode::nothing_to_print, file + ": " + r.engine_message);
     if (engine::analysis.page_count <= 0)

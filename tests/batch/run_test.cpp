@@ -8,6 +8,7 @@
 #include "engine/geometry.h"
 #include "pdf/tools.h"
 #include "run_fixture.h"
+#include "support/text_forms.h"
 
 using batch::code;
 using batch::ExitCode;
@@ -95,6 +96,25 @@ TEST_F(RunTest, TheSameBytesAsFoldrexForEachPrinterFromTheSettingsOrTheOptions) 
             EXPECT_TRUE(read_file(path("print") + type) == expected) << type;
         }
     }
+}
+
+TEST_F(RunTest, EveryHostFormOfADocumentPrintsAsItsCodePage437Twin) {
+    const auto forms = support::text_forms();
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        // One name for all, so that the titles match.
+        write_file(path("doc.txt"), form.bytes);
+        const std::string base = path(&form == &forms.front() ? "pc" : "host");
+        for (const char* printer : {"laserjet", "epson9", "pdf"})
+            ASSERT_EQ(run({"-q", "-P", printer, "-o", base + printer, path("doc.txt")}), 0) << err;
+        if (&form == &forms.front()) continue;
+        for (const char* file : {"laserjet.one", "laserjet.two", "epson9.one", "epson9.two"})
+            EXPECT_TRUE(read_file(path("host") + file) == read_file(path("pc") + file)) << file;
+        EXPECT_EQ(pdf_test::page_text(path("hostpdf.one.pdf"), 1),
+                  pdf_test::page_text(path("pcpdf.one.pdf"), 1));
+    }
+    EXPECT_NE(pdf_test::page_text(path("pcpdf.one.pdf"), 1).find("Caf\u00e9 cr\u00e8me br\u00fcl\u00e9e"),
+              std::string::npos);
 }
 
 // The side files cut into their set-up, one piece per sheet (each ends with
