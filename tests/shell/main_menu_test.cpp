@@ -1,3 +1,4 @@
+#include "support/environment.h"
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +22,6 @@ using shell_test::read_file;
 using shell_test::row;
 using shell_test::screen_shows;
 using shell_test::write_file;
-
-// Keeps an environment variable and puts it back afterwards.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedVariable() {
-        if (value_)
-            setenv(name_, value_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    SavedVariable(const SavedVariable&) = delete;
-    SavedVariable& operator=(const SavedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 class MainMenuTest : public shell_test::ShellTest {
 protected:
@@ -287,10 +268,9 @@ TEST_F(MainMenuTest, AnalyseSelectAndConfigurationItemsActAtOnce) {
 }
 
 TEST_F(MainMenuTest, PrintFileUnformattedSendsTheFileToThePort) {
-    SavedVariable lpt1("LPT1");
     // A port is a device that exists already: an empty file stands in.
     write_file(dir + "/lpt1.out", "");
-    setenv("LPT1", (dir + "/lpt1.out").c_str(), 1);
+    const support::ScopedEnv lpt1("LPT1", dir + "/lpt1.out");
     write_file("doc.txt", "first line\r\nlast line\r\n");
     engine::document_name = "doc.txt";
     keys(alt_letter('U'), 'P', enter);
@@ -326,7 +306,7 @@ TEST_F(MainMenuTest, ColoursAreRefusedInMonoMode) {
 }
 
 TEST(CommandInterpreter, ComspecElseShell) {
-    SavedVariable comspec("COMSPEC"), shell_var("SHELL");
+    const support::ScopedEnv comspec("COMSPEC", std::nullopt), shell_var("SHELL", std::nullopt);
     struct Case {
         const char* comspec;
         const char* shell;
@@ -347,8 +327,7 @@ TEST(CommandInterpreter, ComspecElseShell) {
 
 class DosShellTest : public MainMenuTest {
 protected:
-    SavedVariable comspec{"COMSPEC"};
-    SavedVariable shell_var{"SHELL"};
+    const support::ScopedEnv comspec{"COMSPEC", std::nullopt}, shell_var{"SHELL", std::nullopt};
 };
 
 TEST_F(DosShellTest, WithoutAnInterpreterSaysSo) {

@@ -1,3 +1,4 @@
+#include "support/files.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,8 @@ ProgramRun run_foldrex_program(const std::string& args) {
 }
 
 TEST(CommandLine, RefusalsEndWithTheirCodesAndTexts) {
-    char pattern[] = "/tmp/fxstart_cl_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const support::TempDir scratch("fxstart_cl");
+    const std::string& dir = scratch.path();
     write_file(dir + "/a.txt", "a");
     write_file(dir + "/b.txt", "b");
     struct Case {
