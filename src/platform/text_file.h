@@ -96,6 +96,13 @@ public:
         return next_slow();
     }
 
+    // Reads on in bulk while the characters are ordinary, at most max of
+    // them, into out (which may be null when only their count matters):
+    // what next() would give, stopping before any control byte (below 20h),
+    // FFh or line end. Only what is buffered already is taken, so 0 means
+    // the next character must come from next().
+    std::size_t read_plain(unsigned char* out, std::size_t max);
+
     // Raw byte offset of the next character.
     [[nodiscard]] std::uint64_t offset() const { return base_ + pos_; }
 
@@ -107,6 +114,9 @@ public:
 
 private:
     int next_slow();
+    // The buffered bytes from the next one on that stand for themselves and
+    // are ordinary, at most max.
+    [[nodiscard]] std::size_t plain_bytes(std::size_t max) const;
     bool refill();
     bool load_at(std::uint64_t offset);
     // The raw byte before the next one is a carriage return.
@@ -117,6 +127,9 @@ private:
     std::uint64_t base_ = 0;  // file offset of buffer_[0]
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    // Bytes the next refill asks for: a seek reads a page's worth first, a
+    // pass going on reads more each time up to the whole buffer.
+    std::size_t read_ahead_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t text_start_ = 0;  // 3 after a byte order mark, else 0
     Charset charset_ = Charset::cp437;
