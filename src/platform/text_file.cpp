@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,17 @@ struct Utf8Check {
 int document_code(char32_t u) {
     const int code = unicode_to_cp437(u);
     return code < 0x20 || code == 0x7F ? '?' : code;
+}
+
+// document_code of the characters UTF-8 writes in two bytes (80h to 7FFh).
+int two_byte_code(unsigned u) {
+    static const auto codes = [] {
+        std::array<std::uint8_t, 0x800> table{};
+        for (unsigned c = 0x80; c < table.size(); ++c)
+            table[c] = static_cast<std::uint8_t>(document_code(c));
+        return table;
+    }();
+    return codes[u];
 }
 
 OpenStatus status_of_errno(int error) {
@@ -266,7 +278,7 @@ std::size_t TextFile::plain_bytes(std::size_t max) const {
 #endif
 }
 
-std::size_t TextFile::read_plain(unsigned char* out, std::size_t max) {
+std::size_t TextFile::read_plain_on(unsigned char* out, std::size_t max) {
     std::size_t count = 0;
     while (count < max && pos_ < len_) {
         if (buffer_[pos_] < passed_below_) {
@@ -278,11 +290,19 @@ std::size_t TextFile::read_plain(unsigned char* out, std::size_t max) {
             continue;
         }
         // In UTF-8, a character of more bytes, when it is whole in the
-        // buffer and becomes an ordinary byte; all else is next()'s.
-        char32_t u;
-        const int length = decode_utf8(buffer_.get() + pos_, len_ - pos_, u);
-        if (length == 0) break;
-        const int code = document_code(u);
+        // buffer and becomes an ordinary byte; all else is next()'s. Two
+        // bytes (accents, Greek) are looked up at once.
+        const unsigned char* p = buffer_.get() + pos_;
+        int length = 2;
+        int code;
+        if (p[0] >= 0xC2 && p[0] <= 0xDF && len_ - pos_ >= 2 && (p[1] & 0xC0) == 0x80) {
+            code = two_byte_code((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+        } else {
+            char32_t u;
+            length = decode_utf8(p, len_ - pos_, u);
+            if (length == 0) break;
+            code = document_code(u);
+        }
         if (code == 0xff) break;
         if (out) out[count] = static_cast<unsigned char>(code);
         ++count;

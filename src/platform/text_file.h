@@ -101,7 +101,12 @@ public:
     // what next() would give, stopping before any control byte (below 20h),
     // FFh or line end. Only what is buffered already is taken, so 0 means
     // the next character must come from next().
-    std::size_t read_plain(unsigned char* out, std::size_t max);
+    std::size_t read_plain(unsigned char* out, std::size_t max) {
+        // Most special characters are seen here, without a call.
+        if (pos_ >= len_) return 0;
+        const unsigned char b = buffer_[pos_];
+        return b < 0x20 || b == 0xff ? 0 : read_plain_on(out, max);
+    }
 
     // Raw byte offset of the next character.
     [[nodiscard]] std::uint64_t offset() const { return base_ + pos_; }
@@ -114,6 +119,7 @@ public:
 
 private:
     int next_slow();
+    std::size_t read_plain_on(unsigned char* out, std::size_t max);
     // The buffered bytes from the next one on that stand for themselves and
     // are ordinary, at most max.
     [[nodiscard]] std::size_t plain_bytes(std::size_t max) const;
