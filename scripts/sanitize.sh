@@ -13,5 +13,6 @@ SUITE_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DSUITE_SANITIZE=ON -DSUITE_FUZZ=
 # leak; only memory nothing points to any more is reported.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"

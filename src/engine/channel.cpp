@@ -25,6 +25,9 @@ constexpr std::size_t file_block = 64 * 1024;
 std::array<std::uint8_t, file_block> file_buffer;
 std::size_t file_buffered = 0;
 
+// The caller's own destination of file output, when it has one.
+FileSink file_sink;
+
 // The operator gave up on the port at the time-out prompt: the bytes it holds
 // were never taken by the printer.
 bool port_given_up = false;
@@ -70,6 +73,11 @@ bool write_file_buffer() {
 }
 
 int put_in_file(const std::uint8_t* bytes, std::size_t n) {
+    if (file_sink) {
+        if (file_sink(bytes, n)) return 1;
+        report("Error writing output file");
+        return -1;
+    }
     if (!output_stream) {
         report("Error writing output file");
         return -1;
@@ -159,6 +167,8 @@ int end_port_output(bool completed) {
 }
 
 }  // namespace
+
+void set_file_sink(FileSink sink) { file_sink = std::move(sink); }
 
 int send_bytes(const std::uint8_t* bytes, std::size_t n) {
     const int stretch = output_to_files() ? file_bytes_per_key_check : port_bytes_per_key_check;

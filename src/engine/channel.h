@@ -6,6 +6,7 @@
 // run stops within a blink of Esc, between any two bytes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -14,6 +15,13 @@ namespace engine {
 // first byte of a side is always preceded by one.
 inline constexpr int port_bytes_per_key_check = 64;
 inline constexpr int file_bytes_per_key_check = 4096;
+
+// Where the bytes of sides printed to files go in place of the output file,
+// for a caller that keeps its files itself (foldrex-print writes them under
+// a temporary name), a run of bytes at a time: false from it is a write
+// error. An empty sink gives the output file back.
+using FileSink = std::function<bool(const std::uint8_t* bytes, std::size_t n)>;
+void set_file_sink(FileSink sink);
 
 // True while the output file of a side is open.
 [[nodiscard]] bool output_file_open();

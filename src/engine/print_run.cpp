@@ -20,6 +20,8 @@ bool laser_printer() { return settings.geometry.printer_class == PrinterClass::h
 // ESC @ both starts and ends a dot-matrix side.
 constexpr const char* dot_reset = "\x1b@";
 
+}  // namespace
+
 int begin_side() {
     if (laser_printer()) return laser_begin_side();
     return send_string(dot_reset);
@@ -34,6 +36,8 @@ int print_composed_side() {
     if (laser_printer()) return laser_print_side();
     return dot_print_side();
 }
+
+namespace {
 
 // Before every further sheet of a side when pausing is on.
 int pause_before_sheet(Side side, int sheet) {

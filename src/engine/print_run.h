@@ -8,4 +8,11 @@ namespace engine {
 // run ended early (after its message, or by the operator's choice).
 int print_booklet();
 
+// One side's printer bytes for the printer class in settings: its beginning
+// (the laser set-up, or ESC @), the composed side, its end. Each 1, or -1 as
+// soon as a byte cannot be sent.
+int begin_side();
+int print_composed_side();
+int end_side();
+
 }  // namespace engine

@@ -168,6 +168,14 @@ void set_config_folder(std::string_view folder) {
     user_file = user_file_of(user_folder);
 }
 
+void set_config_path(std::string_view path) {
+    program_file = std::string(path);
+    const auto slash = program_file.find_last_of('/');
+    program_folder = slash == std::string::npos ? "." : program_file.substr(0, slash ? slash : 1);
+    user_folder.clear();
+    user_file.clear();
+}
+
 std::string find_config_file(std::string_view folder) {
     return file_to_read(user_file_of(platform::user_config_folder("foldrex")),
                         platform::host_path_in(folder, config_name));

@@ -87,6 +87,9 @@ constexpr std::size_t opaque_size = 228;
 // settings folder ($XDG_CONFIG_HOME/foldrex, by default ~/.config/foldrex)
 // for a user who has one there or may not write the program's folder.
 void set_config_folder(std::string_view program_folder);
+// One settings file named by its host path in place of both (foldrex-print's
+// --config).
+void set_config_path(std::string_view path);
 // The file that start-up and Reload read: the user's when it exists, else
 // the program folder's.
 std::string config_path();

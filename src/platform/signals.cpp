@@ -14,15 +14,19 @@ void note_signal(int sig) {
     if (!pending) pending = sig;
 }
 
-}  // namespace
-
-void catch_termination_signals() {
+void note_signals(std::initializer_list<int> signals) {
     struct sigaction sa {};
     sa.sa_handler = note_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+    for (int sig : signals) sigaction(sig, &sa, nullptr);
 }
+
+}  // namespace
+
+void catch_termination_signals() { note_signals({SIGTERM, SIGHUP, SIGQUIT}); }
+
+void catch_interrupt_signal() { note_signals({SIGINT}); }
 
 bool termination_requested() { return pending != 0; }
 

@@ -9,6 +9,9 @@ namespace platform {
 // Installs the handler for SIGTERM, SIGHUP and SIGQUIT (without SA_RESTART,
 // so that a blocked read or wait returns). Safe to call again.
 void catch_termination_signals();
+// The same for SIGINT, for a command that has no screen of its own: there
+// Ctrl+C asks it to stop, where a full-screen program reads it as a key.
+void catch_interrupt_signal();
 
 // A termination signal or a hang-up is pending.
 [[nodiscard]] bool termination_requested();

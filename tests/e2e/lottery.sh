@@ -3,62 +3,39 @@
 # it in dozedad. Usage: lottery.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
-sock="lotto$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tag=lotto
+# shellcheck source=tests/e2e/lib_tmux.sh
+source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
 mkdir -p "$work/LOTTO/666" "$work/LOTTO/888"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t lotto 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to 10 s for the text to show on the screen.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if tm capture-pane -p -t lotto 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "never showed: $1"
-}
-
-# Waits until the program has ended and checks it ended well.
+# Waits until the program has ended and checks it ended well and gave the
+# terminal back: nothing of its frames remains.
 wait_end() {
-  for _ in $(seq 1 200); do
-    if [ -s "$work/status" ]; then
-      [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
-      # Back on the normal screen, nothing of the program's frames remains.
-      if tm capture-pane -p -t lotto | grep -q "═"; then fail "terminal not given back"; fi
-      tm kill-session -t lotto
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "did not end"
+  wait_file "$work/status"
+  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+  wait_gone "═"
 }
 
 # The program in an 80 x 25 terminal; its exit status lands in $work/status.
+# Each run has a session of its own and none is ended before the test's end:
+# a server left without sessions quits, and a new session could race that.
+runs=0
 start() {
   rm -f "$work/status"
-  tm new-session -d -s lotto -x 80 -y 25 -c "$work" \
+  runs=$((runs + 1))
+  pane="lotto$runs"
+  tm new-session -d -s "$pane" -x 80 -y 25 -c "$work" \
     "env TERM=tmux-256color LOTTO_DIR='$work/LOTTO' '$build/$1'; echo \$? > '$work/status'; sleep 30"
 }
 
-keys() { tm send-keys -t lotto -l -- "$1"; }
-line() { keys "$1"; tm send-keys -t lotto Enter; }
+typed() { keys -l -- "$1"; }
+line() { typed "$1"; keys Enter; }
 
 start rezo
 wait_for "LOTTO-FORMULIEREN REZO INVULLEN"
-keys 1
+typed 1
 wait_for "INVULLEN VAN LOTTO - 8"
-keys 2
+typed 2
 wait_for "Geef het Joker-nummer:"
 k=1
 for d in 3 0 7 1 9 9 2; do
@@ -67,7 +44,7 @@ for d in 3 0 7 1 9 9 2; do
   k=$((k + 1))
 done
 wait_for "Het joker-nummer is :  3  0  7  1  9  9  2"
-keys J
+typed J
 wait_for "LOTTO-8-FORMULIEREN INVULLEN"
 n=1
 for v in 3 7 11 18 22 30 36 42; do
@@ -77,13 +54,13 @@ for v in 3 7 11 18 22 30 36 42; do
 done
 wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
 wait_for " 3  7  11  18  22  30  36  42"
-keys J
+typed J
 wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
 line e2eform
 wait_for "NAAM : e2eform.888"
-keys j
+typed j
 wait_for "<I>NVULLEN VAN FORMULIER"
-keys 3
+typed 3
 wait_end
 
 [ -f "$work/LOTTO/888/e2eform.888" ] || fail "form not stored"
@@ -91,13 +68,13 @@ wait_end
 
 start dozedad
 wait_for "BEKIJKEN VAN FORMULIEREN"
-keys 2
+typed 2
 wait_for "WELK FORMULIER WIL JE DOZEDAD ?"
 wait_for "e2eform"
 line e2eform
 wait_for "Formulier : e2eform.888"
 wait_for "Joker: 3  0  7  1  9  9  2"
 wait_for "[ 3 ] [ 7 ] [ 11 ] [ 18 ] [ 22 ] [ 30 ] [ 36 ] [ 42 ]"
-keys N
+typed N
 wait_end
 echo "1 passed, 0 failed"

@@ -6,48 +6,26 @@
 # what it needs. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
-sock="lm$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tag=lm
+# shellcheck source=tests/e2e/lib_tmux.sh
+source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
 # A failing command ends the test under set -e; say where.
 trap 'echo "FAIL: command failed at line $LINENO"' ERR
 mkdir -p "$work/LOTTO/666" "$work/LOTTO/888"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t "$pane" 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to 10 s for the text to show on the screen.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if tm capture-pane -p -t "$pane" 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "never showed: $1"
+# The terminal settings before the program and after it are the same.
+check_stty() {  # WHAT
+  [ "$(cat "$work/stty.before")" = "$(cat "$work/stty.after")" ] ||
+    fail "$1: stty settings changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
 }
 
 # Waits until the program has ended; checks its status, that the terminal
 # settings are back as they were, and that no frame of it remains.
 wait_end() {
-  for _ in $(seq 1 200); do
-    if [ -s "$work/status" ]; then
-      [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
-      [ "$(cat "$work/stty.before")" = "$(cat "$work/stty.after")" ] ||
-        fail "stty settings changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
-      if tm capture-pane -p -t "$pane" | grep -q "═"; then fail "terminal not given back"; fi
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "did not end"
+  wait_file "$work/status"
+  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+  check_stty "$pane"
+  wait_gone "═"
 }
 
 # The program in an 80 x 25 terminal with $work as its working directory; its
@@ -55,7 +33,6 @@ wait_end() {
 # Each run has a session of its own and none is ended before the test's end:
 # a server left without sessions quits, and a new session could race that.
 runs=0
-pane=""
 start() {
   rm -f "$work/status" "$work/stty.before" "$work/stty.after"
   runs=$((runs + 1))
@@ -65,17 +42,17 @@ start() {
 s=\$?; stty -g > '$work/stty.after'; echo \$s > '$work/status'; sleep 30"
 }
 
-keys() { tm send-keys -t "$pane" -l -- "$1"; }
-line() { keys "$1"; tm send-keys -t "$pane" Enter; }
+typed() { keys -l -- "$1"; }
+line() { typed "$1"; keys Enter; }
 
 # tickfill: a pool of ten numbers, one Lotto8 form drawn from it and stored.
 printf '10\r\n3\r\n7\r\n11\r\n18\r\n22\r\n30\r\n36\r\n42\r\n5\r\n9\r\n' > "$work/VEERTIG2"
 start tickfill
 wait_for "Invullen van formulieren"
 wait_for "GETALLEN : 10 "
-keys x
+typed x
 wait_for "INVULLEN VAN LOTTO-FORMULIEREN"
-keys 2
+typed 2
 wait_for "Geef het Joker-nummer:"
 k=1
 for d in 1 2 3 4 5 6 7; do
@@ -84,14 +61,14 @@ for d in 1 2 3 4 5 6 7; do
   k=$((k + 1))
 done
 wait_for "Het joker-nummer is :  1  2  3  4  5  6  7"
-keys J
+typed J
 wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
 wait_for "DUW OP EEN TOETS"
-tm send-keys -t "$pane" Enter
+keys Enter
 wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
 line drawn
 wait_for "INVULLEN VAN LOTTO-FORMULIEREN"
-keys 3
+typed 3
 wait_end
 [ -f "$work/LOTTO/888/drawn.888" ] || fail "form not stored"
 [ "$(wc -l < "$work/LOTTO/888/drawn.888")" = 9 ] || fail "form file is not 9 lines"
@@ -105,21 +82,21 @@ wait_end
 for k in $(seq 1 42); do printf '%d\r\n' $((100 + k)); done > "$work/FREKW.DAT"
 start divodiru
 wait_for "LOTTO -DIVODIRUIE    v2.01"
-keys 1
+typed 1
 wait_for "DIVODIRUIE DER GETALLEN"
 wait_for " 1- 101"
 wait_for "42- 142"
-keys x
+typed x
 wait_for "<E>INDE VAN PROGRAMMA"
-keys 2
+typed 2
 wait_end
 
 # 80 x 24: refused with the size that is needed and the size there is.
 for program in rezo tickfill dozedad divodiru; do
   rows=24 start "$program"
   wait_for "$program: needs a terminal of at least 80 x 25; this one is 80 x 24"
-  for _ in $(seq 1 200); do [ -s "$work/status" ] && break; sleep 0.05; done
-  [ "$(cat "$work/status" 2>/dev/null)" = 8 ] || fail "$program in 80 x 24: exit status $(cat "$work/status" 2>/dev/null)"
-  [ "$(cat "$work/stty.before")" = "$(cat "$work/stty.after")" ] || fail "$program in 80 x 24: stty settings changed"
+  wait_file "$work/status"
+  [ "$(cat "$work/status")" = 8 ] || fail "$program in 80 x 24: exit status $(cat "$work/status")"
+  check_stty "$program in 80 x 24"
 done
 echo "1 passed, 0 failed"

@@ -3,14 +3,11 @@
 // folder for documents and output files, and an operator that answers from
 // the test and writes down what it was told and asked.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <filesystem>  // the document tests make folders beside the documents
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/channel.h"
@@ -20,20 +17,61 @@
 #include "engine/operator.h"
 #include "engine/settings.h"
 #include "platform/dos.h"
+#include "support/files.h"
 
 namespace engine_test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using support::read_file;
+using support::write_file;
 
 // A line of n copies of c followed by a carriage return and line feed.
 inline std::string line_of(int n, char c = 'x') { return std::string(n, c) + "\r\n"; }
+
+// A scratch folder for documents and output files, and the engine's state
+// put back to a fresh start before a test and its output closed after it;
+// the engine's tests and the shell's command tests build on it.
+class DocumentFolderTest : public ::testing::Test {
+protected:
+    explicit DocumentFolderTest(std::string_view tag) : temp_(tag), dir(temp_.path()) {}
+
+    // Default settings, no document, nothing analysed or selected.
+    static void reset_engine() {
+        platform::dos::reload_drive_map();
+        engine::apply_default_settings();
+        engine::document_name.clear();
+        engine::close_document();
+        engine::invalidate_analysis();
+        engine::sheet_selection = {};
+    }
+
+    static void finish_engine() {
+        engine::close_document();
+        // A test that stopped inside a side leaves its output file open.
+        if (engine::output_file_open()) {
+            engine::settings.output_port = engine::OutputPort::files;
+            engine::end_output(false);
+        }
+    }
+
+    // Writes the document and makes it the current one.
+    void use_document(const std::string& bytes, const std::string& name = "doc.txt") {
+        write_file(dir + "/" + name, bytes);
+        engine::document_name = dir + "/" + name;
+        engine::invalidate_analysis();
+    }
+
+    // Opens and analyses the current document; it stays open.
+    int analyse() {
+        if (engine::open_document() < 0) return -1;
+        return engine::analyse_document();
+    }
+
+private:
+    support::TempDir temp_;
+
+protected:
+    const std::string dir;
+};
 
 // What the operator says, and the record of what it heard: errors in
 // errors, every other call as a word in calls.
@@ -84,44 +122,20 @@ struct ScriptedOperator {
     }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public DocumentFolderTest {
 protected:
-    std::string dir;
     ScriptedOperator op;
 
+    EngineTest() : DocumentFolderTest("engine_test") {}
+
     void SetUp() override {
-        char pattern[] = "/tmp/engine_test_XXXXXX";
-        dir = mkdtemp(pattern);
-        platform::dos::reload_drive_map();
-        engine::apply_default_settings();
+        reset_engine();
         engine::set_operator(op.record());
-        engine::document_name.clear();
-        engine::close_document();
-        engine::invalidate_analysis();
-        engine::sheet_selection = {};
     }
 
     void TearDown() override {
-        engine::close_document();
-        if (engine::output_file_open()) {
-            engine::settings.output_port = engine::OutputPort::files;
-            engine::end_output(false);
-        }
+        finish_engine();
         engine::set_operator({});
-        std::filesystem::remove_all(dir);
-    }
-
-    // Writes the document and makes it the current one.
-    void use_document(const std::string& bytes, const std::string& name = "doc.txt") {
-        write_file(dir + "/" + name, bytes);
-        engine::document_name = dir + "/" + name;
-        engine::invalidate_analysis();
-    }
-
-    // Opens and analyses the current document; it stays open.
-    int analyse() {
-        if (engine::open_document() < 0) return -1;
-        return engine::analyse_document();
     }
 };
 

@@ -3,19 +3,18 @@
 // LOTTO_DIR, and that folder as the working directory (FREKW.DAT, VEERTIG2).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
+#include "support/environment.h"
+#include "support/files.h"
+#include "support/screen.h"
 
 // The screen shows text from (row, column) on.
 #define EXPECT_SHOWN(row, column, text) \
@@ -28,23 +27,17 @@ namespace fs = std::filesystem;
 class LottoScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        base_ = fs::temp_directory_path() /
-                ("lotto_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
         fs::create_directories(base_ / "666");
         fs::create_directories(base_ / "888");
-        ::setenv("LOTTO_DIR", base_.c_str(), 1);
-        fs::current_path(base_);
+        lotto_dir_.emplace("LOTTO_DIR", base_.string());
+        cwd_.emplace(base_.string());
         // The DOS drives start again from the new working directory.
         platform::dos::reload_drive_map();
         platform::start_headless();
     }
     void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(base_);
-        ::unsetenv("LOTTO_DIR");
+        cwd_.reset();
+        lotto_dir_.reset();
         platform::dos::reload_drive_map();
     }
 
@@ -59,7 +52,7 @@ protected:
 
     // Runs a program until its key script is used up.
     static void run_until_keys_end(const std::function<void()>& program) {
-        EXPECT_THROW(program(), platform::NoMoreKeys);
+        EXPECT_TRUE(support::runs_out_of_keys(program)) << "ended before the script's keys ran out";
     }
     // A fresh screen, the keys of script, and the program run until they are used up.
     static void run_script(const std::function<void()>& program, const std::function<void()>& script) {
@@ -68,19 +61,14 @@ protected:
         run_until_keys_end(program);
     }
 
-    static std::string row(int r) { return std::string(platform::headless_row_text(r)); }
+    static std::string row(int r) { return support::row_text(r); }
     static std::string text_at(int r, int col, std::size_t len) { return row(r).substr(col - 1, len); }
     static unsigned attr_at(int r, int col) { return platform::cell_at(col, r).attr; }
 
     void write_file(const fs::path& rel, const std::string& text) const {
-        std::ofstream(base_ / rel, std::ios::binary) << text;
+        support::write_file((base_ / rel).string(), text);
     }
-    std::string read_file(const fs::path& rel) const {
-        std::ifstream in(base_ / rel, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read_file(const fs::path& rel) const { return support::read_file((base_ / rel).string()); }
     // The CR LF ended lines of a file.
     std::vector<std::string> file_lines(const fs::path& rel) const {
         std::vector<std::string> lines;
@@ -92,10 +80,16 @@ protected:
         return lines;
     }
 
-    fs::path base_;
+private:
+    support::TempDir temp_{"lotto_test"};
+
+protected:
+    const fs::path base_ = temp_.path();
+    // LOTTO_DIR while the test runs; a test may change or remove it.
+    std::optional<support::ScopedEnv> lotto_dir_;
 
 private:
-    fs::path old_cwd_;
+    std::optional<support::ScopedCwd> cwd_;
 };
 
 }  // namespace lotto_test

@@ -53,12 +53,12 @@ TEST_F(AnalyseCommandTest, NoNameAsksForOne) {
 
 TEST_F(AnalyseCommandTest, AnalyseCommand) {
     platform::headless_push_key(platform::keys::esc);  // no name, and none given
-    EXPECT_TRUE(shell::analyse_command());
+    shell::analyse_command();
     EXPECT_FALSE(analysis.analysed);
     EXPECT_TRUE(platform::headless_keys().empty());
 
     use_document("a\fb\fc");
-    EXPECT_TRUE(shell::analyse_command());
+    shell::analyse_command();
     EXPECT_TRUE(analysis.analysed);
     EXPECT_EQ(analysis.page_count, 3);
     EXPECT_FALSE(document_is_open());

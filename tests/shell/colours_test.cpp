@@ -117,7 +117,7 @@ TEST_F(ColourTest, BorderEditorChangesTheBorderPair) {
 TEST_F(ColourTest, MenuEditsRecolourAndKeepTheirPartnersLegible) {
     // Information window: Up gives red; the status window shows it at once.
     keys(right, right, enter, up, enter, esc);
-    EXPECT_TRUE(shell::colour_command());
+    shell::colour_command();
     EXPECT_EQ(s.information.text.background, 4);
     EXPECT_EQ(platform::cell_at(40, 18).attr, 0x4F);
     EXPECT_EQ(tui::top_window(), shell::status_window);

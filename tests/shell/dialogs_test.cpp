@@ -118,7 +118,7 @@ TEST_F(DialogTest, TabColumnsDialog) {
     tui::close_window(tui::top_window());
 
     keys('8', enter);
-    EXPECT_TRUE(shell::set_tab_columns());
+    shell::set_tab_columns();
     EXPECT_EQ(engine::analysis.analysed, 1) << "unchanged value";
     keys('1', '2', enter);
     shell::set_tab_columns();

@@ -59,7 +59,7 @@ TEST_F(HelpScreen, PagingStopsAtBothEndsAndEnterOnTheLastPageCloses) {
     before = screen();
     for (int i = 0; i < 17; ++i) platform::headless_push_key(keys::enter);
     platform::headless_push_key(keys::enter);
-    EXPECT_TRUE(shell::show_help());
+    shell::show_help();
     EXPECT_EQ(screen(), before);
 }
 
@@ -82,7 +82,7 @@ TEST_F(HelpScreen, EscRestoresTheScreenAndTheNoteWaitsForEnterOrEsc) {
     auto before = screen();
     platform::headless_push_key(keys::pgdn);
     platform::headless_push_key(keys::esc);
-    EXPECT_TRUE(shell::show_help());
+    shell::show_help();
     EXPECT_EQ(screen(), before);
 
     platform::headless_push_text("x");
@@ -107,10 +107,14 @@ TEST_F(HelpScreen, EscRestoresTheScreenAndTheNoteWaitsForEnterOrEsc) {
             << "row " << r;
     EXPECT_TRUE(row(21).starts_with(" \x11\x2d\xd9/Esc = menu  "));
     tui::release_windows();
+    platform::start_headless();
     tui::init_windows(10);
-    platform::headless_keys().clear();
     platform::headless_push_key(keys::esc);
-    EXPECT_TRUE(shell::show_documentation_note());
+    const auto before_note = screen();
+    shell::show_documentation_note();
+    EXPECT_EQ(screen(), before_note) << "Esc closes the note";
+    EXPECT_EQ(tui::top_window(), 0);
+    EXPECT_TRUE(platform::headless_keys().empty());
 }
 
 namespace {

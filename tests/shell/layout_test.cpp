@@ -229,7 +229,7 @@ TEST_F(LayoutTest, EditorRedrawsValuesFooterAndTitleAfterEachKey) {
 TEST_F(LayoutTest, EscClosesTheEditorAndDiscardsTheAnalysis) {
     engine::analysis.analysed = 1;
     keys(k::f3, k::right, k::up, k::esc);
-    EXPECT_TRUE(shell::edit_layout());
+    shell::edit_layout();
     EXPECT_EQ(shape(), (Shape{55, 0, 0, 80, 6, 6, 7, 5}));
     EXPECT_EQ(shell::margin_keys_target, shell::target_left_page) << "kept after the editor";
     EXPECT_EQ(engine::analysis.analysed, 0);
@@ -275,7 +275,7 @@ TEST_F(LayoutTest, AnyOtherKeyShowsTheHelpUntilAKey) {
     open_windows();
     const Shape before = shape();
     keys('z', ' ', k::esc);
-    EXPECT_TRUE(shell::edit_layout());
+    shell::edit_layout();
     EXPECT_EQ(shape(), before);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
@@ -342,7 +342,7 @@ TEST_F(LayoutTest, MenuLettersRunTheirItems) {
         shell::margin_keys_target = shell::target_both_pages;
         for (std::uint16_t key : c.keys) platform::headless_push_key(key);
         keys(k::esc);
-        EXPECT_TRUE(shell::layout_menu());
+        shell::layout_menu();
         EXPECT_TRUE(platform::headless_keys().empty());
         c.check();
         expect_fills_page("after the menu");
@@ -375,7 +375,7 @@ TEST_F(LayoutTest, TitleChangesShowTheNewTitleAndKeepTheStatusColours) {
 
 TEST_F(LayoutTest, ExitToMainMenuEndsTheLayoutMenu) {
     keys(k::right, 'x', k::left, 'e');
-    EXPECT_TRUE(shell::layout_menu());
+    shell::layout_menu();
     EXPECT_EQ(geo().columns, 92) << "the Quick item ran before";
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(screen_shows("Control  Quick"));

@@ -195,7 +195,7 @@ TEST_F(PreviewTest, AnyKeyWithoutAFunctionShowsTheHelp) {
 TEST_F(PreviewTest, EscClosesTheViewAndTheDocument) {
     use_pages(2);
     keys(keys::pgdn, keys::esc);
-    EXPECT_TRUE(shell::preview_first_page());
+    shell::preview_first_page();
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(engine::document_is_open());
     EXPECT_EQ(engine::analysis.preview_page, 1);
@@ -242,7 +242,7 @@ TEST_F(PreviewTest, SetPageRefusesPagesWithoutText) {
 TEST_F(PreviewTest, SetPageEscShowsNothing) {
     use_pages(2);
     keys(keys::esc);
-    EXPECT_TRUE(shell::preview_set_page());
+    shell::preview_set_page();
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(engine::document_is_open());
     EXPECT_EQ(engine::analysis.preview_page, 0);

@@ -3,12 +3,8 @@
 // default settings, the main and status windows, and a private folder that
 // is also the current directory and the program's own directory.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,29 +18,17 @@
 #include "shell/operator_windows.h"
 #include "shell/startup.h"
 #include "support/environment.h"
+#include "support/files.h"
+#include "support/screen.h"
 #include "tui/window.h"
 
 namespace shell_test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_file;
+using support::screen_shows;
+using support::write_file;
 
-inline void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string row(int screen_row) {
-    return std::string(platform::headless_row_text(screen_row));
-}
-
-// True when some screen row holds text.
-inline bool screen_shows(const std::string& text) {
-    for (int r = 1; r <= 25; ++r)
-        if (row(r).find(text) != std::string::npos) return true;
-    return false;
-}
+inline std::string row(int screen_row) { return support::row_text(screen_row); }
 
 // The text on the menu bar (screen row 3) drawn selected: the cells whose
 // background is the menu's text colour, as the engine reverses it.
@@ -73,24 +57,26 @@ inline std::string status_cell_off_colour() {
 }
 
 class ShellTest : public ::testing::Test {
+private:
+    support::TempDir temp_{"fxstart_test"};
+
 protected:
-    std::string dir;
-    std::filesystem::path old_cwd;
+    const std::string dir = temp_.path();
+    // The working directory while the test runs, and drive C: on it.
+    std::optional<support::ScopedCwd> cwd;
+    std::optional<support::ScopedEnv> drives;
     // The user's own settings folder, inside the test's folder, absent
     // unless a test makes it.
     std::optional<support::ScopedEnv> config_home;
 
     void SetUp() override { start(platform::DisplayMode::colour80, true); }
 
+    // A test may start again in another mode; the folder stays.
     void start(platform::DisplayMode mode, bool with_windows) {
-        // A test may start again in another mode; the folder stays.
-        if (dir.empty()) {
-            char pattern[] = "/tmp/fxstart_test_XXXXXX";
-            dir = mkdtemp(pattern);
-            old_cwd = std::filesystem::current_path();
-        }
-        std::filesystem::current_path(dir);
-        setenv("DOS_DRIVES", ("C=" + dir).c_str(), 1);
+        cwd.reset();
+        cwd.emplace(dir);
+        drives.reset();
+        drives.emplace("DOS_DRIVES", "C=" + dir);
         config_home.reset();
         config_home.emplace("XDG_CONFIG_HOME", dir + "/config");
         platform::start_headless(mode);
@@ -122,11 +108,10 @@ protected:
         tui::release_windows();
         shell::windows_active = false;
         shell::main_window = shell::status_window = 0;
-        std::filesystem::current_path(old_cwd);
-        std::filesystem::remove_all(dir);
-        unsetenv("DOS_DRIVES");
-        platform::dos::reload_drive_map();
+        cwd.reset();
+        drives.reset();
         config_home.reset();
+        platform::dos::reload_drive_map();
     }
 
     std::string config() const { return dir + "/foldrex.cfg"; }
@@ -135,7 +120,7 @@ protected:
     // Pushes keys; each argument is a key code.
     template <typename... K>
     void keys(K... k) {
-        (platform::headless_push_key(static_cast<std::uint16_t>(k)), ...);
+        support::push_keys({static_cast<std::uint16_t>(k)...});
     }
 };
 

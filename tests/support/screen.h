@@ -28,4 +28,16 @@ bool screen_shows(std::string_view text);
 // Adds key codes to the end of the script.
 void push_keys(std::initializer_list<std::uint16_t> keys);
 
+// Runs f; true when it stopped waiting for a key the script does not hold,
+// false when it returned first.
+template <class F>
+bool runs_out_of_keys(F&& f) {
+    try {
+        f();
+    } catch (const platform::NoMoreKeys&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace support

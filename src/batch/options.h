@@ -1,0 +1,93 @@
+#pragma once
+// foldrex-print's command line: the option table, and the parse of the
+// arguments into the options as given. Values are checked against their
+// limits later, where the settings they go into are known.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+enum class OptionId {
+    printer, output, port, duplex, side, sheets, paper, lines, columns, spacing, header,
+    wrap, truncate, tabs, title, config, proof, quiet, help, version,
+};
+
+struct OptionSpec {
+    OptionId id;
+    char short_name;         // 0 when there is none
+    std::string_view long_name;
+    std::string_view value;  // what the value is called in --help; empty: no value
+    std::string_view help;   // its lines in --help, '\n' between them
+};
+
+extern const std::span<const OptionSpec> option_table;
+
+struct OptionUse {
+    OptionId id;
+    std::string value;
+    // "--lines=300": how messages name the option, whatever spelling was used.
+    std::string shown() const;
+};
+
+struct CommandLine {
+    std::vector<OptionUse> options;  // in the order given
+    std::vector<std::string> operands;
+};
+
+// GNU style: "--name=V" or "--name V", "-xV" or "-x V", short options
+// combined ("-qPpdf"), options anywhere among the operands, "--" ends them.
+// False with a one-line message in error for an unknown option or a missing
+// or unwanted value.
+[[nodiscard]] bool parse_command_line(std::span<const std::string> args, CommandLine& out,
+                                      std::string& error);
+
+// What the user asked for, the values read but not yet held to their limits.
+enum class PrinterKind { laserjet, deskjet, epson9, epson24, pdf };
+enum class SideChoice { both, first, second };
+
+struct SheetRange {
+    int first = 1;  // 1-based, as given
+    int last = 1;
+};
+
+// A value with the option that gave it, as messages name it ("--lines=300").
+template <class T>
+struct Given {
+    T value;
+    std::string shown;
+};
+
+struct Request {
+    std::optional<Given<PrinterKind>> printer;
+    std::optional<Given<std::string>> output_base;
+    std::optional<Given<int>> port;  // 0 LPT1, 1 LPT2
+    bool duplex = false;
+    std::optional<Given<SideChoice>> sides;
+    std::optional<Given<SheetRange>> sheets;
+    std::optional<Given<int>> paper;         // 0 A4, 1 US Letter
+    std::optional<Given<int>> line_spacing;  // 0 close, 1 wide
+    std::optional<Given<int>> header_mode;   // 0 none, 1 header, 2 footer
+    std::optional<Given<long>> lines;
+    std::optional<Given<long>> columns;
+    std::optional<Given<long>> tabs;
+    std::optional<Given<bool>> truncate;
+    std::optional<Given<std::string>> title;  // as typed (UTF-8)
+    std::optional<Given<std::string>> config;
+    std::optional<Given<std::string>> proof_dir;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::string file;
+};
+
+// Reads the values: keywords, numbers, the sheet range, one FILE. False with
+// a one-line message naming the option.
+[[nodiscard]] bool read_request(const CommandLine& line, Request& out, std::string& error);
+
+// The --help text.
+std::string help_text();
+
+}  // namespace batch

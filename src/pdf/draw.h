@@ -1,0 +1,20 @@
+#pragma once
+// Drawing one sheet side (inside the pdf module only): the PDF pages and the
+// PNG proofs are both drawn by this, so a proof shows what the PDF holds.
+#include <cairo.h>
+
+#include "pdf/font.h"
+#include "pdf/sheet.h"
+
+namespace pdf {
+
+// Draws the cells in black as text: each row of each page is one run of
+// glyphs from its first to its last non-blank cell, every glyph on its cell,
+// carrying the Unicode text so that it can be searched and copied. The user
+// space of cr is points from the sheet's top left corner.
+void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const SheetFont& font);
+
+// The write callback of cairo's stream surfaces; state is a SinkState.
+cairo_status_t write_to_sink(void* state, const unsigned char* data, unsigned int length);
+
+}  // namespace pdf

@@ -1,0 +1,51 @@
+#include "platform/standard_streams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/signals.h"
+
+namespace platform {
+
+namespace {
+
+int descriptor(StandardStream stream) {
+    switch (stream) {
+    case StandardStream::input: return STDIN_FILENO;
+    case StandardStream::output: return STDOUT_FILENO;
+    case StandardStream::error: return STDERR_FILENO;
+    }
+    return STDERR_FILENO;
+}
+
+}  // namespace
+
+bool is_terminal(StandardStream stream) { return isatty(descriptor(stream)) == 1; }
+
+void write_standard(StandardStream stream, std::string_view text) {
+    const int fd = descriptor(stream);
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // nowhere left to report to
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool read_input_line(std::string& line) {
+    line.clear();
+    char c;
+    for (;;) {
+        ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (termination_requested()) return false;
+            continue;
+        }
+        if (n <= 0) return !line.empty();
+        if (c == '\n') return true;
+        line += c;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// Standard input, output and error of a command that runs without a screen of
+// its own.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class StandardStream { input, output, error };
+
+// The stream is connected to a terminal.
+bool is_terminal(StandardStream stream);
+
+// Writes the text at once (no buffering left behind).
+void write_standard(StandardStream stream, std::string_view text);
+// One line from standard input without its line end; false at its end and
+// when a termination signal comes (platform/signals.h).
+bool read_input_line(std::string& line);
+
+}  // namespace platform

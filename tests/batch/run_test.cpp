@@ -1,0 +1,436 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "batch/exit_code.h"
+#include "pdf/sheet.h"
+#include "engine/geometry.h"
+#include "pdf/tools.h"
+#include "run_fixture.h"
+#include "support/text_forms.h"
+
+using batch::code;
+using batch::ExitCode;
+using batch_test::numbered_pages;
+using batch_test::read_file;
+using batch_test::RunTest;
+using batch_test::write_file;
+
+namespace {
+
+// Three sheets of text with tabs, long lines, form feeds and code page 437
+// characters.
+std::string mixed_document() {
+    std::string t;
+    for (int i = 1; i <= 300; ++i) {
+        t += "Line " + std::to_string(i) + "\tcaf\x82 \xb3\xdb " +
+             std::string(i % 7 == 0 ? 130 : 20, static_cast<char>('a' + i % 26)) + "\r\n";
+        if (i % 97 == 0) t += "\f";
+    }
+    return t;
+}
+
+TEST_F(RunTest, TheSameBytesAsFoldrexForEachPrinterFromTheSettingsOrTheOptions) {
+    using namespace engine;
+    struct Case {
+        const char* name;
+        std::function<void()> settings;  // as foldrex's menus set them
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"LaserJet, the defaults", [] {}, {}},
+        {"DeskJet, Letter, close, footer, from the file",
+         [] {
+             set_printer(0, 1);
+             set_paper(1);
+             format_close_spacing();
+             format_footer();
+         },
+         {}},
+        {"Epson 9 pin, wrap, tabs 4, header on blank pages, from the file",
+         [] {
+             set_printer(1, 0);
+             set_truncate_long_lines(0);
+             set_tab_columns(4);
+             set_header_on_blank_pages(1);
+         },
+         {}},
+        {"Epson 24 pin, Letter, no header, 40 lines, from the options",
+         [] {
+             set_printer(2, 0);
+             set_paper(1);
+             format_no_header();
+             set_lines(40, settings.geometry.top_margin, 0);
+         },
+         {"-P", "epson24", "--paper=letter", "--header=none", "--lines=40"}},
+        {"LaserJet, close, 60 columns, wrap, tabs 1, from the options",
+         [] {
+             format_close_spacing();
+             set_columns(60, settings.geometry.left_page_left_margin,
+                         settings.geometry.right_page_right_margin);
+             set_truncate_long_lines(0);
+             set_tab_columns(1);
+         },
+         {"--spacing=close", "--columns=60", "--wrap", "--tabs=1"}},
+    };
+    const std::string doc = path("doc.txt");
+    write_file(doc, mixed_document());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string config = settings_file("foldrex.cfg", c.settings);
+        foldrex_print(doc, path("foldrex"), config);
+        std::vector<std::string> args = {"-q", "-o", path("print"), doc};
+        if (c.options.empty()) {
+            args.push_back("--config=" + config);
+        } else {
+            // The options on top of the default settings.
+            std::filesystem::remove(config);
+            args.insert(args.end(), c.options.begin(), c.options.end());
+        }
+        ASSERT_EQ(run(args), 0) << err;
+        EXPECT_EQ(err, "");
+        for (const char* type : {".one", ".two"}) {
+            const std::string expected = read_file(path("foldrex") + type);
+            ASSERT_GT(expected.size(), 1000u);
+            EXPECT_TRUE(read_file(path("print") + type) == expected) << type;
+        }
+    }
+}
+
+TEST_F(RunTest, EveryHostFormOfADocumentPrintsAsItsCodePage437Twin) {
+    const auto forms = support::text_forms();
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        // One name for all, so that the titles match.
+        write_file(path("doc.txt"), form.bytes);
+        const std::string base = path(&form == &forms.front() ? "pc" : "host");
+        for (const char* printer : {"laserjet", "epson9", "pdf"})
+            ASSERT_EQ(run({"-q", "-P", printer, "-o", base + printer, path("doc.txt")}), 0) << err;
+        if (&form == &forms.front()) continue;
+        for (const char* file : {"laserjet.one", "laserjet.two", "epson9.one", "epson9.two"})
+            EXPECT_TRUE(read_file(path("host") + file) == read_file(path("pc") + file)) << file;
+        EXPECT_EQ(pdf_test::page_text(path("hostpdf.one.pdf"), 1),
+                  pdf_test::page_text(path("pcpdf.one.pdf"), 1));
+    }
+    EXPECT_NE(pdf_test::page_text(path("pcpdf.one.pdf"), 1).find("Caf\u00e9 cr\u00e8me br\u00fcl\u00e9e"),
+              std::string::npos);
+}
+
+// The side files cut into their set-up, one piece per sheet (each ends with
+// its form feed) and the closing reset.
+struct LaserSides {
+    std::string setup;
+    std::vector<std::string> sheets;
+};
+LaserSides cut(const std::string& side, int sheets) {
+    const std::string reset = "\x1b" "E";
+    LaserSides out;
+    std::size_t end = side.size() - reset.size();
+    EXPECT_EQ(side.substr(end), reset);
+    std::vector<std::size_t> feeds;
+    for (std::size_t i = 0; i < end; ++i)
+        if (side[i] == '\f') feeds.push_back(i);
+    EXPECT_EQ(feeds.size(), static_cast<std::size_t>(sheets));
+    const std::size_t piece = feeds[1] - feeds[0];
+    out.setup = side.substr(0, feeds[0] + 1 - piece);
+    for (std::size_t k = 0; k < feeds.size(); ++k)
+        out.sheets.push_back(side.substr(feeds[k] + 1 - piece, piece));
+    return out;
+}
+
+TEST_F(RunTest, TheDuplexJobIsEachSheetsFirstSideThenItsSecondInOneShortEdgeJob) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(10));  // 3 sheets
+    for (const char* printer : {"laserjet", "deskjet"}) {
+        SCOPED_TRACE(printer);
+        ASSERT_EQ(run({"-q", "-P", printer, "--spacing=close", "-o", path("sides"), doc}), 0) << err;
+        ASSERT_EQ(run({"-q", "-P", printer, "--spacing=close", "--duplex", "-o", path("job"), doc}), 0)
+            << err;
+        const LaserSides one = cut(read_file(path("sides.one")), 3);
+        const LaserSides two = cut(read_file(path("sides.two")), 3);
+        // The second sides come in descending sheet order in their file.
+        std::string expected = one.setup + "\x1b&l2S";
+        for (int i = 0; i < 3; ++i) expected += one.sheets[i] + two.sheets[2 - i];
+        expected += "\x1b" "E";
+        EXPECT_TRUE(read_file(path("job.pcl")) == expected);
+        EXPECT_FALSE(std::filesystem::exists(path("job.one")));
+    }
+}
+
+class PdfRunTest : public RunTest {
+protected:
+    // "left|right" page numbers on the PDF page, read from each half.
+    std::string pages_on(const std::string& file, int page) {
+        const pdf::SheetGrid grid = pdf::laser_grid(pdf::Paper::a4, true, 92);
+        const double half = grid.sheet_width / 2;
+        auto number = [&](double x) {
+            std::string text = pdf_test::page_text(file, page, x, 0, half, grid.sheet_height);
+            auto at = text.find("page ");
+            if (at == std::string::npos) return std::string("-");
+            return text.substr(at + 5, text.find_first_not_of("0123456789", at + 5) - at - 5);
+        };
+        return number(0) + "|" + number(half);
+    }
+    std::vector<std::string> all_pages(const std::string& file) {
+        std::vector<std::string> out;
+        const int count = std::stoi(pdf_test::info(file, "Pages"));
+        for (int p = 1; p <= count; ++p) out.push_back(pages_on(file, p));
+        return out;
+    }
+};
+
+TEST_F(PdfRunTest, SidesInPrintingOrderWithTheirPagesHeadersAndTitle) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(6));  // 2 sheets, pages 7 and 8 blank
+    ASSERT_EQ(run({"-q", "-P", "pdf", "-o", path("book"), "--title=Notes /f", doc}), 0) << err;
+    // First sides by ascending sheet, second sides by descending sheet.
+    EXPECT_EQ(all_pages(path("book.one.pdf")), (std::vector<std::string>{"-|1", "6|3"}));
+    EXPECT_EQ(all_pages(path("book.two.pdf")), (std::vector<std::string>{"4|5", "2|-"}));
+    const std::string front = pdf_test::page_text(path("book.one.pdf"), 1);
+    EXPECT_NE(front.find("Notes " + doc), std::string::npos) << front;
+    EXPECT_NE(front.find("Page 1"), std::string::npos);
+    EXPECT_EQ(front.find("Page 8"), std::string::npos) << "a blank page carries no header";
+    EXPECT_NE(front.find("\u2500\u2500\u2500\u2500"), std::string::npos) << "the rule under the header";
+
+    // A host name in UTF-8 is found, and titles the pages as it reads.
+    write_file(path("r\u00e9sum\u00e9.txt"), numbered_pages(1));
+    ASSERT_EQ(run({"-q", "-P", "pdf", "-o", path("cv"), "--title=/f", path("r\u00e9sum\u00e9.txt")}), 0)
+        << err;
+    EXPECT_NE(pdf_test::page_text(path("cv.one.pdf"), 1).find(path("r\u00e9sum\u00e9.txt")),
+              std::string::npos);
+
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "-o", path("book"), doc}), 0) << err;
+    EXPECT_EQ(all_pages(path("book.pdf")),
+              (std::vector<std::string>{"-|1", "2|-", "6|3", "4|5"}));
+    EXPECT_EQ(pdf_test::info(path("book.pdf"), "Page size"), "841.89 x 595.276 pts (A4)");
+
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--sheets=2", "--side=second", "-o", path("part"), doc}), 0)
+        << err;
+    EXPECT_EQ(all_pages(path("part.two.pdf")), (std::vector<std::string>{"4|5"}));
+    EXPECT_FALSE(std::filesystem::exists(path("part.one.pdf")));
+}
+
+TEST_F(RunTest, ProofsOfEverySideNamedInPrintingOrder) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(10));  // 3 sheets
+    auto names = [&](const std::string& folder) {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ASSERT_EQ(run({"-q", "-o", path("book"), "--proof=" + path("proofs"), doc}), 0) << err;
+    EXPECT_EQ(names(path("proofs")),
+              (std::vector<std::string>{"001-sheet001-first.png", "002-sheet002-first.png",
+                                        "003-sheet003-first.png", "004-sheet003-second.png",
+                                        "005-sheet002-second.png", "006-sheet001-second.png"}));
+    const std::string png = read_file(path("proofs/001-sheet001-first.png"));
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    ASSERT_EQ(run({"-q", "-P", "epson9", "--duplex", "-o", path("x"), "--proof", path("p"), doc}),
+              code(ExitCode::bad_option));
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "-o", path("book"), "--proof", path("duplex"),
+                   "--sheets=2-3", doc}),
+              0)
+        << err;
+    EXPECT_EQ(names(path("duplex")),
+              (std::vector<std::string>{"001-sheet002-first.png", "002-sheet002-second.png",
+                                        "003-sheet003-first.png", "004-sheet003-second.png"}));
+}
+
+TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
+    write_file(path("doc.txt"), numbered_pages(5));
+    write_file(path("empty.txt"), "");
+    write_file(path("eof.txt"), "\x1a" "after the end");
+    write_file(path("long.txt"), numbered_pages(501));
+    std::filesystem::create_directory(path("folder"));
+    const std::string doc = path("doc.txt");
+    struct Case {
+        std::vector<std::string> args;
+        ExitCode code;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{path("missing.txt")}, ExitCode::unreadable_document,
+         path("missing.txt") + ": No such file or directory"},
+        {{path("folder")}, ExitCode::unreadable_document, path("folder") + ": not a plain file"},
+        {{"--colour", doc}, ExitCode::bad_option, "--colour: unknown option (see --help)"},
+        {{"--lines=56", doc}, ExitCode::bad_option,
+         "--lines=56: from 1 to 55 (HP Laserjet, A4, wide spacing, with a header or footer)"},
+        {{"-P", "epson9", "--spacing=close", "--header=none", "--lines=69", doc}, ExitCode::bad_option,
+         "--lines=69: from 1 to 68 (Epson 9 pin, A4, close spacing)"},
+        {{"--paper=letter", "--columns=87", doc}, ExitCode::bad_option,
+         "--columns=87: from 20 to 86 (HP Laserjet, US Letter)"},
+        {{"--tabs=100", doc}, ExitCode::bad_option, "--tabs=100: from 1 to 99"},
+        {{"--title=" + std::string(69, 't'), doc}, ExitCode::bad_option, "--title: at most 68 characters"},
+        {{"--sheets=3", doc}, ExitCode::bad_option, "--sheets=3: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--sheets=2-1", doc}, ExitCode::bad_option,
+         "--sheets=2-1: the last sheet comes before the first"},
+        {{"--config=" + path("none.cfg"), doc}, ExitCode::bad_option,
+         "--config=" + path("none.cfg") + ": Can't find FOLDREX.CFG"},
+        {{"-o", path("book.pdf"), doc}, ExitCode::bad_option,
+         "--output=" + path("book.pdf") + ": The file type should not be entered"},
+        {{"-o", path("b"), "-d", "LPT1", doc}, ExitCode::bad_option,
+         "--output=" + path("b") + " and --port=LPT1: files or a port, not both"},
+        {{"-d", "LPT1", doc}, ExitCode::bad_option,
+         "LPT1: both sides need the stack turned in between, and standard input is no terminal "
+         "to wait at (give --duplex or --side)"},
+        {{"-P", "epson24", "--duplex", "-o", path("b"), doc}, ExitCode::bad_option,
+         "--duplex: the Epson printers print one side at a time"},
+        {{"--duplex", "--side=first", "-o", path("b"), doc}, ExitCode::bad_option,
+         "--side=first: --duplex prints both sides"},
+        {{path("empty.txt")}, ExitCode::nothing_to_print, path("empty.txt") + ": File is 0 bytes long"},
+        {{path("eof.txt")}, ExitCode::nothing_to_print, path("eof.txt") + ": no text to print"},
+        {{path("long.txt")}, ExitCode::nothing_to_print,
+         path("long.txt") + ": Too many pages, 500 is maximum"},
+        {{"-o", path("missing/book"), doc}, ExitCode::output_failed,
+         path("missing/book") + ".one: No such file or directory"},
+        {{"--proof=" + doc, doc}, ExitCode::output_failed, doc + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Into files unless the case is about where the output goes.
+        std::vector<std::string> args = {"-q"};
+        const bool destination_given = std::any_of(c.args.begin(), c.args.end(), [](auto& a) {
+            return a == "-o" || a == "-d" || a == "--duplex";
+        });
+        if (!destination_given) args.insert(args.end(), {"-o", path("book")});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(run(args), code(c.code));
+        EXPECT_EQ(err, "foldrex-print: " + c.line + "\n");
+    }
+    // Nothing was written by the failures.
+    EXPECT_FALSE(std::filesystem::exists(path("book.one")));
+    EXPECT_FALSE(std::filesystem::exists(path("b.one")));
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(out.find("Usage: foldrex-print [OPTION]... FILE"), std::string::npos);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out, "foldrex-print 3.30\n");
+}
+
+TEST_F(RunTest, AStoppedRunLeavesTheOldFilesWholeAndNoTemporaryOnes) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(12));
+    for (const char* type : {".one", ".two", ".one.pdf", ".two.pdf"}) write_file(path("book") + type, "old");
+    // Asked every few thousand bytes on the laser printer, before every
+    // side of the PDF: stopped on the first side either way.
+    for (auto [printer, after] : {std::pair{"laserjet", 3}, std::pair{"pdf", 3}}) {
+        SCOPED_TRACE(printer);
+        interrupt_after = after;
+        interrupt_calls = 0;
+        EXPECT_EQ(run({"-q", "-P", printer, "-o", path("book"), doc}), code(ExitCode::output_failed));
+        EXPECT_EQ(err, "foldrex-print: interrupted\n");
+    }
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        ++entries;
+        if (e.path().filename() != "doc.txt") {
+            EXPECT_EQ(read_file(e.path()), "old") << e.path();
+        }
+    }
+    EXPECT_EQ(entries, 5);
+}
+
+TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(5));
+    const std::string port = path("lpt1");
+    write_file(port, "");
+    lpt1.set(port);
+    ASSERT_EQ(run({"-q", "-o", path("book"), doc}), 0);
+    input_terminal = true;
+    ASSERT_EQ(run({"-q", "-d", "lpt1", doc}), 0) << err;
+    EXPECT_EQ(lines_typed, 1);
+    EXPECT_EQ(err,
+              "foldrex-print: Please take the paper from the output tray and place it back in the "
+              "input hopper without changing the orientation. Press Enter when ready, or Ctrl+D "
+              "to stop.\n");
+    EXPECT_TRUE(read_file(port) == read_file(path("book.one")) + read_file(path("book.two")));
+
+    // With the pause between sheets of the settings: before each further
+    // sheet of a side, not before the first; the bytes stay the same.
+    settings_file("foldrex.cfg", [] { engine::set_pause_between_sheets(1); });
+    write_file(port, "");
+    lines_typed = 0;
+    ASSERT_EQ(run({"-q", "-d", "LPT1", "--sheets=1-2", "--side=second", doc}), 0) << err;
+    EXPECT_EQ(lines_typed, 1);
+    EXPECT_EQ(err, "foldrex-print: Sheet 1 next. Press Enter when ready, or Ctrl+D to stop.\n");
+    EXPECT_TRUE(read_file(port) == read_file(path("book.two")));
+    std::filesystem::remove(path("foldrex.cfg"));
+
+    // A spooler that fails says why.
+    lpt1.set("|cat >/dev/null; echo no such printer >&2; exit 1");
+    EXPECT_EQ(run({"-q", "-d", "LPT1", "--side=first", doc}), code(ExitCode::output_failed));
+    EXPECT_EQ(err, "foldrex-print: LPT1: Printer command failed: no such printer\n");
+
+    // A port that takes nothing: the retries of the settings, then a stop.
+    const std::string config = settings_file("foldrex.cfg", [] { engine::set_printer_retries(3); });
+    mkfifo(path("fifo").c_str(), 0600);  // no reader: every byte times out
+    lpt1.set(path("fifo"));
+    const auto offered = platform::printer_offers(0);
+    EXPECT_EQ(run({"-q", "-d", "LPT1", "--side=first", doc}), code(ExitCode::output_failed));
+    EXPECT_EQ(err, "foldrex-print: LPT1: Printer timeout, 3 tries\n");
+    EXPECT_EQ(platform::printer_offers(0) - offered, 3u);
+}
+
+TEST_F(RunTest, TheSettingsFileBesideTheProgramSetsPrinterAndOutput) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(3));
+    // The settings send the output to files, by a name relative to the
+    // working directory as foldrex finds it.
+    settings_file("foldrex.cfg", [&] {
+        engine::set_printer(1, 0);
+        engine::set_output_port(2);
+        engine::set_output_file_name(path("fromcfg").c_str());
+    });
+    ASSERT_EQ(run({"-q", doc}), 0) << err;
+    const std::string one = read_file(path("fromcfg.one"));
+    EXPECT_EQ(one.substr(0, 2), "\x1b@") << "the Epson printer of the settings";
+
+    // As foldrex does, the user's own settings file comes before the
+    // program folder's.
+    const std::string beside = read_file(path("foldrex.cfg"));
+    settings_file("foldrex.cfg", [&] {
+        engine::set_printer(engine::PrinterClass::hp_laser, false);
+        engine::set_output_port(engine::OutputPort::files);
+        engine::set_output_file_name(path("fromuser").c_str());
+    });
+    write_file(path("config/foldrex/foldrex.cfg"), read_file(path("foldrex.cfg")));
+    write_file(path("foldrex.cfg"), beside);
+    ASSERT_EQ(run({"-q", doc}), 0) << err;
+    EXPECT_EQ(read_file(path("fromuser.one")).substr(0, 2), "\x1b" "E");
+    std::filesystem::remove(path("config/foldrex/foldrex.cfg"));
+
+    // A damaged file: as foldrex does, a warning and the defaults.
+    std::string image = read_file(path("foldrex.cfg"));
+    image[235] = 3;  // tab columns 3: a format error
+    write_file(path("foldrex.cfg"), image);
+    ASSERT_EQ(run({"-q", "-o", path("book"), doc}), 0) << err;
+    EXPECT_EQ(err, "foldrex-print: " + path("foldrex.cfg") +
+                       ": Format error in FOLDREX.CFG; the defaults are used\n");
+    EXPECT_EQ(read_file(path("book.one")).substr(0, 2), "\x1b" "E");
+    // Named with --config, the same file is an error.
+    EXPECT_EQ(run({"-q", "--config", path("foldrex.cfg"), "-o", path("book"), doc}),
+              code(ExitCode::bad_option));
+    EXPECT_EQ(err, "foldrex-print: --config=" + path("foldrex.cfg") + ": Format error in FOLDREX.CFG\n");
+}
+
+TEST_F(RunTest, TheProgressLineOnATerminalIsClearedAtTheEnd) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(5));
+    batch::Host h = host();
+    h.error_is_terminal = true;
+    h.error_columns = 80;
+    ASSERT_EQ(batch::run(std::vector<std::string>{"-o", path("book"), doc}, h), 0);
+    EXPECT_EQ(err.substr(0, 33), "\r[..............................]");
+    EXPECT_NE(err.find(" sheet 1 of 2, first side, "), std::string::npos) << err;
+    const auto last = err.rfind('\r', err.size() - 2);
+    EXPECT_EQ(err.substr(last + 1, err.size() - last - 2).find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(err.back(), '\r');
+    err.clear();
+    ASSERT_EQ(batch::run(std::vector<std::string>{"-q", "-o", path("book"), doc}, h), 0);
+    EXPECT_EQ(err, "");
+}
+
+}  // namespace

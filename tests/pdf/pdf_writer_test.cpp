@@ -1,0 +1,184 @@
+#include "pdf/pdf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "pdf/tools.h"
+#include "platform/cp437.h"
+#include "support/files.h"
+
+namespace {
+
+using pdf::Paper;
+using pdf::SheetGrid;
+using pdf::SideCells;
+
+// A side of blank rows with texts placed at (row, column) of either page.
+struct Placed {
+    bool right;
+    int row, column;
+    std::string text;  // code page 437
+};
+
+SideCells side_of(const SheetGrid& grid, int rows, const std::vector<Placed>& texts) {
+    SideCells side;
+    side.left.assign(static_cast<std::size_t>(rows), std::string(grid.columns, ' '));
+    side.right = side.left;
+    for (const Placed& t : texts)
+        (t.right ? side.right : side.left)[t.row].replace(t.column, t.text.size(), t.text);
+    return side;
+}
+
+class PdfWriterTest : public ::testing::Test {
+protected:
+    support::TempDir dir{"pdf_test"};
+
+    // Writes the sides as one PDF file and gives its path.
+    std::string write_pdf(const SheetGrid& grid, const std::vector<SideCells>& sides) {
+        std::string bytes;
+        pdf::PdfWriter writer;
+        EXPECT_TRUE(writer.open(
+            grid,
+            [&](const std::uint8_t* d, std::size_t n) {
+                bytes.append(reinterpret_cast<const char*>(d), n);
+                return true;
+            },
+            "doc.txt"))
+            << writer.error();
+        for (const auto& s : sides) EXPECT_TRUE(writer.add_side(s));
+        EXPECT_TRUE(writer.close()) << writer.error();
+        const std::string path = dir / "out.pdf";
+        support::write_file(path, bytes);
+        return path;
+    }
+};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\f' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+TEST_F(PdfWriterTest, OneLandscapePageASideWithEachPageTextOnItsHalf) {
+    struct Case {
+        Paper paper;
+        const char* size;
+    };
+    for (const Case& c : {Case{Paper::a4, "841.89 x 595.276 pts (A4)"},
+                          Case{Paper::letter, "792 x 612 pts (letter)"}}) {
+        const SheetGrid grid = pdf::laser_grid(c.paper, true, c.paper == Paper::a4 ? 92 : 86);
+        std::vector<SideCells> sides;
+        for (int s = 1; s <= 3; ++s)
+            sides.push_back(side_of(grid, 57,
+                                    {{false, 0, 5, "left of side " + std::to_string(s)},
+                                     {true, 56, 0, "right of side " + std::to_string(s)}}));
+        const std::string file = write_pdf(grid, sides);
+        EXPECT_EQ(pdf_test::info(file, "Pages"), "3");
+        EXPECT_EQ(pdf_test::info(file, "Page size"), c.size);
+        EXPECT_EQ(pdf_test::info(file, "Title"), "doc.txt");
+        const double half = grid.left + (grid.columns + 2) * grid.cell_width;
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_EQ(trimmed(pdf_test::page_text(file, s, 0, 0, half, grid.sheet_height)),
+                      "left of side " + std::to_string(s));
+            EXPECT_EQ(trimmed(pdf_test::page_text(file, s, half, 0, half, grid.sheet_height)),
+                      "right of side " + std::to_string(s));
+        }
+    }
+}
+
+TEST_F(PdfWriterTest, EveryCodePage437CharacterIsItsUnicodeTextInDejaVuSansMono) {
+    const SheetGrid grid = pdf::laser_grid(Paper::a4, false, 92);
+    // Rows of 32 characters with a space between each, so that the reader
+    // cannot join them; 00h, 20h and FFh print blank.
+    std::vector<Placed> rows;
+    std::string expected;
+    for (int row = 0; row < 8; ++row) {
+        std::string text, line;
+        for (int b = row * 32; b < row * 32 + 32; ++b) {
+            if (b == 0x00 || b == 0x20 || b == 0xff) continue;
+            text += static_cast<char>(b);
+            text += ' ';
+            line += platform::cp437_to_utf8(static_cast<unsigned char>(b)) + " ";
+        }
+        rows.push_back({false, row * 2, 0, text});
+        expected += trimmed(line) + "\n";
+    }
+    const std::string file = write_pdf(grid, {side_of(grid, 69, rows)});
+    EXPECT_EQ(trimmed(pdf_test::page_text(file, 1)), trimmed(expected));
+    const std::string fonts = pdf_test::run_tool({"pdffonts", file});
+    EXPECT_NE(fonts.find("+DejaVuSansMono "), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("DejaVuSans "), std::string::npos) << fonts;
+}
+
+// Word boxes from pdftotext -bbox: the left edge and the baseline region of
+// the word on page 1.
+struct Box {
+    double x_min = -1, y_min = -1, x_max = -1, y_max = -1;
+};
+Box word_box(const std::string& file, const std::string& word) {
+    const std::string html = pdf_test::run_tool({"pdftotext", "-bbox", file, "-"});
+    std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" +
+                  word + "</word>");
+    std::smatch m;
+    Box box;
+    if (std::regex_search(html, m, re))
+        box = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    return box;
+}
+
+TEST_F(PdfWriterTest, GlyphsStandOnTheCellsOfTheirPrintersGrid) {
+    struct Case {
+        const char* name;
+        SheetGrid grid;
+        int rows;
+    };
+    const Case cases[] = {
+        {"laser A4 wide", pdf::laser_grid(Paper::a4, true, 92), 57},
+        {"laser Letter close", pdf::laser_grid(Paper::letter, false, 86), 70},
+        {"dot A4 wide", pdf::dot_grid(Paper::a4, true, 101, 60), 60},
+        {"dot Letter close", pdf::dot_grid(Paper::letter, false, 95, 68), 68},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetGrid& g = c.grid;
+        const int last = g.columns - 5;
+        const std::string file =
+            write_pdf(g, {side_of(g, c.rows,
+                                  {{false, 3, 10, "Wleft"},
+                                   {true, c.rows - 1, last, "Wlast"}})});
+        // Both pages and every row fit on the sheet.
+        EXPECT_LE(g.left + (2 * g.columns + g.gutter) * g.cell_width, g.sheet_width);
+        EXPECT_LE(g.top + c.rows * g.line_height, g.sheet_height);
+        EXPECT_GE(g.top, 0);
+        const Box a = word_box(file, "Wleft");
+        EXPECT_NEAR(a.x_min, g.left + 10 * g.cell_width, 0.05);
+        EXPECT_NEAR(a.x_max - a.x_min, 5 * g.cell_width, 0.05);
+        EXPECT_GE(a.y_min, g.top + 3 * g.line_height - 1.0);
+        EXPECT_LE(a.y_max, g.top + 4 * g.line_height + 1.0);
+        const Box b = word_box(file, "Wlast");
+        EXPECT_NEAR(b.x_min, g.left + (g.columns + g.gutter + last) * g.cell_width, 0.05);
+        EXPECT_LE(b.y_max, g.top + c.rows * g.line_height + 1.0);
+    }
+}
+
+TEST_F(PdfWriterTest, ASinkThatRefusesBytesFailsTheFile) {
+    const SheetGrid grid = pdf::laser_grid(Paper::a4, true, 92);
+    std::size_t taken = 0;
+    pdf::PdfWriter writer;
+    ASSERT_TRUE(writer.open(
+        grid,
+        [&](const std::uint8_t*, std::size_t n) {
+            if (taken > 100) return false;
+            taken += n;
+            return true;
+        },
+        "doc.txt"));
+    const SideCells side = side_of(grid, 57, {{false, 0, 0, "text"}});
+    bool ok = true;
+    for (int i = 0; i < 20 && ok; ++i) ok = writer.add_side(side);
+    ok = writer.close() && ok;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(writer.error(), "output refused");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Runs the PDF tools of the set-up (pdftotext, pdfinfo, pdffonts) on files
+// the tests make.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace pdf_test {
+
+// Standard output of the command; "" when it cannot be started.
+inline std::string run_tool(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    platform::Child child;
+    const bool started = platform::start_child(argv, {-1, fds[1], -1}, child);
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while (started && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    platform::ChildEnd end;
+    if (started) (void)platform::wait_child(child, platform::wait_forever, end);
+    return out;
+}
+
+// The text of one page of a PDF file, as pdftotext reads it; with a crop box
+// (points) only the text inside it.
+inline std::string page_text(const std::string& file, int page, double x = -1, double y = 0,
+                             double w = 0, double h = 0) {
+    std::vector<std::string> argv = {"pdftotext", "-q", "-f", std::to_string(page), "-l",
+                                     std::to_string(page)};
+    if (x >= 0) {
+        // pdftotext crops in pixels at its resolution: 72 dpi makes them points.
+        const std::vector<std::string> crop = {
+            "-r", "72", "-x", std::to_string(int(x)), "-y", std::to_string(int(y)),
+            "-W", std::to_string(int(w)), "-H", std::to_string(int(h))};
+        argv.insert(argv.end(), crop.begin(), crop.end());
+    }
+    argv.push_back(file);
+    argv.push_back("-");
+    return run_tool(argv);
+}
+
+// The value after "Label:" in pdfinfo's report.
+inline std::string info(const std::string& file, const std::string& label) {
+    std::string out = run_tool({"pdfinfo", file});
+    auto at = out.find(label + ":");
+    if (at == std::string::npos) return "";
+    auto begin = out.find_first_not_of(' ', at + label.size() + 1);
+    return out.substr(begin, out.find('\n', begin) - begin);
+}
+
+}  // namespace pdf_test
