@@ -6,7 +6,9 @@
 #     against enscript | psbook | psnup making the same booklet;
 #   - the same on the Epson 24 pin, against cat writing the same two files;
 #   - the analysis of the 500-page document (engine_bench) against wc -l;
-#   - kiro on 800 entries against ls -la --color=always (bench/kiro/run.sh).
+#   - kiro on 800 entries against ls -la --color=always (bench/kiro/run.sh);
+#   - the analysis of the 500 pages as UTF-8 with LF against the same text
+#     as code page 437 with CR LF (engine_bench).
 # Usage: bench/run.sh BUILD_DIR BENCH_BUILD_DIR [ROUNDS]
 #   BUILD_DIR holds foldrex and kiro; BENCH_BUILD_DIR engine_bench
 #   (-DSUITE_BENCH=ON). enscript and psutils are installed when missing.
@@ -125,6 +127,13 @@ tm kill-server 2>/dev/null || true
 analysis_ms=$("$bench_build/engine_bench" --benchmark_filter='BM_AnalyseBooklet$' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '$1 ~ /_median"?$/ { printf "%.2f\n", $3 }')
+# The same 500 pages as UTF-8 with LF next to their code page 437 CR LF twin,
+# interleaved in one run of engine_bench.
+read -r utf8_ms cp437_ms < <("$bench_build/engine_bench" \
+    --benchmark_filter='BM_AnalyseBookletCp437CrLf|BM_AnalyseBookletUtf8Lf' \
+    --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '$1 ~ /Utf8Lf_median/ { u = $3 } $1 ~ /Cp437CrLf_median/ { c = $3 } END { printf "%.2f %.2f\n", u, c }')
 wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
 
 kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
@@ -139,4 +148,7 @@ printf '  %-46s %8.2f ms\n' "wc -l on the same file" "$wc_ms"
 echo "booklet to files, laser / enscript | psbook | psnup: $(ratio "$laser_ms" "$enscript_ms") (goal at most 0.15)"
 echo "booklet to files, Epson 24 pin / cat: $(ratio "$epson_ms" "$cat_ms") (goal at most 3)"
 echo "analysis of 500 pages / wc -l: $(ratio "$analysis_ms" "$wc_ms") (goal at most 3)"
+printf '  %-46s %8.2f ms\n' "analysis as UTF-8 with LF (engine_bench)" "$utf8_ms"
+printf '  %-46s %8.2f ms\n' "the same as code page 437 with CR LF" "$cp437_ms"
 echo "$kiro_line"
+echo "UTF-8 LF analysis / code page 437 CR LF: $(ratio "$utf8_ms" "$cp437_ms") (goal at most 1.5)"

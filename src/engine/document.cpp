@@ -1,5 +1,9 @@
 #include "engine/document.h"
 
+#include <array>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/imposition.h"
@@ -97,6 +101,25 @@ struct PageWalker {
         case 12: return form_feed(s);
         default: return ordinary(s, static_cast<std::uint8_t>(c));
         }
+    }
+
+    // How many ordinary characters from here on end no line, so that a run
+    // of them can be taken at once: any number when long lines are cut off
+    // (the ones past the width are dropped), else up to the last column.
+    [[nodiscard]] std::size_t plain_room() const {
+        if (tab) return 0;
+        if (truncate) return std::numeric_limits<std::size_t>::max();
+        return column + 1 < columns ? static_cast<std::size_t>(columns - 1 - column) : 0;
+    }
+
+    // Takes count ordinary characters (at most plain_room()); returns how
+    // many of them take cells, from the column before the call on.
+    int take_plain(std::size_t count) {
+        wrapped = false;
+        const std::size_t stored =
+            column < columns ? std::min(count, static_cast<std::size_t>(columns - column)) : 0;
+        column += static_cast<int>(stored);
+        return static_cast<int>(stored);
     }
 
     // Counts c when it is an ordinary character that ends no line, as most
@@ -264,8 +287,8 @@ void set_preview_page(int page) { analysis.preview_page = static_cast<std::int16
 
 namespace {
 
-// Characters between two looks at the operator and at pending signals.
-constexpr int characters_between_checks = 1 << 22;
+// Bytes of the file between two looks at the operator and at pending signals.
+constexpr std::int64_t bytes_between_checks = 4 << 20;
 
 // The pass of an analysis: the reading rules' steps in, the page index and
 // the counts out.
@@ -275,7 +298,7 @@ struct AnalysisPass {
     // The page has just ended by its line count, and nothing printable has
     // come since: blank lines and a form feed then start no extra page.
     bool page_full = false;
-    int until_check = characters_between_checks;
+    std::int64_t next_check = bytes_between_checks;
 
     Outcome take(const Step& s) {
         if (s.wrapped_return && page_full) {
@@ -302,6 +325,13 @@ struct AnalysisPass {
 
     Outcome next() {
         if (walker.tab) return take(walker.next());
+        if (const std::size_t room = walker.plain_room()) {
+            if (const std::size_t n = reader.read_plain(nullptr, room)) {
+                walker.take_plain(n);
+                page_full = false;
+                return reading;
+            }
+        }
         const std::int16_t c = next_text_char();
         if (walker.count_plain(c)) {
             page_full = false;
@@ -312,8 +342,9 @@ struct AnalysisPass {
 
     // False when the operator or a signal stops the pass.
     bool keep_going() {
-        if (--until_check > 0) return true;
-        until_check = characters_between_checks;
+        const std::int64_t at = document_position();
+        if (at < next_check) return true;
+        next_check = at + bytes_between_checks;
         return keep_reading_document();
     }
 
@@ -363,6 +394,26 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
     if (!reader.seek(page_index[page])) return -1;
     PageWalker walker;
     for (;;) {
+        if (const std::size_t room = walker.plain_room()) {
+            // Characters past the width of a cut-off line are only skipped.
+            const bool storing = walker.column < walker.columns;
+            std::array<std::uint8_t, 256> cells;
+            const std::size_t n = reader.read_plain(storing ? cells.data() : nullptr,
+                                                    storing ? std::min(room, cells.size()) : room);
+            if (n) {
+                const int row = start_row + walker.line, column = start_column + walker.column;
+                const int stored = walker.take_plain(n);
+                // Cells outside the buffer (a damaged geometry) are dropped.
+                if (row >= 0 && row < page_buffer_rows) {
+                    const int from = std::max(column, 0);
+                    const int to = std::min(column + stored, page_buffer_columns);
+                    if (from < to)
+                        std::memcpy(buffer[row].data() + from, cells.data() + (from - column),
+                                    static_cast<std::size_t>(to - from));
+                }
+                continue;
+            }
+        }
         Step s = walker.next();
         if (s.stored) {
             int r = start_row + s.row, c = start_column + s.column;

@@ -4,6 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +22,12 @@ namespace platform {
 namespace {
 
 constexpr std::size_t read_buffer_size = 64 * 1024;
+// The first read after a seek: a printed page or two. The page reader seeks
+// to every page in booklet order, which is not the file's order.
+constexpr std::size_t seek_read_size = 8 * 1024;
+// The reading buffer goes on this far past its end, so that the scan for
+// plain bytes may load whole blocks; what lies past the text is never taken.
+constexpr std::size_t scan_slack = 16;
 constexpr std::size_t scan_buffer_size = 1024 * 1024;
 constexpr unsigned char byte_order_mark[3] = {0xEF, 0xBB, 0xBF};
 
@@ -77,6 +89,17 @@ struct Utf8Check {
 int document_code(char32_t u) {
     const int code = unicode_to_cp437(u);
     return code < 0x20 || code == 0x7F ? '?' : code;
+}
+
+// document_code of the characters UTF-8 writes in two bytes (80h to 7FFh).
+int two_byte_code(unsigned u) {
+    static const auto codes = [] {
+        std::array<std::uint8_t, 0x800> table{};
+        for (unsigned c = 0x80; c < table.size(); ++c)
+            table[c] = static_cast<std::uint8_t>(document_code(c));
+        return table;
+    }();
+    return codes[u];
 }
 
 OpenStatus status_of_errno(int error) {
@@ -169,7 +192,7 @@ OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decisio
         ::close(fd);
         return OpenStatus::not_a_file;
     }
-    if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(read_buffer_size);
+    if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(read_buffer_size + scan_slack);
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
     if (!load_at(0)) {
@@ -208,7 +231,88 @@ OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decisio
     return OpenStatus::ok;
 }
 
+std::size_t TextFile::plain_bytes(std::size_t max) const {
+    const unsigned char* p = buffer_.get() + pos_;
+    const std::size_t n = std::min(max, len_ - pos_);
+    const bool utf8 = charset_ == Charset::utf8;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time. Signed, bytes below 20h and (in UTF-8) from
+    // 80h up are less than 20h; plus one, FFh and the bytes below 20h are
+    // at most 20h.
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i one = _mm_set1_epi8(1);
+    for (; i < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i special;
+        if (utf8) {
+            special = _mm_cmplt_epi8(x, space);
+        } else {
+            const __m128i t = _mm_add_epi8(x, one);
+            special = _mm_cmpeq_epi8(_mm_min_epu8(t, space), t);
+        }
+        if (const int mask = _mm_movemask_epi8(special))
+            return std::min(n, i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))));
+    }
+    return n;
+#else
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // Eight bytes at a time while none of them can be special; a word that
+    // may hold one is left to the byte loop. (x - 20h) & ~x has the high bit
+    // of some byte set exactly when some byte is below 20h; the same with ~x
+    // and 1 finds FFh.
+    while (i + 8 <= n) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        std::uint64_t special = (x - 0x20 * ones) & ~x;
+        special |= utf8 ? x : (~x - ones) & x;
+        if (special & highs) break;
+        i += 8;
+    }
+    for (; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x20 || b == 0xff || (utf8 && b >= 0x80)) break;
+    }
+    return i;
+#endif
+}
+
+std::size_t TextFile::read_plain_on(unsigned char* out, std::size_t max) {
+    std::size_t count = 0;
+    while (count < max && pos_ < len_) {
+        if (buffer_[pos_] < passed_below_) {
+            const std::size_t n = plain_bytes(max - count);
+            if (n == 0) break;
+            if (out) std::memcpy(out + count, buffer_.get() + pos_, n);
+            pos_ += n;
+            count += n;
+            continue;
+        }
+        // In UTF-8, a character of more bytes, when it is whole in the
+        // buffer and becomes an ordinary byte; all else is next()'s. Two
+        // bytes (accents, Greek) are looked up at once.
+        const unsigned char* p = buffer_.get() + pos_;
+        int length = 2;
+        int code;
+        if (p[0] >= 0xC2 && p[0] <= 0xDF && len_ - pos_ >= 2 && (p[1] & 0xC0) == 0x80) {
+            code = two_byte_code((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+        } else {
+            char32_t u;
+            length = decode_utf8(p, len_ - pos_, u);
+            if (length == 0) break;
+            code = document_code(u);
+        }
+        if (code == 0xff) break;
+        if (out) out[count] = static_cast<unsigned char>(code);
+        ++count;
+        pos_ += static_cast<std::size_t>(length);
+    }
+    return count;
+}
+
 bool TextFile::load_at(std::uint64_t offset) {
+    read_ahead_ = seek_read_size;
     base_ = offset;
     pos_ = len_ = 0;
     byte_before_ = 0;
@@ -224,9 +328,10 @@ bool TextFile::refill() {
         len_ -= pos_;
         pos_ = 0;
     }
+    const std::size_t want = std::min(read_ahead_, read_buffer_size - len_);
+    read_ahead_ = std::min(2 * read_ahead_, read_buffer_size);
     for (;;) {
-        const ssize_t r = ::pread(fd_, buffer_.get() + len_, read_buffer_size - len_,
-                                  static_cast<off_t>(base_ + len_));
+        const ssize_t r = ::pread(fd_, buffer_.get() + len_, want, static_cast<off_t>(base_ + len_));
         if (r < 0) {
             if (errno == EINTR) continue;
             failed_ = true;

@@ -96,6 +96,18 @@ public:
         return next_slow();
     }
 
+    // Reads on in bulk while the characters are ordinary, at most max of
+    // them, into out (which may be null when only their count matters):
+    // what next() would give, stopping before any control byte (below 20h),
+    // FFh or line end. Only what is buffered already is taken, so 0 means
+    // the next character must come from next().
+    std::size_t read_plain(unsigned char* out, std::size_t max) {
+        // Most special characters are seen here, without a call.
+        if (pos_ >= len_) return 0;
+        const unsigned char b = buffer_[pos_];
+        return b < 0x20 || b == 0xff ? 0 : read_plain_on(out, max);
+    }
+
     // Raw byte offset of the next character.
     [[nodiscard]] std::uint64_t offset() const { return base_ + pos_; }
 
@@ -107,6 +119,10 @@ public:
 
 private:
     int next_slow();
+    std::size_t read_plain_on(unsigned char* out, std::size_t max);
+    // The buffered bytes from the next one on that stand for themselves and
+    // are ordinary, at most max.
+    [[nodiscard]] std::size_t plain_bytes(std::size_t max) const;
     bool refill();
     bool load_at(std::uint64_t offset);
     // The raw byte before the next one is a carriage return.
@@ -117,6 +133,9 @@ private:
     std::uint64_t base_ = 0;  // file offset of buffer_[0]
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    // Bytes the next refill asks for: a seek reads a page's worth first, a
+    // pass going on reads more each time up to the whole buffer.
+    std::size_t read_ahead_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t text_start_ = 0;  // 3 after a byte order mark, else 0
     Charset charset_ = Charset::cp437;

@@ -344,7 +344,8 @@ std::vector<std::vector<std::string>> model_pages(const std::string& text) {
 
 TEST_F(DocumentTest, ReaderAgreesWithAnalysisOnRandomDocuments) {
     std::mt19937 random(4242);
-    const char alphabet[] = "abc  \t\r\r\r\n\f";
+    // Letters in runs, and bytes that end a run without being special.
+    const char alphabet[] = "abc  \t\r\r\r\n\f\x82\x1b";
     for (int round = 0; round < 300; ++round) {
         settings.truncate_long_lines = random() % 2;
         settings.act_on_form_feeds = random() % 4 != 0;

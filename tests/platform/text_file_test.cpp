@@ -151,6 +151,83 @@ TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
     EXPECT_EQ(f.charset(), Charset::cp437);
 }
 
+TEST(TextFile, PlainReadsStopAtEverySpecialCharacter) {
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
+    struct Plain {
+        std::string bytes;
+        std::size_t max;
+        std::string text;
+    };
+    const Plain cases[] = {
+        {"abc\x1a" "def", 100, "abc"},
+        {"abcdefghijklmnopq\tz", 100, "abcdefghijklmnopq"},  // past two whole words
+        {"abcdefghijklmno\xff", 100, "abcdefghijklmno"},
+        {"abcdefgh\x82" "ij\x01", 100, "abcdefgh\x82" "ij"},  // code page 437 letters go along
+        {"abcdefghijklmnopqrstuvwxyz\r\n", 100, "abcdefghijklmnopqrstuvwxyz"},
+        {"ab\ncd", 100, "ab"},
+        {"abcdefghijkl", 10, "abcdefghij"},
+        {"\x1b" "abc", 100, ""},
+        {"", 100, ""},
+        // UTF-8: characters of more bytes as their code page bytes, but not
+        // one that becomes FFh, and no byte that is no UTF-8.
+        {"caf\xC3\xA9 \xE2\x94\x80\xC2\xA0x", 100, "caf\x82 \xC4"},
+        {"\xE2\x82\xAC" "a\xC3\xA9" "bc", 3, "?a\x82"},
+        {"\xEF\xBB\xBF" "ab\xC3\xA9\xFE", 100, "ab\x82"},
+    };
+    for (const Plain& c : cases) {
+        TextFile f;
+        CharsetDecision decision;
+        ASSERT_EQ(f.open(document_file(dir, c.bytes), decision), OpenStatus::ok);
+        std::string text(c.max, '.');
+        text.resize(f.read_plain(reinterpret_cast<unsigned char*>(text.data()), c.max));
+        EXPECT_EQ(text, c.text) << c.bytes;
+        // Counting only reads as far.
+        ASSERT_TRUE(f.seek(0));
+        EXPECT_EQ(f.read_plain(nullptr, c.max), c.text.size()) << c.bytes;
+    }
+}
+
+TEST(TextFile, TextReadInBulkIsTheTextReadByCharacter) {
+    support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
+    support::TempDir dir("text_file_test");
+    // Runs of every length between special characters, across many
+    // buffers, in both charsets; and the small documents above.
+    std::vector<std::string> texts;
+    for (const bool utf8 : {true, false}) {
+        std::string text;
+        for (int i = 0; text.size() < 300000; ++i) {
+            text.append(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+            const char* const ends[] = {"\r\n", "\n", "\t", "\x1a",
+                                        utf8 ? "\xC3\xA9" : "\x82", utf8 ? "\xC2\xA0" : "\xff",
+                                        utf8 ? "\xE2\x94\x80" : "\x7f"};
+            text += ends[i % 7];
+        }
+        texts.push_back(text);
+    }
+    for (const Case& c : documents) texts.push_back(c.bytes);
+    for (const std::string& text : texts) {
+        TextFile f;
+        CharsetDecision decision;
+        ASSERT_EQ(f.open(document_file(dir, text), decision), OpenStatus::ok);
+        EXPECT_EQ(f.charset(), &text == &texts[0] ? Charset::utf8 : decision.charset);
+        const std::string whole = read_all(f).text;
+        ASSERT_TRUE(f.seek(0));
+        std::string in_bulk;
+        unsigned char plain[90];
+        for (std::size_t max = 1;; max = max % 90 + 1) {
+            const std::size_t n = f.read_plain(plain, max);
+            ASSERT_LE(n, max);
+            for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(plain[i] >= 0x20 && plain[i] != 0xff);
+            in_bulk.append(plain, plain + n);
+            const int c = f.next();
+            if (c < 0) break;
+            in_bulk.push_back(static_cast<char>(c));
+        }
+        EXPECT_EQ(in_bulk, whole);
+    }
+}
+
 TEST(TextFile, SettingOverridesTheChoice) {
     support::TempDir dir("text_file_test");
     const std::string utf8 = document_file(dir, "\xEF\xBB\xBF" "caf\xC3\xA9\n", "utf8.txt");
