@@ -107,7 +107,7 @@ struct Browse {
     // The index pass; false after its message, or when the operator
     // stopped it (the stream stays open).
     bool index_file() {
-        int w = open_class_window(31, 11, 49, 13, information_colours, 1, " File Browse ");
+        int w = open_class_window(31, 11, 49, 13, information_colours, tui::BorderKind::single, " File Browse ");
         tui::put_string_at(2, 1, "Analysing file");
         platform::present();
         const IndexPass pass = read_line_index();
@@ -305,8 +305,8 @@ std::string printing_progress(std::int64_t position, std::int64_t length) {
 void print_unformatted() {
     const std::int64_t length = engine::document_size();
 
-    int w = open_class_window(42, 5, 75, 8, information_colours, 2, " Printing ");
-    tui::set_cursor_kind(0);
+    int w = open_class_window(42, 5, 75, 8, information_colours, tui::BorderKind::double_line, " Printing ");
+    tui::set_cursor_kind(tui::CursorKind::hidden);
     tui::put_string_at(2, 2, "Press ESC to quit");
     TabReader reader;
     for (;;) {

@@ -45,7 +45,7 @@ const engine::WindowColours& class_colours(const engine::ColourScheme& scheme,
     return scheme.help;
 }
 
-int open_class_window(int left, int top, int right, int bottom, WindowClass colours, int style,
+int open_class_window(int left, int top, int right, int bottom, WindowClass colours, tui::BorderKind style,
                       std::string_view title) {
     const engine::WindowColours& w = class_colours(*active_scheme, colours);
     return open_window_or_exit(left, top, right, bottom, w.text.foreground, w.text.background,
@@ -139,7 +139,7 @@ void preview_border(std::int16_t h, int fg, int bg) {
     tui::set_window_colours(h, w->text_attr & 15, w->text_attr >> 4, fg, bg);
 }
 
-std::int16_t open_sample(const char* title, int style, int fg, int bg, int bfg, int bbg,
+std::int16_t open_sample(const char* title, tui::BorderKind style, int fg, int bg, int bfg, int bbg,
                          const char* first_text) {
     int h = open_window_or_exit(18, 7, 61, 19, fg, bg, style, bfg, bbg, title);
     platform::goto_xy(1, 1);
@@ -150,7 +150,7 @@ std::int16_t open_sample(const char* title, int style, int fg, int bg, int bfg, 
 
 }  // namespace
 
-void edit_window_colours(const char* title, int border_style, std::uint8_t& foreground,
+void edit_window_colours(const char* title, tui::BorderKind border_style, std::uint8_t& foreground,
                          std::uint8_t& background, int border_fg, int border_bg) {
     std::uint8_t fg = foreground, bg = background;
     std::int16_t h = open_sample(title, border_style, fg, bg, border_fg, border_bg,
@@ -164,7 +164,7 @@ void edit_window_colours(const char* title, int border_style, std::uint8_t& fore
     }
 }
 
-void edit_border_colours(const char* title, int border_style, int window_fg, int window_bg,
+void edit_border_colours(const char* title, tui::BorderKind border_style, int window_fg, int window_bg,
                          std::uint8_t& border_fg, std::uint8_t& border_bg) {
     std::uint8_t fg = border_fg, bg = border_bg;
     std::int16_t h = open_sample(title, border_style, window_fg, window_bg, fg, bg,
@@ -191,11 +191,11 @@ void show_information() {
 }
 
 // Window editor on a class's text pair; its border pair follows it.
-void window_item(const char* title, int style, engine::WindowColours& w) {
+void window_item(const char* title, tui::BorderKind style, engine::WindowColours& w) {
     edit_window_colours(title, style, w.text.foreground, w.text.background, w.border.foreground,
                         w.border.background);
 }
-void border_item(const char* title, int style, engine::WindowColours& w) {
+void border_item(const char* title, tui::BorderKind style, engine::WindowColours& w) {
     edit_border_colours(title, style, w.text.foreground, w.text.background, w.border.foreground,
                         w.border.background);
 }
@@ -212,25 +212,25 @@ bool restore_default() {
     return true;
 }
 bool main_window_item() {
-    window_item(" Main window ", 2, scheme().main);
+    window_item(" Main window ", tui::BorderKind::double_line, scheme().main);
     show_main();
     return true;
 }
 bool main_border_item() {
-    border_item(" Main border ", 2, scheme().main);
+    border_item(" Main border ", tui::BorderKind::double_line, scheme().main);
     show_main();
     return true;
 }
 bool information_window_item() {
     engine::ColourScheme& s = scheme();
-    window_item(" Information window ", 1, s.information);
+    window_item(" Information window ", tui::BorderKind::single, s.information);
     make_foreground_legible(s.information_highlight, s.information.text.background);
     show_information();
     return true;
 }
 bool information_highlight_item() {
     engine::ColourScheme& s = scheme();
-    edit_window_colours(" Information highlight ", 1, s.information_highlight,
+    edit_window_colours(" Information highlight ", tui::BorderKind::single, s.information_highlight,
                         s.information.text.background, s.information.border.foreground,
                         s.information.border.background);
     make_foreground_legible(s.information.text.foreground, s.information.text.background);
@@ -238,41 +238,41 @@ bool information_highlight_item() {
     return true;
 }
 bool information_border_item() {
-    border_item(" Information border ", 1, scheme().information);
+    border_item(" Information border ", tui::BorderKind::single, scheme().information);
     show_information();
     return true;
 }
 bool menu_window_item() {
     engine::ColourScheme& s = scheme();
-    window_item(" Menu window ", 1, s.menu);
+    window_item(" Menu window ", tui::BorderKind::single, s.menu);
     make_foreground_legible(s.menu_highlight, s.menu.text.background);
     return true;
 }
 bool menu_highlight_item() {
     engine::ColourScheme& s = scheme();
-    edit_window_colours(" Menu highlight ", 1, s.menu_highlight, s.menu.text.background,
+    edit_window_colours(" Menu highlight ", tui::BorderKind::single, s.menu_highlight, s.menu.text.background,
                         s.menu.border.foreground, s.menu.border.background);
     make_foreground_legible(s.menu.text.foreground, s.menu.text.background);
     return true;
 }
 bool menu_border_item() {
-    border_item(" Menu border ", 1, scheme().menu);
+    border_item(" Menu border ", tui::BorderKind::single, scheme().menu);
     return true;
 }
 bool warning_window_item() {
-    window_item(" Warning window ", 2, scheme().warning);
+    window_item(" Warning window ", tui::BorderKind::double_line, scheme().warning);
     return true;
 }
 bool warning_border_item() {
-    border_item(" Warning border ", 2, scheme().warning);
+    border_item(" Warning border ", tui::BorderKind::double_line, scheme().warning);
     return true;
 }
 bool help_window_item() {
-    window_item(" Help window ", 1, scheme().help);
+    window_item(" Help window ", tui::BorderKind::single, scheme().help);
     return true;
 }
 bool help_border_item() {
-    border_item(" Help border ", 1, scheme().help);
+    border_item(" Help border ", tui::BorderKind::single, scheme().help);
     return true;
 }
 

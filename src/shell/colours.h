@@ -7,6 +7,7 @@
 
 #include "engine/settings.h"
 #include "tui/menu.h"
+#include "tui/window.h"
 
 namespace shell {
 
@@ -26,7 +27,7 @@ extern engine::ColourScheme mono_scheme;
 
 // Opens a window in one class's colours of the active scheme; no room ends
 // the program as open_window_or_exit does.
-int open_class_window(int left, int top, int right, int bottom, WindowClass colours, int style,
+int open_class_window(int left, int top, int right, int bottom, WindowClass colours, tui::BorderKind style,
                       std::string_view title);
 // Runs a menu bar at the top of the main window in the active scheme's menu
 // colours, passed by reference so that a recolouring shows at once; returns
@@ -45,9 +46,9 @@ void make_foreground_legible(std::uint8_t& foreground, int background);
 
 // The sample-window editors: Enter stores the working pair, Esc keeps the
 // scheme as it was.
-void edit_window_colours(const char* title, int border_style, std::uint8_t& foreground,
+void edit_window_colours(const char* title, tui::BorderKind border_style, std::uint8_t& foreground,
                          std::uint8_t& background, int border_fg, int border_bg);
-void edit_border_colours(const char* title, int border_style, int window_fg, int window_bg,
+void edit_border_colours(const char* title, tui::BorderKind border_style, int window_fg, int window_bg,
                          std::uint8_t& border_fg, std::uint8_t& border_bg);
 
 // "Set colours ..." menu action; refuses in mono mode. Returns true.

@@ -25,7 +25,7 @@ using engine::settings;
 using platform::keys::esc;
 
 int open_warning(int left, int top, int right, int bottom, const char* title) {
-    return open_class_window(left, top, right, bottom, warning_colours, 2, title);
+    return open_class_window(left, top, right, bottom, warning_colours, tui::BorderKind::double_line, title);
 }
 
 // "<what> already exists" / "Overwrite? y or n " in a warning window; true
@@ -44,7 +44,7 @@ bool confirm_overwrite(int column, const std::string& what) {
 // --- File -------------------------------------------------------------------
 
 bool edit_title() {
-    int w = open_class_window(5, 3, 76, 6, information_colours, 1, " Enter title line ");
+    int w = open_class_window(5, 3, 76, 6, information_colours, tui::BorderKind::single, " Enter title line ");
     tui::put_string_at(1, 1, " /f=filename  /d=date  /t=time  //=/\r\n ");
     // The editor works on its own copy and leaves it unchanged after Esc.
     char title[engine::title_length + 1] = {};
@@ -61,7 +61,7 @@ bool analyse_command() {
 
 void print_window() {
     if (engine::analyse_document() < 0 || engine::analysis.page_count <= 0) return;
-    int w = open_class_window(28, 3, 76, 9, information_colours, 1,
+    int w = open_class_window(28, 3, 76, 9, information_colours, tui::BorderKind::single,
                               engine::output_to_files() ? " Printing to file " : " Printing ");
     // How the run ended the operator has seen already.
     engine::print_booklet();
@@ -79,7 +79,7 @@ bool print_command() {
 
 int enter_sheet(std::string_view title, std::int16_t& sheet) {
     const engine::Analysis& a = engine::analysis;
-    int w = open_class_window(16, 6, 64, 13, information_colours, 1, title);
+    int w = open_class_window(16, 6, 64, 13, information_colours, tui::BorderKind::single, title);
     tui::put_string_at(2, 1,
                        "Enter the sheet number. If you don't know the\r\n sheet number, press "
                        "CURSOR DOWN and enter a\r\n page number. The computer will calculate "
@@ -189,7 +189,7 @@ bool may_replace(const std::string& name) {
 }  // namespace
 
 bool output_file_name_dialog() {
-    int w = open_class_window(10, 3, 79, 7, information_colours, 1, " Output filename ");
+    int w = open_class_window(10, 3, 79, 7, information_colours, tui::BorderKind::single, " Output filename ");
     tui::put_string_at(2, 1, "Enter the file name. 'Foldrex' will automatically supply the");
     tui::put_string_at(2, 2, "file type, .one for the first side and .two for the second.");
     char copy[sizeof settings.output_file_name];
@@ -222,7 +222,7 @@ bool output_file_name_dialog() {
 }
 
 bool printer_retries_dialog() {
-    int w = open_class_window(25, 8, 55, 11, information_colours, 1, " Printer retries ");
+    int w = open_class_window(25, 8, 55, 11, information_colours, tui::BorderKind::single, " Printer retries ");
     for (;;) {
         tui::put_string_at(6, 1,
                            "Current setting = " + std::to_string(settings.printer_retries) +

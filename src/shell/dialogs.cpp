@@ -26,7 +26,7 @@ int open_error_box(std::string_view text, int least_width, int& width) {
     width = std::max(length + 4, least_width);
     const int left = (80 - width) / 2;
     const int h =
-        open_class_window(left, 11, left + width - 1, 14, warning_colours, 2, " Error ");
+        open_class_window(left, 11, left + width - 1, 14, warning_colours, tui::BorderKind::double_line, " Error ");
     tui::put_string_at((width - length) / 2, 1, text);
     return h;
 }
@@ -124,7 +124,7 @@ void refresh_after_change() {
 int enter_file_name() {
     char buffer[name_field + 1] = {};
     engine::document_name.copy(buffer, name_field);
-    const int h = open_class_window(3, 3, 78, 6, information_colours, 1, " Enter filename ");
+    const int h = open_class_window(3, 3, 78, 6, information_colours, tui::BorderKind::single, " Enter filename ");
     bool list_now = false;  // straight to the pick list after a directory move
     // A name kept after Esc means what it meant here: a drive switched on
     // the way is switched back.
@@ -180,7 +180,7 @@ int enter_file_name() {
 }
 
 bool set_tab_columns() {
-    const int h = open_class_window(30, 10, 50, 12, information_colours, 1, " Set tab columns ");
+    const int h = open_class_window(30, 10, 50, 12, information_colours, tui::BorderKind::single, " Set tab columns ");
     tui::put_string_at(2, 1, "Tab columns :-");
     std::int16_t value = engine::settings.tab_columns;
     for (;;) {

@@ -14,7 +14,7 @@ namespace shell {
 namespace {
 
 int open_help_window(const char* title) {
-    return open_class_window(3, 2, 78, 24, help_colours, 1, title);
+    return open_class_window(3, 2, 78, 24, help_colours, tui::BorderKind::single, title);
 }
 
 void draw_page(int page_number) {

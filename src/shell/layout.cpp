@@ -286,7 +286,7 @@ void draw_values() {
 }  // namespace
 
 void show_layout_help() {
-    const int window = open_class_window(14, 5, 66, 21, help_colours, 1, " Layout Help ");
+    const int window = open_class_window(14, 5, 66, 21, help_colours, tui::BorderKind::single, " Layout Help ");
     platform::goto_xy(1, 1);
     platform::put_string(
         " Cursor Left/Right - Adjust left/right margins\r\n"
@@ -312,8 +312,8 @@ void show_layout_help() {
 
 bool edit_layout() {
     layout_editor_window =
-        open_class_window(3, 7, 78, 24, information_colours, 1, layout_editor_title());
-    tui::set_cursor_kind(0);
+        open_class_window(3, 7, 78, 24, information_colours, tui::BorderKind::single, layout_editor_title());
+    tui::set_cursor_kind(tui::CursorKind::hidden);
     draw_fixed_picture();
     const auto editor = static_cast<std::int16_t>(layout_editor_window);
     for (;;) {

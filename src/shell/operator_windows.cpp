@@ -26,7 +26,7 @@ using platform::keys::esc;
 
 // A small warning window with a text and the Enter/Esc choice: 1 or -1.
 int ask_enter_or_esc(int left, int top, int right, int bottom, const char* text) {
-    int w = open_class_window(left, top, right, bottom, warning_colours, 2, " Error ");
+    int w = open_class_window(left, top, right, bottom, warning_colours, tui::BorderKind::double_line, " Error ");
     tui::put_string_at(1, 1, text);
     int answer = wait_enter_or_esc();
     tui::close_window(static_cast<std::int16_t>(w));

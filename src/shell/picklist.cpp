@@ -127,8 +127,8 @@ bool pick_file(std::string& name) {
     if (count == 0) return false;
 
     const auto h = static_cast<std::int16_t>(open_class_window(
-        11, 5, 78, 24, information_colours, 1, " Select file or directory "));
-    tui::set_cursor_kind(0);
+        11, 5, 78, 24, information_colours, tui::BorderKind::single, " Select file or directory "));
+    tui::set_cursor_kind(tui::CursorKind::hidden);
     View v;
     v.last_row = (count - 1) / columns;
     for (;;) {

@@ -22,8 +22,8 @@ namespace shell {
 // --- the full-screen view window -------------------------------------------
 
 int open_view_window() {
-    int w = open_class_window(1, 1, 80, 25, information_colours, 1, "");
-    tui::set_cursor_kind(0);
+    int w = open_class_window(1, 1, 80, 25, information_colours, tui::BorderKind::single, "");
+    tui::set_cursor_kind(tui::CursorKind::hidden);
     return w;
 }
 
@@ -70,7 +70,7 @@ void move_view_down() {
 
 void show_help_box(int left, int top, int right, int bottom, std::string_view title,
                    std::string_view text) {
-    int h = open_class_window(left, top, right, bottom, help_colours, 1, title);
+    int h = open_class_window(left, top, right, bottom, help_colours, tui::BorderKind::single, title);
     tui::put_string_at(1, 1, text);
     tui::read_key();
     tui::close_window(static_cast<std::int16_t>(h));
@@ -222,7 +222,7 @@ int preview(int page) {
 }
 
 int set_preview_page() {
-    int w = open_class_window(28, 10, 51, 12, information_colours, 1, " Set preview page ");
+    int w = open_class_window(28, 10, 51, 12, information_colours, tui::BorderKind::single, " Set preview page ");
     tui::put_string_at(2, 1, "Select page :-");
     const engine::Analysis& a = engine::analysis;
     std::int16_t value = static_cast<std::int16_t>(a.preview_page + 1);

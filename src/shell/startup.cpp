@@ -45,7 +45,7 @@ std::FILE* open_for_reading(std::string_view dos_name) {
     return dos::open_file(dos_name, "rb", error);
 }
 
-int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, int style,
+int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, tui::BorderKind style,
                         int border_fg, int border_bg, std::string_view title) {
     const std::int16_t h =
         tui::open_window(left, top, right, bottom, fg, bg, style, border_fg, border_bg, title);
@@ -64,7 +64,7 @@ void fatal_exit(std::string_view message, ExitCode code) {
 }
 
 std::uint16_t confirm_quit() {
-    const int h = open_class_window(19, 12, 61, 14, warning_colours, 2,
+    const int h = open_class_window(19, 12, 61, 14, warning_colours, tui::BorderKind::double_line,
                                     " ESC from main menu quits 'foldrex' ");
     tui::put_string_at(2, 1, "Are you sure you want to quit? y or n ");
     const char answer = tui::ask_key("YN");
@@ -170,9 +170,9 @@ void open_permanent_windows() {
         fatal_exit("Not enough memory - refer to Quellmark", ExitCode::no_memory);
     windows_active = true;
     const std::string title = std::string(" Foldrex v") + engine::version + ", 12/04/92 ";
-    main_window = open_class_window(1, 1, 80, 25, main_colours, 2, title);
-    status_window = open_class_window(3, 15, 78, 24, information_colours, 1, " Status ");
-    tui::set_cursor_kind(0);
+    main_window = open_class_window(1, 1, 80, 25, main_colours, tui::BorderKind::double_line, title);
+    status_window = open_class_window(3, 15, 78, 24, information_colours, tui::BorderKind::single, " Status ");
+    tui::set_cursor_kind(tui::CursorKind::hidden);
     draw_page_picture();
 }
 

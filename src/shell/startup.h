@@ -7,6 +7,7 @@
 
 #include "engine/settings.h"
 #include "platform/dos.h"
+#include "tui/window.h"
 
 namespace shell {
 
@@ -40,7 +41,7 @@ std::FILE* open_for_reading(std::string_view dos_name);
 
 // Opens a window through the toolkit; when it has no room ends the program
 // with "Not enough memory - refer to Quellmark" and exit code 5.
-int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, int style,
+int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, tui::BorderKind style,
                         int border_fg, int border_bg, std::string_view title);
 
 // Ends the process with code (the exit handler runs).

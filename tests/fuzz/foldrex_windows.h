@@ -19,9 +19,9 @@ inline void start_foldrex_windows() {
     engine::apply_default_settings();
     shell::install_operator_windows();
     shell::main_window =
-        shell::open_class_window(1, 1, 80, 25, shell::main_colours, 2, " Main ");
+        shell::open_class_window(1, 1, 80, 25, shell::main_colours, tui::BorderKind::double_line, " Main ");
     shell::status_window =
-        shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
+        shell::open_class_window(3, 15, 78, 24, shell::information_colours, tui::BorderKind::single, " Status ");
 }
 
 }  // namespace fuzz

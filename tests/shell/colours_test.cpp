@@ -82,7 +82,7 @@ protected:
 
 TEST_F(ColourTest, WindowEditorPreviewsAndStoresOnEnterOnly) {
     keys(up);
-    EXPECT_THROW(shell::edit_window_colours(" Information window ", 1, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background),
+    EXPECT_THROW(shell::edit_window_colours(" Information window ", tui::BorderKind::single, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background),
                  platform::NoMoreKeys);
     EXPECT_EQ(platform::cell_at(30, 10).attr, 0x4F) << "the sample shows 15 on red";
     EXPECT_EQ(platform::cell_at(18, 10).attr, 0x3F) << "its border keeps its colours";
@@ -93,24 +93,24 @@ TEST_F(ColourTest, WindowEditorPreviewsAndStoresOnEnterOnly) {
     tui::close_window(tui::top_window());
 
     keys(up, esc);
-    shell::edit_window_colours(" Information window ", 1, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background);
+    shell::edit_window_colours(" Information window ", tui::BorderKind::single, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background);
     EXPECT_EQ(s.information.text.background, 3);
     keys(up, down, up, left, right, 'x', enter);
-    shell::edit_window_colours(" Information window ", 1, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background);
+    shell::edit_window_colours(" Information window ", tui::BorderKind::single, s.information.text.foreground, s.information.text.background, s.information.border.foreground, s.information.border.background);
     EXPECT_EQ(s.information.text.foreground, 15);
     EXPECT_EQ(s.information.text.background, 4);
 }
 
 TEST_F(ColourTest, BorderEditorChangesTheBorderPair) {
     keys(left);
-    EXPECT_THROW(shell::edit_border_colours(" Main border ", 2, s.main.text.foreground, s.main.text.background, s.main.border.foreground, s.main.border.background),
+    EXPECT_THROW(shell::edit_border_colours(" Main border ", tui::BorderKind::double_line, s.main.text.foreground, s.main.text.background, s.main.border.foreground, s.main.border.background),
                  platform::NoMoreKeys);
     EXPECT_EQ(platform::cell_at(18, 10).attr, 0x1F) << "border 15 on blue";
     EXPECT_EQ(platform::cell_at(30, 10).attr, 0x1E) << "text keeps the main colours";
     EXPECT_TRUE(screen_shows(" the border background and the left/right"));
     tui::close_window(tui::top_window());
     keys(left, enter);
-    shell::edit_border_colours(" Main border ", 2, s.main.text.foreground, s.main.text.background, s.main.border.foreground, s.main.border.background);
+    shell::edit_border_colours(" Main border ", tui::BorderKind::double_line, s.main.text.foreground, s.main.text.background, s.main.border.foreground, s.main.border.background);
     EXPECT_EQ(s.main.border.foreground, 15);
 }
 

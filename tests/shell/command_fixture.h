@@ -32,9 +32,9 @@ protected:
         shell::install_operator_windows();
         shell::active_scheme = &engine::settings.colour_scheme;
         shell::main_window =
-            shell::open_class_window(1, 1, 80, 25, shell::main_colours, 2, " Main ");
+            shell::open_class_window(1, 1, 80, 25, shell::main_colours, tui::BorderKind::double_line, " Main ");
         shell::status_window =
-            shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
+            shell::open_class_window(3, 15, 78, 24, shell::information_colours, tui::BorderKind::single, " Status ");
     }
 
     void TearDown() override {

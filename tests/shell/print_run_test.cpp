@@ -351,7 +351,7 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     tui::release_windows();
     tui::init_windows(10);
     shell::status_window =
-        shell::open_class_window(3, 15, 78, 24, shell::information_colours, 1, " Status ");
+        shell::open_class_window(3, 15, 78, 24, shell::information_colours, tui::BorderKind::single, " Status ");
 
     // Retry once more, then give up: the run ends with everything closed.
     for (std::uint16_t key : {enter, enter, esc}) {

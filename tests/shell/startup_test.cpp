@@ -192,7 +192,7 @@ TEST_F(CriticalErrorTest, DriveNotReadyWhileListingRetriesThenAborts) {
 TEST_F(CriticalErrorTest, WindowThatCannotOpenEndsWithCode5) {
     EXPECT_EXIT(
         {
-            for (int i = 0; i < 9; ++i) shell::open_window_or_exit(1, 1, 20, 5, 7, 0, 1, 7, 0, "");
+            for (int i = 0; i < 9; ++i) shell::open_window_or_exit(1, 1, 20, 5, 7, 0, tui::BorderKind::single, 7, 0, "");
         },
         ::testing::ExitedWithCode(5), "");
 }

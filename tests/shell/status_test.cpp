@@ -119,7 +119,7 @@ TEST_F(StatusTest, AnalysisAndSelection) {
 
 TEST_F(StatusTest, KeepsTheWindowOnTop) {
     const auto other = static_cast<std::int16_t>(
-        shell::open_class_window(10, 2, 30, 5, shell::information_colours, 1, " Other "));
+        shell::open_class_window(10, 2, 30, 5, shell::information_colours, tui::BorderKind::single, " Other "));
     refresh_status();
     EXPECT_EQ(tui::top_window(), other);
     tui::close_window(other);
