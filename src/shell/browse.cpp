@@ -14,8 +14,10 @@
 #include "platform/keys.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
+#include "shell/operator_windows.h"
 #include "shell/preview.h"
 #include "shell/startup.h"
+#include "shell/status.h"
 #include "tui/keyboard.h"
 #include "tui/window.h"
 
@@ -81,15 +83,24 @@ bool refuse_file_output() {
     return true;
 }
 
-// Opens engine::document_name as the document; false after "Can't find
-// file", or when the operator stopped the look at a large file.
-bool open_browsed_file() {
-    switch (engine::open_document_text()) {
+// True when the document opened; otherwise "Can't find file", or nothing
+// when the operator stopped the look at a large file.
+bool opened_or_say(engine::DocumentOpen opened) {
+    switch (opened) {
     case engine::DocumentOpen::opened: return true;
     case engine::DocumentOpen::refused: show_error("Can't find file"); return false;
     case engine::DocumentOpen::cancelled: return false;
     }
     return false;
+}
+
+// Opens engine::document_name as the document, a look at the whole file
+// counted on the status window.
+bool open_browsed_file() {
+    const engine::DocumentOpen opened = engine::open_document_text();
+    // The status rows the count took show the analysis again.
+    show_progress_line();
+    return opened_or_say(opened);
 }
 
 // Characters between two looks at the operator's Esc and at signals.
@@ -104,14 +115,22 @@ struct Browse {
     std::int64_t offset = 0;       // H
     int window = 0;
 
-    // The index pass; false after its message, or when the operator
-    // stopped it (the stream stays open).
-    bool index_file() {
-        int w = open_class_window(31, 11, 49, 13, information_colours, tui::BorderKind::single, " File Browse ");
+    // Opens the document and runs the index pass, both in the analysis
+    // window, which counts how much of the file they have read; false after
+    // the message, or when the operator stopped either.
+    bool open_and_index() {
+        int w = open_class_window(31, 11, 49, 14, information_colours, tui::BorderKind::single, " File Browse ");
         tui::put_string_at(2, 1, "Analysing file");
         platform::present();
-        const IndexPass pass = read_line_index();
+        engine::DocumentOpen opened;
+        IndexPass pass = IndexPass::stopped;
+        {
+            const ReadCountIn count(w, 2);
+            opened = engine::open_document_text();
+            if (opened == engine::DocumentOpen::opened) pass = read_line_index();
+        }
         tui::close_window(static_cast<std::int16_t>(w));
+        if (!opened_or_say(opened)) return false;
         if (pass == IndexPass::too_many_lines) show_error("Too many lines in file");
         if (pass == IndexPass::done && lines == 0) show_error("Empty file");
         return pass == IndexPass::done && lines != 0;
@@ -335,10 +354,9 @@ bool browse_file() {
         return true;
     }
     if (enter_file_name() == key_esc) return true;
-    if (!open_browsed_file()) return true;
     StreamCloser closer;
     Browse browse{index};
-    if (!browse.index_file()) return true;
+    if (!browse.open_and_index()) return true;
     browse.run();
     return true;
 }

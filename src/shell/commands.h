@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/document.h"
+#include "shell/status.h"
 
 namespace shell {
 
@@ -15,6 +16,8 @@ namespace shell {
 template <class F>
 bool with_analysed_document(F show) {
     if (engine::open_document() > 0) {
+        // The status rows a look at the whole file used show the counts again.
+        show_progress_line();
         if (engine::analyse_document() > 0) show();
         engine::close_document();
     }

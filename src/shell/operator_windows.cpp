@@ -46,33 +46,28 @@ bool retry_printer() {
                             "      Printer timeout\r\n \x11-\xd9 to retry, Esc to quit") > 0;
 }
 
-// The analysis draws its counts on the status window; the window that was
-// on top comes back on top when it ends.
-std::int16_t window_before_analysis = 0;
+// While an analysis runs its counts and how much of the file it has read
+// are on the status window, drawn under any window above it.
+bool analysis_showing = false;
 
 void show_analysis(AnalysisStep step) {
-    switch (step) {
-    case AnalysisStep::begins:
-        window_before_analysis = tui::select_window(static_cast<std::int16_t>(status_window));
-        show_progress_line(true);
-        break;
-    case AnalysisStep::counted:
-        show_progress_line(true);
-        break;
-    case AnalysisStep::ends:
-        if (window_before_analysis > 0 && window_before_analysis != status_window)
-            tui::select_window(window_before_analysis);
-        window_before_analysis = 0;
-        break;
-    }
+    analysis_showing = step != AnalysisStep::ends;
+    if (analysis_showing) show_progress_line(true);
 }
 
-// A long pass over the document: an analysis shows how much of the file it
-// has read below its page count, and Esc is taken as while printing.
+// Where a long read that is not an analysis shows its count: a window of
+// the caller's (on top), or 0 for the status window.
+int read_count_window = 0;
+int read_count_row = 0;
+
+// A long pass over the document (choosing its charset, the analysis, the
+// browse's index) shows how much of the file it has read, and Esc is taken
+// as while printing.
 bool keep_reading(std::uint64_t done, std::uint64_t total) {
-    if (window_before_analysis > 0 && total > 0) {
-        const auto percent = static_cast<int>(done * 100 / total);
-        tui::put_string_at(2, 3, std::to_string(percent) + "% read");
+    if (read_count_window > 0 && !analysis_showing) {
+        if (total > 0) tui::put_string_at(2, read_count_row, std::to_string(done * 100 / total) + "% read");
+    } else {
+        show_read_count(done, total);
     }
     platform::present();
     return keep_printing();
@@ -129,6 +124,13 @@ bool pause_before_sheet(Side side, int sheet) {
 }
 
 }  // namespace
+
+ReadCountIn::ReadCountIn(int window, int row) {
+    read_count_window = window;
+    read_count_row = row;
+}
+
+ReadCountIn::~ReadCountIn() { read_count_window = 0; }
 
 int wait_enter_or_esc() {
     while (platform::key_waiting()) tui::read_key();

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's questions answered in foldrex's windows: errors in the error
-// box, the document name through the file entry dialog, the analysis on the
-// status window, the keyboard watched while printing, and the prompts of the
-// print run in the print window.
+// box, the document name through the file entry dialog, the analysis and
+// the long reads of a document on the status window, the keyboard watched
+// while printing, and the prompts of the print run in the print window.
 #include <string>
 
 #include "engine/operator.h"
@@ -11,6 +11,16 @@ namespace shell {
 
 // Installs the windows' answers as the engine's operator.
 void install_operator_windows();
+
+// While one lives, the count of a long read of the document ("42% read")
+// goes on a row of the caller's window, which is on top then; otherwise it
+// goes on the status window.
+struct ReadCountIn {
+    ReadCountIn(int window, int row);
+    ~ReadCountIn();
+    ReadCountIn(const ReadCountIn&) = delete;
+    ReadCountIn& operator=(const ReadCountIn&) = delete;
+};
 
 // Empties the keyboard buffer, then waits for Enter (1) or Esc (-1; the
 // document is closed then). Other keys are ignored.

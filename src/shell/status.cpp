@@ -103,10 +103,8 @@ std::uint8_t info_attr(std::uint8_t foreground) {
     return platform::attribute(active_scheme->information.text.background, foreground);
 }
 
-}  // namespace
-
-void show_progress_line(bool running) {
-    if (!status_entry()) return;
+// Rows 2 and 3, the status window on top.
+void draw_progress_line(bool running) {
     narrow_text_area(true);
     if (analysis.analysed || running) {
         int pages = analysis.page_count, sheets = analysis.sheet_count;
@@ -121,10 +119,7 @@ void show_progress_line(bool running) {
     else
         clear_row(3);
     narrow_text_area(false);
-    platform::present();
 }
-
-namespace {
 
 // The windows above the status window, lowest first.
 std::vector<std::int16_t> windows_above_status() {
@@ -134,18 +129,22 @@ std::vector<std::int16_t> windows_above_status() {
     return above;
 }
 
-}  // namespace
-
-bool refresh_status() {
-    if (!status_entry()) return true;
-    // Drawing needs the status window on top; the windows that were above it
-    // (a menu's bar and drop-down) go back over it in their order, so that
-    // what they draw next lands in them and not in the status window.
+// Runs draw with the status window on top, then puts the windows that were
+// above it back over it in their order.
+template <class Draw>
+void draw_on_status(Draw draw) {
     const std::vector<std::int16_t> above = windows_above_status();
     tui::select_window(static_cast<std::int16_t>(status_window));
+    draw();
+    for (const std::int16_t h : above) tui::select_window(h);
+}
+
+// The whole status window, the status window on top.
+void draw_status() {
     write_line(2, 1, "File = " + document_name);
 
-    show_progress_line(false);
+    draw_progress_line(false);
+    platform::present();
     narrow_text_area(true);
     write_line(2, 4, printer_line());
 
@@ -182,8 +181,29 @@ bool refresh_status() {
         platform::set_attr(info_attr(active_scheme->information.text.foreground));
     }
     show_picture_numbers();
+}
 
-    for (const std::int16_t h : above) tui::select_window(h);
+}  // namespace
+
+void show_progress_line(bool running) {
+    if (!status_entry()) return;
+    draw_on_status([running] { draw_progress_line(running); });
+    platform::present();
+}
+
+void show_read_count(std::uint64_t done, std::uint64_t total) {
+    if (!status_entry() || total == 0) return;
+    draw_on_status([&] {
+        narrow_text_area(true);
+        write_line(2, 3, std::to_string(done * 100 / total) + "% read");
+        narrow_text_area(false);
+    });
+    platform::present();
+}
+
+bool refresh_status() {
+    if (!status_entry()) return true;
+    draw_on_status(draw_status);
     return true;
 }
 

@@ -1,10 +1,13 @@
 // The analysis as the operator sees it: the counts on the status window,
 // also behind a refusal, and the name question of the file entry dialog.
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/keys.h"
 #include "shell/command_fixture.h"
 #include "shell/commands.h"
+#include "support/environment.h"
 
 using namespace engine;
 using command_test::CommandTest;
@@ -13,6 +16,35 @@ using command_test::line_of;
 namespace {
 
 class AnalyseCommandTest : public CommandTest {};
+
+// The first open of a large document reads it whole to choose its charset:
+// the status window counts that look on its row 3, drawn under a window
+// above it, which stays above; Esc, then Esc at the question, stops it.
+TEST_F(AnalyseCommandTest, LookAtALargeDocumentCountsUnderTheWindowsAbove) {
+    const support::ScopedEnv charset{"FOLDREX_CHARSET", std::nullopt};
+    use_document("");
+    std::filesystem::resize_file(document_name, 20u << 20);
+    // Over the status window's top rows, clear of its row 3.
+    const int above =
+        shell::open_class_window(40, 12, 70, 16, shell::information_colours, tui::BorderKind::single, " Above ");
+
+    platform::headless_push_key(platform::keys::esc);
+    platform::headless_push_later();
+    platform::headless_push_key(platform::keys::esc);
+    EXPECT_TRUE(shell::analyse_command());
+    EXPECT_FALSE(analysis.analysed);
+    EXPECT_FALSE(document_is_open());
+    EXPECT_TRUE(platform::headless_keys().empty());
+    EXPECT_EQ(tui::top_window(), above);
+    EXPECT_EQ(tui::window_entry(static_cast<std::int16_t>(shell::status_window))->next_up, above);
+
+    platform::headless_push_key(platform::keys::esc);
+    const std::string screen = screen_when_waiting([&] { shell::analyse_command(); });
+    EXPECT_TRUE(shows(screen, "Operator pressed Esc"));
+    // The first count comes after 4 MiB of the 20 (the question box covers
+    // the rest of the row).
+    EXPECT_EQ(row_text(18).substr(3, 9), " 20% read");
+}
 
 TEST_F(AnalyseCommandTest, TooManyPagesShowsTheCountBehindTheMessage) {
     std::string page;

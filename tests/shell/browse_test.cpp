@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "shell/browse.h"
 #include "shell/preview.h"
 #include "shell/shell_fixture.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -249,6 +252,31 @@ TEST_F(BrowseTest, FilesWithoutTextAreRefused) {
         EXPECT_EQ(read_file(printer), "");
         restart();
     }
+}
+
+// The look at a large document's whole text that chooses its charset comes
+// before the index pass: the analysis window is shown and counts it, and
+// Esc, then Esc at the question, ends the browse.
+TEST_F(BrowseTest, LookAtALargeDocumentCountsInTheAnalysisWindow) {
+    const support::ScopedEnv charset{"FOLDREX_CHARSET", std::nullopt};
+    use_file("");
+    std::filesystem::resize_file(dir + "/doc.txt", 20u << 20);
+    keys(keys::esc);
+    browse_until_waiting();
+    EXPECT_TRUE(screen_shows("Operator pressed Esc"));
+    EXPECT_EQ(row(12).substr(30, 19), "\xb3 Analysing file  \xb3");
+    // The first count comes after 4 MiB of the 20.
+    EXPECT_EQ(row(13).substr(30, 19), "\xb3 20% read        \xb3");
+
+    restart();
+    keys(keys::enter, keys::esc);
+    platform::headless_push_later();
+    keys(keys::esc);
+    EXPECT_TRUE(shell::browse_file());
+    EXPECT_FALSE(engine::document_is_open());
+    EXPECT_FALSE(screen_shows("Analysing file"));
+    EXPECT_EQ(tui::top_window(), shell::status_window);
+    EXPECT_TRUE(platform::headless_keys().empty());
 }
 
 TEST_F(BrowseTest, HelpBoxAndEsc) {
