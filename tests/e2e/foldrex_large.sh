@@ -2,7 +2,9 @@
 # foldrex on a large document (4 GiB, sparse): the analysis shows how much of
 # the file it has read on the status window while it runs, and the browse
 # shows its "Analysing file" window while it indexes; Esc asks, and a second
-# Esc ends either pass.
+# Esc ends either pass. With the charset left to foldrex, the first open reads
+# the whole file to choose it: that look counts on the status window (or in
+# browse's window) too, and Esc ends it the same way.
 # Usage: foldrex_large.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
 tag=fxlarge
@@ -43,6 +45,41 @@ wait_gone "Analysing file"
 screen_text | grep -qF "Browse lines" && fail "the stopped index pass still browses"
 
 # Each stopped pass has closed its menu.
+keys Escape
+wait_for "Are you sure you want to quit? y or n"
+keys y
+check_given_back 0
+
+# The charset is chosen by reading the whole file: the analysis has not begun
+# while the look counts.
+start_program env -u FOLDREX_CHARSET ./foldrex big.txt
+wait_for "File = big.txt"
+keys M-f
+wait_for "Analyse"
+keys a
+wait_for "% read"
+screen_text | grep -qF "Not analysed" || fail "no count of the look before the analysis"
+keys Escape
+wait_for "Operator pressed Esc"
+keys Escape
+wait_gone "Operator pressed Esc"
+wait_gone "% read"
+wait_for "Not analysed"
+
+# Under browse the look counts in its own window.
+keys M-u
+wait_for "Browse file"
+keys b
+wait_for "big.txt"
+keys Enter
+wait_for "Analysing file"
+wait_for "% read"
+keys Escape
+wait_for "Operator pressed Esc"
+keys Escape
+wait_gone "Analysing file"
+screen_text | grep -qF "Browse lines" && fail "the stopped look still browses"
+
 keys Escape
 wait_for "Are you sure you want to quit? y or n"
 keys y
