@@ -29,12 +29,19 @@ namespace {
 // text conventions; the charset choice outlives each open.
 platform::TextFile reader;
 platform::CharsetDecision charset_decision;
+// The text ended where the file could not be read on (set until cleared by
+// the pass that looks at it).
+bool read_fault = false;
 
 // read_text_byte, inlined into the passes that call it for every character.
 [[gnu::always_inline]] inline std::int16_t next_text_char() {
     const int b = reader.next();
-    // A read that fails ends the text as the end of the file does.
-    if (b < 0) return end_of_text;
+    // A read that fails ends the text, and is noted: the passes that must
+    // not take it for the end of the file look.
+    if (b < 0) {
+        if (b == platform::TextFile::read_failed) read_fault = true;
+        return end_of_text;
+    }
     if (b == 0x1a && settings.eof_at_1a) return end_of_text;
     if (b == 0xff) {
         if (settings.ff_handling == -1) return end_of_text;
@@ -44,6 +51,9 @@ platform::CharsetDecision charset_decision;
 }
 
 void report(std::string_view message) { current_operator().show_error(message); }
+
+// What the open says of a file it cannot read.
+constexpr std::string_view unreadable = "File disappeared";
 
 // The reading rules shared by the analysis and the page reader: tabs,
 // carriage returns after a wrapped line, form feeds, truncation and wrapping
@@ -227,7 +237,7 @@ int open_document() {
     }
     switch (open_document_text()) {
     case DocumentOpen::opened: return 1;
-    case DocumentOpen::refused: report("File disappeared"); return -1;
+    case DocumentOpen::refused: report(unreadable); return -1;
     case DocumentOpen::cancelled: return -1;
     }
     return -1;
@@ -365,10 +375,15 @@ int analyse_document() {
     if (analysis.analysed) return 1;
     invalidate_analysis();
     page_index.fill(-1);
-    if (document_size() == 0 || !reader.seek(0)) {
+    if (document_size() == 0) {
         report("File is 0 bytes long");
         return -1;
     }
+    if (!reader.seek(0)) {
+        report(unreadable);
+        return -1;
+    }
+    read_fault = false;
     page_index[0] = 0;
     show_analysis(AnalysisStep::begins);
     AnalysisPass pass;
@@ -383,6 +398,13 @@ int analyse_document() {
         }
         outcome = pass.next();
     }
+    if (outcome == AnalysisPass::done && read_fault) {
+        // The file ended short of its size: the counts would print a part.
+        close_document();
+        invalidate_analysis();
+        report(unreadable);
+        outcome = AnalysisPass::failed;
+    }
     if (outcome == AnalysisPass::done) pass.finish();
     // The operator hears of the end also after a failure.
     show_analysis(AnalysisStep::ends);
@@ -391,7 +413,13 @@ int analyse_document() {
 
 int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row) {
     if (page < 0 || page >= max_pages || page_index[page] == -1) return 1;
-    if (!reader.seek(page_index[page])) return -1;
+    // A page cut short by a file that cannot be read would print as if whole.
+    const auto unread = [] {
+        report(unreadable);
+        return -1;
+    };
+    if (!reader.seek(page_index[page])) return unread();
+    read_fault = false;
     PageWalker walker;
     for (;;) {
         if (const std::size_t room = walker.plain_room()) {
@@ -422,6 +450,7 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
             if (r >= 0 && r < page_buffer_rows && c >= 0 && c < page_buffer_columns)
                 buffer[r][c] = s.ch;
         }
+        if (s.ending == Step::text_end && read_fault) return unread();
         if (s.ending == Step::page_full || s.ending == Step::form_feed ||
             s.ending == Step::text_end)
             return 1;

@@ -68,12 +68,14 @@ std::int16_t read_text_byte();
 [[nodiscard]] bool keep_reading_document();
 
 // Counts the pages and fills the page index, unless still valid. Returns 1,
-// or -1 for an empty file, too many pages, or a pass the operator stopped
-// (the document is closed then, and nothing is said).
+// or -1 for an empty file, too many pages, a file that cannot be read to
+// its end, or a pass the operator stopped (the document is closed then, and
+// nothing is said).
 [[nodiscard]] int analyse_document();
 
 // Writes the text of one logical page into buffer from start_column and
-// start_row. Returns 1, or -1 when the seek fails.
+// start_row. Returns 1, or -1 after the message when the file cannot be
+// read there.
 [[nodiscard]] int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row);
 
 // Marks the analysis stale; the next command that needs pages analyses again.

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -173,6 +177,63 @@ TEST_F(DocumentTest, RefusedDocuments) {
     }
     EXPECT_EQ(op.errors, (std::vector<std::string>{"File is 0 bytes long", "File disappeared",
                                                    "File disappeared"}));
+}
+
+// Every later read of the open document fails, as on a failing disk: its
+// descriptor now stands for a folder, which cannot be read as a file.
+void break_document_reads(const std::string& folder) {
+    struct stat doc {};
+    ASSERT_EQ(::stat(document_name.c_str(), &doc), 0);
+    for (int fd = 3; fd < 1024; ++fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_ino != doc.st_ino || st.st_dev != doc.st_dev) continue;
+        const int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(d, 0);
+        ASSERT_EQ(::dup2(d, fd), fd);
+        ::close(d);
+        return;
+    }
+    FAIL() << "the document is not open";
+}
+
+// A read that fails is not the end of the text: the analysis and the page
+// reader say so as the open does, rather than count or print a part.
+TEST_F(DocumentTest, AReadFailureIsNotTheEndOfTheText) {
+    settings.truncate_long_lines = 1;
+    // In the middle of the analysis (it looks at the operator after 4 MiB).
+    use_document(std::string(8 << 20, 'x') + "\r\nend");
+    ASSERT_EQ(open_document(), 1);
+    Operator record = op.record();
+    record.keep_reading = [&](std::uint64_t, std::uint64_t) {
+        break_document_reads(dir);
+        return true;
+    };
+    set_operator(record);
+    EXPECT_EQ(analyse_document(), -1);
+    EXPECT_FALSE(analysis.analysed);
+    EXPECT_FALSE(document_is_open());
+    EXPECT_EQ(op.errors, std::vector<std::string>{"File disappeared"});
+
+    // At its start: the file is not empty.
+    set_operator(op.record());
+    op.errors.clear();
+    use_document("text");
+    ASSERT_EQ(open_document(), 1);
+    break_document_reads(dir);
+    EXPECT_EQ(analyse_document(), -1);
+    EXPECT_EQ(op.errors, std::vector<std::string>{"File disappeared"});
+
+    // In the middle of a page, and at the seek to one.
+    op.errors.clear();
+    use_document("a\f" + std::string(100000, 'x') + "\r\nend");
+    ASSERT_EQ(analyse(), 1);
+    ASSERT_EQ(analysis.page_count, 2);
+    EXPECT_EQ(page_rows(0), std::vector<std::string>{"a"});
+    break_document_reads(dir);
+    PageBuffer buffer;
+    EXPECT_EQ(read_page_text(1, buffer, 0, 0), -1);
+    EXPECT_EQ(read_page_text(0, buffer, 0, 0), -1);
+    EXPECT_EQ(op.errors, std::vector<std::string>(2, "File disappeared"));
 }
 
 TEST_F(DocumentTest, NoNameAsksForOne) {
