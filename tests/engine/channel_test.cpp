@@ -130,4 +130,52 @@ TEST_F(PortEndTest, SlowSteadyReaderGivesNoTimeout) {
     EXPECT_TRUE(got == side);
 }
 
+// Before a pause or at a side's end the bytes the port holds drain in
+// pieces, with a look at the keyboard between them, so a slow reader does not
+// hold up Esc. Stopping there ends the side, and what the port took still
+// arrives, each byte once.
+TEST_F(PortEndTest, KeyboardIsWatchedWhileASlowReaderDrainsThePort) {
+    const std::string fifo = dir + "/lpt.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    platform::set_printer_timeout(std::chrono::milliseconds(400));
+    use_port(fifo);
+
+    // 128 bytes every 10 ms: the port's buffer and the pipe's page take
+    // over half a second.
+    std::string got;
+    std::atomic<bool> writing{true};
+    std::thread drain([&] {
+        char buf[128];
+        for (;;) {
+            const ssize_t n = read(reader, buf, sizeof buf);
+            if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+            if (n <= 0 && !writing) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::string side(10000, '\0');
+    for (std::size_t i = 0; i < side.size(); ++i) side[i] = static_cast<char>('a' + i % 26);
+    const std::string first = side.substr(0, 6000), rest = side.substr(6000);
+
+    ASSERT_EQ(send_string(first.c_str()), 1);
+    const int checks_before = op.checks;
+    EXPECT_EQ(deliver_taken_bytes(), 1);
+    EXPECT_GT(op.checks - checks_before, 2);
+
+    ASSERT_EQ(send_string(rest.c_str()), 1);
+    op.stop_at_check = op.checks + 2;
+    EXPECT_EQ(deliver_taken_bytes(), -1);
+    EXPECT_EQ(end_output(false), -1);
+    writing = false;
+    drain.join();
+    close(reader);
+    EXPECT_TRUE(op.calls.empty());
+    EXPECT_TRUE(op.errors.empty());
+    EXPECT_EQ(got.size(), side.size());
+    EXPECT_TRUE(got == side);
+}
+
 }  // namespace
