@@ -227,7 +227,18 @@ bool can_create_output_file(std::string_view type) {
 int deliver_taken_bytes() {
     if (output_to_files()) return 1;
     const int printer = port_number();
-    return deliver_to_port([&] { return platform::printer_flush(printer); }, false);
+    // In pieces, with a look at the keyboard before each: a slow reader may
+    // take seconds for what the port holds.
+    std::size_t left = 1;
+    while (left > 0) {
+        auto piece = [&] {
+            const platform::FlushPiece p = platform::printer_flush_for(printer, port_flush_slice);
+            left = p.left;
+            return p.status;
+        };
+        if (deliver_to_port(piece, false) < 0) return -1;
+    }
+    return 1;
 }
 
 int end_output(bool completed) {

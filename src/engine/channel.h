@@ -4,6 +4,7 @@
 // operator is asked whether to go on every so many bytes (a few dozen on a
 // port, which may take them slowly; a few thousand into a file), so a print
 // run stops within a blink of Esc, between any two bytes.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,9 @@ namespace engine {
 // first byte of a side is always preceded by one.
 inline constexpr int port_bytes_per_key_check = 64;
 inline constexpr int file_bytes_per_key_check = 4096;
+// How long the bytes a port holds may drain before the keyboard is looked at
+// again, when they are handed on before a pause or at a side's end.
+inline constexpr std::chrono::milliseconds port_flush_slice{50};
 
 // Where the bytes of sides printed to files go in place of the output file,
 // for a caller that keeps its files itself (foldrex-print writes them under
@@ -44,8 +48,9 @@ int send_line_end();
 // false after the message.
 [[nodiscard]] bool can_create_output_file(std::string_view type);
 // Hands the bytes the port holds on to the printer before the operator is
-// asked to wait for it (retrying and asking as send_byte does). 1, or -1
-// when the operator quit. Nothing to do for files.
+// asked to wait for it (retrying and asking as send_byte does), looking at
+// the keyboard between pieces. 1, or -1 when the operator quit. Nothing to
+// do for files.
 int deliver_taken_bytes();
 // Ends the output of a side: writes and closes the output file, or hands
 // the port its last buffered bytes and closes the connection, waiting for a

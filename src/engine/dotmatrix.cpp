@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "engine/font8x14.h"
 #include "engine/geometry.h"
@@ -27,8 +28,9 @@ bool put_advance(int n, Put put) {
 }
 
 // Gathers the bytes of a side into runs for the sink, which sees them in
-// order and stops them at the first it refuses. A byte sink gets them one by
-// one.
+// order and stops them at the first it refuses; a byte sink gets them one by
+// one. The drivers write a whole head sweep at a time into room() with plain
+// stores and say where it ended with used().
 class Output {
 public:
     explicit Output(BytesSink sink) : bytes_sink_(sink) {}
@@ -38,13 +40,17 @@ public:
     Output& operator=(const Output&) = delete;
 
     [[nodiscard]] bool ok() const { return ok_; }
-    void put(std::uint8_t b) {
-        run_[size_++] = b;
-        if (size_ == run_.size()) hand_on();
+    // Room for n more bytes (at most the run's size), after handing on what
+    // is gathered when it does not fit.
+    std::uint8_t* room(std::size_t n) {
+        if (size_ + n > run_.size()) hand_on();
+        return run_.data() + size_;
     }
-    void count(int n) {
-        put(static_cast<std::uint8_t>(n & 0xff));
-        put(static_cast<std::uint8_t>((n >> 8) & 0xff));
+    // The bytes written into room() up to end are gathered.
+    void used(const std::uint8_t* end) { size_ = static_cast<std::size_t>(end - run_.data()); }
+    void put(std::uint8_t b) {
+        *room(1) = b;
+        ++size_;
     }
     void advance(int n) {
         put_advance(n, [this](std::uint8_t b) {
@@ -57,6 +63,10 @@ public:
         hand_on();
         return ok_;
     }
+
+    // Holds the longest head sweep (24 pins, wide spacing, every row).
+    static constexpr std::size_t run_bytes = 16384;
+    static_assert(run_bytes >= 6 + (3 * glyph_rows + 6) * page_buffer_rows);
 
 private:
     void hand_on() {
@@ -74,7 +84,7 @@ private:
     ByteSink byte_sink_ = nullptr;
     bool ok_ = true;
     std::size_t size_ = 0;
-    std::array<std::uint8_t, 8192> run_{};
+    std::array<std::uint8_t, run_bytes> run_{};
 };
 
 struct Page {
@@ -83,6 +93,7 @@ struct Page {
     const std::uint8_t* font;
 
     int dots_per_character() const { return layout.wide ? 16 : 14; }
+    int rows() const { return layout.length - layout.top; }
     // Every row of the buffer counts, the unsent top margin included.
     bool blank_pair(int i) const {
         for (int r = 0; r < layout.length; ++r)
@@ -92,50 +103,62 @@ struct Page {
     const std::uint8_t* glyph(int r, int c) const { return font + glyph_rows * cells[r][c]; }
 };
 
+// The start of a head sweep: CR, the graphics command and its column count.
+std::uint8_t* sweep_head(std::uint8_t* p, std::initializer_list<std::uint8_t> command, int columns) {
+    *p++ = cr;
+    for (std::uint8_t b : command) *p++ = b;
+    *p++ = static_cast<std::uint8_t>(columns & 0xff);
+    *p++ = static_cast<std::uint8_t>((columns >> 8) & 0xff);
+    return p;
+}
+
 // One head sweep of a 9-pin pair: for each character row from the page's
 // bottom, the high or low nibbles of column i's glyph on the top four pins and
 // of column i + 1's glyph on the lower four.
 void nine_pin_pass(Output& out, const Page& page, int i, bool high) {
     const DotLayout& l = page.layout;
-    out.put(cr);
-    out.put(esc);
-    out.put('L');
-    out.count(page.dots_per_character() * (l.length - l.top));
-    for (int r = l.length - 1; r >= l.top && out.ok(); --r) {
+    const std::size_t row_bytes = glyph_rows + (l.wide ? 2 : 0);
+    std::uint8_t* p = out.room(5 + row_bytes * static_cast<std::size_t>(page.rows()));
+    p = sweep_head(p, {esc, 'L'}, page.dots_per_character() * page.rows());
+    for (int r = l.length - 1; r >= l.top; --r) {
         const std::uint8_t* a = page.glyph(r, i);
         const std::uint8_t* b = page.glyph(r, i + 1);
-        for (int k = 0; k < glyph_rows; ++k) {
-            const std::uint8_t byte = high ? (a[k] & 0xf0) | (b[k] >> 4)
-                                           : static_cast<std::uint8_t>((a[k] << 4) | (b[k] & 0x0f));
-            out.put(byte);
+        if (high) {
+            for (int k = 0; k < glyph_rows; ++k) p[k] = static_cast<std::uint8_t>((a[k] & 0xf0) | (b[k] >> 4));
+        } else {
+            for (int k = 0; k < glyph_rows; ++k) p[k] = static_cast<std::uint8_t>((a[k] << 4) | (b[k] & 0x0f));
         }
+        p += glyph_rows;
         if (l.wide) {
-            out.put(0);
-            out.put(0);
+            p[0] = p[1] = 0;
+            p += 2;
         }
     }
+    out.used(p);
 }
 
 // One sweep of a 24-pin pair: column i's glyph on pins 1 to 8, column i + 1's
 // on pins 11 to 18.
 void twenty_four_pin_pass(Output& out, const Page& page, int i) {
     const DotLayout& l = page.layout;
-    out.put(cr);
-    out.put(esc);
-    out.put('*');
-    out.put(33);
-    out.count(page.dots_per_character() * (l.length - l.top));
-    for (int r = l.length - 1; r >= l.top && out.ok(); --r) {
+    const std::size_t row_bytes = 3 * glyph_rows + (l.wide ? 6 : 0);
+    std::uint8_t* p = out.room(6 + row_bytes * static_cast<std::size_t>(page.rows()));
+    p = sweep_head(p, {esc, '*', 33}, page.dots_per_character() * page.rows());
+    for (int r = l.length - 1; r >= l.top; --r) {
         const std::uint8_t* a = page.glyph(r, i);
         const std::uint8_t* b = page.glyph(r, i + 1);
         for (int k = 0; k < glyph_rows; ++k) {
-            out.put(a[k]);
-            out.put(static_cast<std::uint8_t>(b[k] >> 2));
-            out.put(static_cast<std::uint8_t>(b[k] << 6));
+            p[3 * k] = a[k];
+            p[3 * k + 1] = static_cast<std::uint8_t>(b[k] >> 2);
+            p[3 * k + 2] = static_cast<std::uint8_t>(b[k] << 6);
         }
-        if (l.wide)
-            for (int z = 0; z < 6; ++z) out.put(0);
+        p += 3 * glyph_rows;
+        if (l.wide) {
+            std::fill_n(p, 6, std::uint8_t{0});
+            p += 6;
+        }
     }
+    out.used(p);
 }
 
 // Column pairs from the page's left edge; a pair of blank columns costs a

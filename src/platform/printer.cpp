@@ -173,16 +173,24 @@ void wait_for_port(const Port& port, std::chrono::milliseconds left, bool& said_
     if (::poll(&p, 1, step) > 0) said_ready = (p.revents & POLLOUT) != 0;
 }
 
+enum class Drained : std::uint8_t {
+    reached,  // the buffer is empty (to_empty) or has room for one more byte
+    paused,   // bytes moved, the slice is over, and some are left
+    stuck,    // nothing moved within the time-out, the port failed, or a signal came
+};
+
 // Writes what the port takes until the buffer is empty (to_empty) or has
-// room for one more byte. False when the port took nothing at all within the
-// time-out, failed, or a termination signal came.
-bool drain(Port& port, bool to_empty) {
+// room for one more byte, or until the slice is over once some byte has
+// moved. Stuck when the port took nothing at all within the time-out.
+Drained drain(Port& port, bool to_empty, Clock::time_point slice_end = Clock::time_point::max()) {
     auto reached = [&] { return to_empty ? port.buffer.empty() : port.buffer.size() < port.room; };
     auto deadline = Clock::now() + port_timeout;
     long queued = queued_bytes(port);
     std::size_t chunk = port.buffer.size();
     bool said_ready = false;
+    bool moved = false;
     while (!reached()) {
+        if (moved && Clock::now() >= slice_end) return Drained::paused;
         const ssize_t n = ::write(port.fd, port.buffer.data(), std::min(chunk, port.buffer.size()));
         if (n > 0) {
             port.buffer.erase(port.buffer.begin(), port.buffer.begin() + n);
@@ -191,13 +199,14 @@ bool drain(Port& port, bool to_empty) {
             queued = queued_bytes(port);
             deadline = Clock::now() + port_timeout;
             said_ready = false;
+            moved = true;
             continue;
         }
         if (n < 0 && errno == EINTR) {
-            if (termination_requested()) return false;
+            if (termination_requested()) return Drained::stuck;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // reader gone, device error
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Drained::stuck;  // reader gone, device error
         // Full. A smaller write may fit where this one did not: a pipe takes
         // up to PIPE_BUF bytes only whole.
         if (chunk > 1) {
@@ -212,15 +221,19 @@ bool drain(Port& port, bool to_empty) {
         if (now_queued >= 0 && queued >= 0 && now_queued < queued) {
             port.room += static_cast<std::size_t>(queued - now_queued);
             deadline = Clock::now() + port_timeout;
+            moved = true;
         }
         queued = now_queued;
         if (reached()) break;
-        if (termination_requested()) return false;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
+        if (termination_requested()) return Drained::stuck;
+        const auto now = Clock::now();
+        if (moved && now >= slice_end) return Drained::paused;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        if (left.count() <= 0) return Drained::stuck;
+        if (moved) left = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(slice_end - now));
         wait_for_port(port, left, said_ready);
     }
-    return true;
+    return Drained::reached;
 }
 
 // The first line of the text at the start of a file, for an error box.
@@ -253,7 +266,8 @@ std::uint8_t printer_print_char(int printer, std::uint8_t byte) {
     Port& port = ports[printer];
     ++port.offers;
     if (!open_port(printer)) return printer_status_timeout;
-    if (port.buffer.size() >= port.room && !drain(port, false)) return printer_status_timeout;
+    if (port.buffer.size() >= port.room && drain(port, false) != Drained::reached)
+        return printer_status_timeout;
     port.buffer.push_back(byte);
     return printer_status_selected;
 }
@@ -263,7 +277,16 @@ std::uint8_t printer_flush(int printer) {
     Port& port = ports[printer];
     if (port.buffer.empty()) return printer_status_selected;
     if (port.fd < 0) return printer_status_timeout;
-    return drain(port, true) ? printer_status_selected : printer_status_timeout;
+    return drain(port, true) == Drained::reached ? printer_status_selected : printer_status_timeout;
+}
+
+FlushPiece printer_flush_for(int printer, std::chrono::milliseconds slice) {
+    if (!valid(printer)) return {printer_status_timeout, 0};
+    Port& port = ports[printer];
+    if (port.buffer.empty()) return {printer_status_selected, 0};
+    if (port.fd < 0) return {printer_status_timeout, port.buffer.size()};
+    const Drained d = drain(port, true, Clock::now() + slice);
+    return {d == Drained::stuck ? printer_status_timeout : printer_status_selected, port.buffer.size()};
 }
 
 PortEnd printer_end_job(int printer) {

@@ -13,6 +13,7 @@
 // A job is what goes between an open (the first byte) and printer_end_job:
 // one job per sheet side.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,18 @@ constexpr std::uint8_t printer_status_selected = 0x10;
 // Pushes the buffered bytes to the port; time-out status when the port took
 // none of them within the time-out.
 std::uint8_t printer_flush(int printer);
+
+// What a piece of a flush did: the status, as printer_flush gives it, and
+// the bytes still buffered.
+struct FlushPiece {
+    std::uint8_t status = 0;
+    std::size_t left = 0;
+};
+// printer_flush that returns once the slice is over and some byte has moved,
+// so that the caller can look at other things while a slow port drains; it
+// gives the time-out status only when the port took no byte at all within
+// the port time-out. Call it again while bytes are left.
+[[nodiscard]] FlushPiece printer_flush_for(int printer, std::chrono::milliseconds slice);
 
 enum class PortEnd : std::uint8_t {
     done,       // every byte went out; a spooler command ended with success

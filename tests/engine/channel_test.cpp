@@ -40,6 +40,52 @@ protected:
     void use_port(const std::string& target) { setenv("LPT1", target.c_str(), 1); }
 };
 
+// A FIFO for LPT1 with a pipe of one page, read on its own thread 128 bytes
+// every 10 ms until the writer is done and the pipe empty.
+class SlowFifoReader {
+public:
+    explicit SlowFifoReader(const std::string& fifo) {
+        if (mkfifo(fifo.c_str(), 0600) == 0) fd_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd_ < 0) return;
+        fcntl(fd_, F_SETPIPE_SZ, 4096);
+        thread_ = std::thread([this] {
+            char buf[128];
+            for (;;) {
+                const ssize_t n = read(fd_, buf, sizeof buf);
+                if (n > 0) got_.append(buf, static_cast<std::size_t>(n));
+                if (n <= 0 && !writing_) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~SlowFifoReader() { finish(); }
+    SlowFifoReader(const SlowFifoReader&) = delete;
+    SlowFifoReader& operator=(const SlowFifoReader&) = delete;
+
+    [[nodiscard]] bool open_ok() const { return fd_ >= 0; }
+    // Everything read, once the writer is done.
+    const std::string& finish() {
+        writing_ = false;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        return got_;
+    }
+
+private:
+    int fd_ = -1;
+    std::atomic<bool> writing_{true};
+    std::string got_;
+    std::thread thread_;
+};
+
+// A side of n letters.
+std::string letters(std::size_t n) {
+    std::string side(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) side[i] = static_cast<char>('a' + i % 26);
+    return side;
+}
+
 TEST_F(PortEndTest, SpoolerCommandEnds) {
     const std::string job = dir + "/job", ended = dir + "/ended";
     struct Case {
@@ -99,34 +145,45 @@ TEST_F(PortEndTest, SlowSpoolerLeftWithoutAsking) {
 // A reader that drains the port steadily, but more slowly than a pipe page
 // per time-out, is no stuck printer.
 TEST_F(PortEndTest, SlowSteadyReaderGivesNoTimeout) {
-    const std::string fifo = dir + "/lpt.fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    fcntl(reader, F_SETPIPE_SZ, 4096);
-    platform::set_printer_timeout(std::chrono::milliseconds(200));
-    use_port(fifo);
-
     // 128 bytes every 10 ms: about 2.5 KB per time-out.
-    std::string got;
-    std::atomic<bool> writing{true};
-    std::thread drain([&] {
-        char buf[128];
-        for (;;) {
-            const ssize_t n = read(reader, buf, sizeof buf);
-            if (n > 0) got.append(buf, static_cast<std::size_t>(n));
-            if (n <= 0 && !writing) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    std::string side;
-    for (int i = 0; i < 12000; ++i) side += static_cast<char>('a' + i % 26);
+    SlowFifoReader reader(dir + "/lpt.fifo");
+    ASSERT_TRUE(reader.open_ok());
+    platform::set_printer_timeout(std::chrono::milliseconds(200));
+    use_port(dir + "/lpt.fifo");
+    const std::string side = letters(12000);
     EXPECT_EQ(send_string(side.c_str()), 1);
     EXPECT_EQ(end_output(true), 1);
-    writing = false;
-    drain.join();
-    close(reader);
+    const std::string& got = reader.finish();
     EXPECT_TRUE(op.calls.empty());
+    EXPECT_TRUE(got == side);
+}
+
+// Before a pause or at a side's end the bytes the port holds drain in
+// pieces, with a look at the keyboard between them, so a slow reader does not
+// hold up Esc. Stopping there ends the side, and what the port took still
+// arrives, each byte once.
+TEST_F(PortEndTest, KeyboardIsWatchedWhileASlowReaderDrainsThePort) {
+    // The port's buffer and the pipe's page take over half a second.
+    SlowFifoReader reader(dir + "/lpt.fifo");
+    ASSERT_TRUE(reader.open_ok());
+    platform::set_printer_timeout(std::chrono::milliseconds(400));
+    use_port(dir + "/lpt.fifo");
+    const std::string side = letters(10000);
+    const std::string first = side.substr(0, 6000), rest = side.substr(6000);
+
+    ASSERT_EQ(send_string(first.c_str()), 1);
+    const int checks_before = op.checks;
+    EXPECT_EQ(deliver_taken_bytes(), 1);
+    EXPECT_GT(op.checks - checks_before, 2);
+
+    ASSERT_EQ(send_string(rest.c_str()), 1);
+    op.stop_at_check = op.checks + 2;
+    EXPECT_EQ(deliver_taken_bytes(), -1);
+    EXPECT_EQ(end_output(false), -1);
+    const std::string& got = reader.finish();
+    EXPECT_TRUE(op.calls.empty());
+    EXPECT_TRUE(op.errors.empty());
+    EXPECT_EQ(got.size(), side.size());
     EXPECT_TRUE(got == side);
 }
 

@@ -161,6 +161,49 @@ TEST_F(PrinterPort, SlowButSteadyReaderNeverTimesOut) {
     EXPECT_TRUE(got == text) << "bytes out of order";
 }
 
+// A flush in pieces hands back while a slow reader drains the port, each
+// piece leaving no more than the one before, and times out only where nothing
+// moves: at a reader that has stopped, with every byte still held.
+TEST_F(PrinterPort, FlushInPiecesWhileASlowReaderDrains) {
+    const std::string fifo = (dir / "pieces");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string text = sample(12 * 1024);
+    SlowReader reader(fifo, text.size(), 256, 40ms);  // 6 KB/s
+    port(fifo);
+    int timeouts = 0;
+    for (char c : text) timeouts += timed_out(printer_print_char(0, static_cast<std::uint8_t>(c)));
+    int pieces = 0;
+    bool shrinking = true;
+    for (std::size_t left = text.size(); left > 0 && pieces < 10000; ++pieces) {
+        const FlushPiece piece = printer_flush_for(0, 10ms);
+        timeouts += timed_out(piece.status);
+        shrinking = shrinking && piece.left <= left;
+        left = piece.left;
+    }
+    EXPECT_EQ(printer_end_job(0), PortEnd::done);
+    EXPECT_EQ(timeouts, 0);
+    EXPECT_GT(pieces, 2);
+    EXPECT_TRUE(shrinking);
+    const std::string& got = reader.finish();
+    EXPECT_EQ(got.size(), text.size());
+    EXPECT_TRUE(got == text) << "bytes out of order";
+
+    const std::string still = (dir / "still");
+    ASSERT_EQ(::mkfifo(still.c_str(), 0600), 0);
+    const int idle = ::open(still.c_str(), O_RDWR);
+    ASSERT_GE(idle, 0);
+    ::fcntl(idle, F_SETPIPE_SZ, 4096);
+    port(still);
+    std::size_t held = 0;
+    for (; held < 4096 + 100; ++held)
+        ASSERT_FALSE(timed_out(printer_print_char(0, 'x'))) << held;
+    const FlushPiece piece = printer_flush_for(0, 10ms);
+    EXPECT_TRUE(timed_out(piece.status));
+    EXPECT_EQ(piece.left, held - 4096);
+    EXPECT_EQ(printer_end_job(0), PortEnd::failed);
+    ::close(idle);
+}
+
 // A reader that stops for longer than the time-out: the port times out, and
 // each byte offered again after a time-out arrives once.
 TEST_F(PrinterPort, BytesOfferedAgainAfterATimeOutArriveOnce) {
