@@ -65,7 +65,8 @@ int read_count_row = 0;
 // as while printing.
 bool keep_reading(std::uint64_t done, std::uint64_t total) {
     if (read_count_window > 0 && !analysis_showing) {
-        if (total > 0) tui::put_string_at(2, read_count_row, std::to_string(done * 100 / total) + "% read");
+        if (total > 0)
+            tui::put_string_at(2, read_count_row, std::to_string(done * 100 / total) + "% read");
     } else {
         show_read_count(done, total);
     }

@@ -144,7 +144,6 @@ void draw_status() {
     write_line(2, 1, "File = " + document_name);
 
     draw_progress_line(false);
-    platform::present();
     narrow_text_area(true);
     write_line(2, 4, printer_line());
 
@@ -204,6 +203,7 @@ void show_read_count(std::uint64_t done, std::uint64_t total) {
 bool refresh_status() {
     if (!status_entry()) return true;
     draw_on_status(draw_status);
+    platform::present();
     return true;
 }
 
