@@ -36,8 +36,7 @@ void pause_after_row(int row, int per_screen) {
     // The header line and the top rule stand above the first row.
     if (per_screen <= 0 || (row + 2) % per_screen != 0) return;
     set_colour(3);
-    write_line("Press any key to continue.");
-    con::read_key_raw();
+    con::read_key_raw([] { write_line("Press any key to continue."); });
     set_colour(7);
 }
 

@@ -182,9 +182,12 @@ int write_error() { return first_write_error; }
 
 bool can_pause() { return is_terminal(STDIN_FILENO) && is_terminal(::fileno(out)); }
 
-int read_key_raw() {
-    finish();
-    if (::tcgetattr(STDIN_FILENO, &saved_mode) != 0) return -1;
+int read_key_raw(const std::function<void()>& prompt) {
+    if (::tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
+        if (prompt) prompt();
+        finish();
+        return -1;
+    }
     // A signal while the mode is raw must not leave the terminal raw.
     auto old_term = std::signal(SIGTERM, restore_mode_and_die);
     auto old_hup = std::signal(SIGHUP, restore_mode_and_die);
@@ -197,6 +200,8 @@ int read_key_raw() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (prompt) prompt();
+    finish();
     unsigned char byte = 0;
     int result = -1;
     if (::read(STDIN_FILENO, &byte, 1) == 1) {

@@ -6,6 +6,7 @@
 // The screen is 80 columns wide; a longer line continues on the next one
 // unless line breaking is off.
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace platform::lineconsole {
@@ -67,9 +68,11 @@ void finish();
 
 // True when both standard input and the output are terminals.
 [[nodiscard]] bool can_pause();
-// Sends the pending output, then reads one key from the terminal in raw mode
-// (an escape sequence counts as one key) and restores the terminal's mode.
-// Returns the first byte, or -1 at end of input.
-int read_key_raw();
+// Reads one key from the terminal in raw mode (an escape sequence counts as
+// one key) and restores the terminal's mode. The prompt is written once keys
+// are no longer echoed, so a key typed as soon as it shows is not drawn too;
+// then the pending output is sent. Returns the first byte, or -1 at end of
+// input.
+int read_key_raw(const std::function<void()>& prompt = {});
 
 }  // namespace platform::lineconsole
