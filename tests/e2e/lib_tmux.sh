@@ -53,9 +53,13 @@ wait_for() {  # TEXT [TENTHS]: the pane shows the fixed text
   fail "never showed: $1"
 }
 wait_gone() {  # TEXT [TENTHS]: the pane no longer shows the fixed text
-  local i
+  # Gone in two captures in a row, and a capture that failed says nothing: a
+  # loaded server can miss one, which must not pass for the text gone.
+  local i shot absent=0
   for ((i = 0; i < ${2:-100} * 2; i++)); do
-    screen_text | grep -qF -- "$1" || return 0
+    if shot="$(tm capture-pane -p -t "$pane" 2>/dev/null)"; then
+      if grep -qF -- "$1" <<<"$shot"; then absent=0; else ((++absent >= 2)) && return 0; fi
+    fi
     sleep 0.05
   done
   fail "still shows: $1"
