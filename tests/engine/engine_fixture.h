@@ -66,6 +66,16 @@ protected:
         return engine::analyse_document();
     }
 
+    // An analysed booklet of the given number of one-line pages, closed again.
+    void analyse_pages(int pages) {
+        std::string text;
+        for (int i = 0; i < pages; ++i) text += "page\f";
+        use_document(text);
+        ASSERT_EQ(analyse(), 1);
+        engine::close_document();
+        ASSERT_EQ(engine::analysis.page_count, pages);
+    }
+
 private:
     support::TempDir temp_;
 

@@ -41,17 +41,7 @@ TEST(Imposition, EveryPageOnceAndOnItsSheet) {
     EXPECT_EQ(first_side_pages(0, 125).left, 499);  // pages 500 and 1
 }
 
-class SelectionTest : public EngineTest {
-protected:
-    void analyse_pages(int pages) {
-        std::string text;
-        for (int i = 0; i < pages; ++i) text += "page\f";
-        use_document(text);
-        ASSERT_EQ(analyse(), 1);
-        close_document();
-        ASSERT_EQ(analysis.page_count, pages);
-    }
-};
+class SelectionTest : public EngineTest {};
 
 TEST_F(SelectionTest, SelectionLine) {
     analyse_pages(20);  // five sheets

@@ -10,17 +10,7 @@ using namespace engine;
 
 namespace {
 
-class SelectionTest : public command_test::CommandTest {
-protected:
-    void analyse_pages(int pages) {
-        std::string text;
-        for (int i = 0; i < pages; ++i) text += "page\f";
-        use_document(text);
-        ASSERT_EQ(analyse(), 1);
-        close_document();
-        ASSERT_EQ(analysis.page_count, pages);
-    }
-};
+class SelectionTest : public command_test::CommandTest {};
 
 TEST_F(SelectionTest, SheetEntryByPage) {
     analyse_pages(8);
