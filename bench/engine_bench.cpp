@@ -124,8 +124,8 @@ void BM_AnalyseBookletUtf8Lf(benchmark::State& state) { analyse(state, booklet_u
 void BM_AnalyseLongLinesTruncated(benchmark::State& state) { analyse(state, long_lines_file()); }
 void BM_PlainReadLongLines(benchmark::State& state) { plain_read(state, long_lines_file()); }
 
-// A whole print run of the 125-sheet booklet to the two side files.
-void BM_PrintBooklet(benchmark::State& state) {
+// A whole print run of a 125-sheet booklet to the two side files.
+void print_booklet(benchmark::State& state, const std::string& document) {
     engine::apply_default_settings();
     const int printer = static_cast<int>(state.range(0));
     engine::set_printer(static_cast<std::uint8_t>(printer == 3 ? 0 : printer), printer == 3);
@@ -133,7 +133,7 @@ void BM_PrintBooklet(benchmark::State& state) {
     std::string base = work_dir() + "/out";
     std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
                   "%s", base.c_str());
-    use_document(booklet_file());
+    use_document(document);
     // The engine's own operator: no prompts, nobody stops the run.
     for (auto _ : state) {
         if (engine::open_document() < 0 || engine::analyse_document() < 0 ||
@@ -150,6 +150,9 @@ void BM_PrintBooklet(benchmark::State& state) {
     state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
 }
 
+void BM_PrintBooklet(benchmark::State& state) { print_booklet(state, booklet_file()); }
+void BM_PrintBookletUtf8Lf(benchmark::State& state) { print_booklet(state, booklet_utf8_lf_file()); }
+
 BENCHMARK(BM_AnalyseBooklet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadBooklet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseBookletCp437CrLf)->Unit(benchmark::kMillisecond);
@@ -158,5 +161,6 @@ BENCHMARK(BM_AnalyseLongLinesTruncated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLongLines)->Unit(benchmark::kMillisecond);
 // 0 LaserJet, 1 Epson 9 pin, 2 Epson 24 pin, 3 DeskJet.
 BENCHMARK(BM_PrintBooklet)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintBookletUtf8Lf)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <string>
 
 #include "engine/imposition.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
@@ -33,21 +33,27 @@ platform::CharsetDecision charset_decision;
 // the pass that looks at it).
 bool read_fault = false;
 
-// read_text_byte, inlined into the passes that call it for every character.
-[[gnu::always_inline]] inline std::int16_t next_text_char() {
-    const int b = reader.next();
+// The end of the text among the characters the passes read.
+constexpr std::int32_t text_end = -1;
+
+// The next character under the byte rules, inlined into the passes that call
+// it for every character. The end marks are bytes of the file: the reader
+// gives a character below 20h only for a byte of the file, and code page
+// 437's FFh as its own character.
+[[gnu::always_inline]] inline std::int32_t next_text_char() {
+    const int c = reader.next();
     // A read that fails ends the text, and is noted: the passes that must
     // not take it for the end of the file look.
-    if (b < 0) {
-        if (b == platform::TextFile::read_failed) read_fault = true;
-        return end_of_text;
+    if (c < 0) {
+        if (c == platform::TextFile::read_failed) read_fault = true;
+        return text_end;
     }
-    if (b == 0x1a && settings.eof_at_1a) return end_of_text;
-    if (b == 0xff) {
-        if (settings.ff_handling == -1) return end_of_text;
+    if (c == 0x1a && settings.eof_at_1a) return text_end;
+    if (c == platform::TextFile::cp437_ff) {
+        if (settings.ff_handling == -1) return text_end;
         if (settings.ff_handling == 1) return ' ';
     }
-    return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
+    return c;
 }
 
 void report(std::string_view message) { current_operator().show_error(message); }
@@ -64,7 +70,7 @@ struct Step {
     bool ordinary = false;        // an ordinary character (tab space included)
     bool stored = false;          // it takes a cell at (row, column)
     bool wrapped_return = false;  // a carriage return absorbed by a wrapped line
-    std::uint8_t ch = 0;
+    char32_t ch = 0;
     int row = 0, column = 0;
     Ending ending = none;
 };
@@ -102,14 +108,14 @@ struct PageWalker {
     }
 
     // The step of character c, read by the caller.
-    Step take(std::int16_t c) {
+    Step take(std::int32_t c) {
         Step s;
         switch (c) {
-        case end_of_text: s.ending = Step::text_end; return s;
+        case text_end: s.ending = Step::text_end; return s;
         case 9: tab = true; return ordinary(s, ' ');
         case 13: return carriage_return(s);
         case 12: return form_feed(s);
-        default: return ordinary(s, static_cast<std::uint8_t>(c));
+        default: return ordinary(s, static_cast<char32_t>(c));
         }
     }
 
@@ -134,8 +140,8 @@ struct PageWalker {
 
     // Counts c when it is an ordinary character that ends no line, as most
     // are; false leaves it to take. The analysis needs no more of it.
-    bool count_plain(std::int16_t c) {
-        if (c == 9 || c == 12 || c == 13 || c == end_of_text) return false;
+    bool count_plain(std::int32_t c) {
+        if (c == 9 || c == 12 || c == 13 || c == text_end) return false;
         if (truncate) {
             if (column < columns) ++column;
         } else {
@@ -178,7 +184,7 @@ private:
         return s;
     }
 
-    Step ordinary(Step s, std::uint8_t ch) {
+    Step ordinary(Step s, char32_t ch) {
         wrapped = false;
         s.ordinary = true;
         s.ch = ch;
@@ -276,7 +282,11 @@ bool seek_document(std::int64_t offset) {
     return offset >= 0 && reader.seek(static_cast<std::uint64_t>(offset));
 }
 
-std::int16_t read_text_byte() { return next_text_char(); }
+std::int16_t read_text_byte() {
+    const std::int32_t c = next_text_char();
+    if (c == text_end) return end_of_text;
+    return static_cast<std::int16_t>(static_cast<std::int8_t>(platform::cp437_lookalike(static_cast<char32_t>(c))));
+}
 
 bool keep_reading_document() {
     if (platform::termination_requested()) return false;
@@ -342,7 +352,7 @@ struct AnalysisPass {
                 return reading;
             }
         }
-        const std::int16_t c = next_text_char();
+        const std::int32_t c = next_text_char();
         if (walker.count_plain(c)) {
             page_full = false;
             return reading;
@@ -425,7 +435,7 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
         if (const std::size_t room = walker.plain_room()) {
             // Characters past the width of a cut-off line are only skipped.
             const bool storing = walker.column < walker.columns;
-            std::array<std::uint8_t, 256> cells;
+            std::array<char32_t, 256> cells;
             const std::size_t n = reader.read_plain(storing ? cells.data() : nullptr,
                                                     storing ? std::min(room, cells.size()) : room);
             if (n) {
@@ -436,8 +446,9 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
                     const int from = std::max(column, 0);
                     const int to = std::min(column + stored, page_buffer_columns);
                     if (from < to)
-                        std::memcpy(buffer[row].data() + from, cells.data() + (from - column),
-                                    static_cast<std::size_t>(to - from));
+                        platform::cp437_lookalikes(cells.data() + (from - column),
+                                                   static_cast<std::size_t>(to - from),
+                                                   buffer[row].data() + from);
                 }
                 continue;
             }
@@ -448,7 +459,7 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
             // The geometry keeps pages inside the buffer; a damaged one must
             // not write outside it.
             if (r >= 0 && r < page_buffer_rows && c >= 0 && c < page_buffer_columns)
-                buffer[r][c] = s.ch;
+                buffer[r][c] = platform::cp437_lookalike(s.ch);
         }
         if (s.ending == Step::text_end && read_fault) return unread();
         if (s.ending == Step::page_full || s.ending == Step::form_feed ||

@@ -58,9 +58,10 @@ std::int64_t document_position();
 std::int64_t document_size();
 [[nodiscard]] bool seek_document(std::int64_t offset);
 
-// The next character of the document in code page 437: bytes as signed
-// values (80h-FFh are negative), end_of_text at the end of the text. Every
-// line end (CR LF, CR, or a line feed alone) comes as one carriage return.
+// The next character of the document as a code page 437 byte, a character
+// the code page lacks as its look-alike: bytes as signed values (80h-FFh are
+// negative), end_of_text at the end of the text. Every line end (CR LF, CR,
+// or a line feed alone) comes as one carriage return.
 std::int16_t read_text_byte();
 
 // Called every so often by a long pass over the document: false when the

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace pdf {
 
 namespace {
 
-// 00h and FFh print blank on the PC, as the space does.
-bool is_blank(unsigned char c) { return c == 0x20 || c == 0x00 || c == 0xff; }
+// 00h and FFh (the no-break space) print blank on the PC, as the space does.
+bool is_blank(char32_t c) { return c == 0x20 || c == 0x00 || c == 0xA0; }
 
 struct Run {
     std::vector<cairo_glyph_t> glyphs;
@@ -16,23 +18,34 @@ struct Run {
     std::string text;
 };
 
-void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
+void draw_row(cairo_t* cr, const std::u32string& row, double x0, double baseline,
               const SheetGrid& grid, const SheetFont& font, Run& run) {
     const std::size_t width = std::min(row.size(), static_cast<std::size_t>(grid.columns));
     std::size_t first = 0, end = width;
-    while (first < end && is_blank(static_cast<unsigned char>(row[first]))) ++first;
-    while (end > first && is_blank(static_cast<unsigned char>(row[end - 1]))) --end;
+    while (first < end && is_blank(row[first])) ++first;
+    while (end > first && is_blank(row[end - 1])) --end;
     if (first == end) return;
     run.glyphs.clear();
     run.clusters.clear();
     run.text.clear();
     for (std::size_t c = first; c < end; ++c) {
-        const unsigned char ch = static_cast<unsigned char>(row[c]);
-        const std::string& piece = font.text[ch];
-        run.glyphs.push_back({font.glyph[is_blank(ch) ? 0x20 : ch],
-                              x0 + static_cast<double>(c) * grid.cell_width, baseline});
-        run.clusters.push_back({static_cast<int>(piece.size()), 1});
-        run.text += piece;
+        const char32_t ch = row[c];
+        const std::size_t text_before = run.text.size();
+        unsigned long glyph;
+        if (ch < 0x80 || is_blank(ch)) {
+            // ASCII, and the PC's pictures of the control bytes.
+            const unsigned char b = is_blank(ch) ? 0x20 : static_cast<unsigned char>(ch);
+            glyph = font.glyph[b];
+            run.text += font.text[b];
+        } else {
+            // The character itself where the font has it, else the look-alike
+            // the printers show; the text is the character either way.
+            glyph = sheet_glyph(font, ch);
+            if (glyph == 0) glyph = font.glyph[platform::cp437_lookalike(ch)];
+            platform::append_utf8(run.text, ch);
+        }
+        run.glyphs.push_back({glyph, x0 + static_cast<double>(c) * grid.cell_width, baseline});
+        run.clusters.push_back({static_cast<int>(run.text.size() - text_before), 1});
     }
     cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()),
                            run.glyphs.data(), static_cast<int>(run.glyphs.size()),

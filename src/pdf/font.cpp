@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -73,20 +74,35 @@ Loaded load() {
         cairo_scaled_font_destroy(scaled);
         return loaded;
     }
-    if (find_glyphs(font, scaled, loaded.error)) {
-        cairo_font_extents_t extents;
-        cairo_scaled_font_extents(scaled, &extents);
-        cairo_text_extents_t m;
-        cairo_scaled_font_text_extents(scaled, "M", &m);
-        font.advance = m.x_advance;
-        font.ascent = extents.ascent;
-        font.descent = extents.descent;
+    if (!find_glyphs(font, scaled, loaded.error)) {
+        cairo_scaled_font_destroy(scaled);
+        return loaded;
     }
-    cairo_scaled_font_destroy(scaled);
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled, &extents);
+    cairo_text_extents_t m;
+    cairo_scaled_font_text_extents(scaled, "M", &m);
+    font.advance = m.x_advance;
+    font.ascent = extents.ascent;
+    font.descent = extents.descent;
+    font.scaled = scaled;
     return loaded;
 }
 
 }  // namespace
+
+unsigned long sheet_glyph(const SheetFont& font, char32_t u) {
+    // Each character is looked up once.
+    static std::unordered_map<char32_t, unsigned long> known;
+    if (const auto it = known.find(u); it != known.end()) return it->second;
+    unsigned long glyph = 0;
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font.scaled)) {
+        glyph = FT_Get_Char_Index(face, u);
+        cairo_ft_scaled_font_unlock_face(font.scaled);
+    }
+    known.emplace(u, glyph);
+    return glyph;
+}
 
 const SheetFont* sheet_font(std::string& error) {
     static const Loaded loaded = load();

@@ -23,7 +23,12 @@ struct SheetFont {
     double advance = 0;
     double ascent = 0;
     double descent = 0;
+    // The font at one point, kept to look up the glyphs of other characters.
+    cairo_scaled_font_t* scaled = nullptr;
 };
+
+// The glyph that draws character u in the font, 0 when the font has none.
+[[nodiscard]] unsigned long sheet_glyph(const SheetFont& font, char32_t u);
 
 // Found and checked on first use and kept for the process. Null with the
 // reason in error when the host has no such font or it lacks a glyph.

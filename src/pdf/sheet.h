@@ -33,12 +33,13 @@ SheetGrid laser_grid(Paper paper, bool wide, int columns);
 // 14 (close) dots of 1/120 inch a line, lines rows centred across the sheet.
 SheetGrid dot_grid(Paper paper, bool wide, int columns, int lines);
 
-// The two logical pages of a side: rows of code page 437 cells, one string a
-// row, as many cells a row as the grid has columns (shorter rows are blank
-// past their end).
+// The two logical pages of a side: rows of characters, one a cell, one
+// string a row, as many cells a row as the grid has columns (shorter rows
+// are blank past their end). A character below 20h (or 7Fh) is a control
+// byte of a code page 437 text, drawn as the PC's picture for it.
 struct SideCells {
-    std::vector<std::string> left;
-    std::vector<std::string> right;
+    std::vector<std::u32string> left;
+    std::vector<std::u32string> right;
 };
 
 // Where made bytes go; false stops the making.

@@ -2,6 +2,10 @@
 // control range, which the PC draws as small pictures.
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -46,19 +50,27 @@ constexpr std::array<char32_t, 256> cp437_glyphs = {
 const std::array<char32_t, 256> cp437_to_unicode = cp437_glyphs;
 
 std::string cp437_to_utf8(unsigned char byte) {
-    char32_t u = cp437_to_unicode[byte];
     std::string out;
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
+    append_utf8(out, cp437_to_unicode[byte]);
     return out;
+}
+
+void append_utf8(std::string& text, char32_t u) {
+    if (u < 0x80) {
+        text.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else if (u < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (u >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
 }
 
 namespace {
@@ -90,6 +102,115 @@ int unicode_to_cp437(char32_t u) {
     if (u < 0x80 || u > highest_glyph) return -1;
     const int b = reverse_table.byte[u];
     return b == 0 ? -1 : b;
+}
+
+const std::array<char32_t, 256> cp437_text_chars = [] {
+    std::array<char32_t, 256> chars = cp437_glyphs;
+    for (char32_t b = 0; b < 0x20; ++b) chars[b] = b;
+    chars[0x7F] = 0x7F;
+    return chars;
+}();
+
+namespace {
+
+struct ComposedPair {
+    std::uint16_t base, mark, composed;
+};
+struct SingleForm {
+    std::uint16_t first, last, target;
+    std::uint8_t step;
+};
+#include "platform/cp437_decompositions.inc"
+
+// Characters no decomposition reaches, and the code page 437 byte that looks
+// most like each: typographic punctuation, and letters whose mark is part of
+// the letter (a stroke), shown as the plain letter.
+constexpr std::pair<char16_t, unsigned char> extra_lookalikes[] = {
+    {u'\u2018', '\''}, {u'\u2019', '\''}, {u'\u201A', '\''}, {u'\u201B', '\''}, {u'\u2032', '\''},
+    {u'\u201C', '"'},  {u'\u201D', '"'},  {u'\u201E', '"'},  {u'\u201F', '"'},  {u'\u2033', '"'},
+    {u'\u2010', '-'},  {u'\u2011', '-'},  {u'\u2012', '-'},  {u'\u2013', '-'},  {u'\u2014', '-'},
+    {u'\u2015', '-'},  {u'\u2212', '-'},  {u'\u00AD', '-'},  {u'\u2022', 0xF9}, {u'\u00D7', 'x'},
+    {u'\u2026', '.'},  {u'\u2039', '<'},  {u'\u203A', '>'},  {u'\u2044', '/'},  {u'\u1E9E', 0xE1},
+    {u'\u0141', 'L'},  {u'\u0142', 'l'},  {u'\u0110', 'D'},  {u'\u0111', 'd'},  {u'\u00D8', 'O'},
+    {u'\u00F8', 'o'},  {u'\u0126', 'H'},  {u'\u0127', 'h'},  {u'\u0166', 'T'},  {u'\u0167', 't'},
+    {u'\u0131', 'i'},
+};
+
+// The stroke that negates a sign (= becomes not equal) is no accent.
+constexpr char32_t negating_stroke = 0x338;
+
+struct Lookalikes {
+    // 0 where nothing looks like the character.
+    std::array<unsigned char, 0x10000> code{};
+
+    Lookalikes() {
+        for (int b = 0x20; b < 0x7F; ++b) code[b] = static_cast<unsigned char>(b);
+        for (int b = 0x80; b < 0x100; ++b) code[cp437_glyphs[b]] = static_cast<unsigned char>(b);
+        for (const auto& [u, b] : extra_lookalikes)
+            if (!code[u]) code[u] = b;
+        // A letter with accents the code page lacks is the nearest form it
+        // has: the letter with fewer accents, at last the bare letter.
+        for (bool found = true; found;) {
+            found = false;
+            for (const ComposedPair& p : composed_pairs)
+                if (p.mark != negating_stroke && !code[p.composed] && code[p.base]) {
+                    code[p.composed] = code[p.base];
+                    found = true;
+                }
+        }
+        for (const SingleForm& f : single_forms)
+            for (unsigned u = f.first; u <= f.last; ++u) {
+                const unsigned target = f.target + f.step * (u - f.first);
+                if (!code[u] && target < code.size()) code[u] = code[target];
+            }
+    }
+};
+
+const Lookalikes& lookalikes() {
+    static const Lookalikes table;
+    return table;
+}
+
+}  // namespace
+
+constexpr std::array<bool, 256> accent_lead_bytes = [] {
+    std::array<bool, 256> leads{};
+    for (const ComposedPair& p : composed_pairs) {
+        const unsigned m = p.mark;
+        leads[m < 0x80 ? m : m < 0x800 ? 0xC0 | (m >> 6) : 0xE0 | (m >> 12)] = true;
+    }
+    return leads;
+}();
+
+unsigned char cp437_lookalike(char32_t u) {
+    if (u < 0x80) return static_cast<unsigned char>(u);
+    if (u < 0x10000) {
+        if (const unsigned char b = lookalikes().code[u]) return b;
+    }
+    return '?';
+}
+
+void cp437_lookalikes(const char32_t* text, std::size_t n, unsigned char* out) {
+    const auto& code = lookalikes().code;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t u = text[i];
+        if (u < 0x80) {
+            out[i] = static_cast<unsigned char>(u);
+        } else {
+            const unsigned char b = u < 0x10000 ? code[u] : 0;
+            out[i] = b ? b : '?';
+        }
+    }
+}
+
+char32_t compose_accent(char32_t base, char32_t mark) {
+    if (base > 0xFFFF || mark > 0xFFFF) return 0;
+    const auto* end = std::end(composed_pairs);
+    const auto* p = std::lower_bound(std::begin(composed_pairs), end, std::pair(base, mark),
+                                     [](const ComposedPair& e, const std::pair<char32_t, char32_t>& key) {
+                                         return std::pair<char32_t, char32_t>(e.base, e.mark) < key;
+                                     });
+    return p != end && p->base == base && p->mark == mark ? p->composed : 0;
 }
 
 int decode_utf8(const unsigned char* text, std::size_t size, char32_t& u) {
@@ -134,12 +255,7 @@ std::string host_name_to_cp437(std::string_view name) {
         char32_t u;
         const int length = decode_utf8(bytes + i, name.size() - i, u);
         if (length == 0) return std::string(name);
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else {
-            const int code = unicode_to_cp437(u);
-            out.push_back(code < 0 ? '?' : static_cast<char>(code));
-        }
+        out.push_back(static_cast<char>(cp437_lookalike(u)));
         i += static_cast<std::size_t>(length);
     }
     return out;

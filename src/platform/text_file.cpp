@@ -82,26 +82,6 @@ struct Utf8Check {
     }
 };
 
-// A character of a UTF-8 document as its code page 437 byte. Characters
-// that code page shows only in its control range would act as controls
-// (line ends, form feeds, the end-of-text mark, printer escapes), so they
-// are '?' like the ones it lacks.
-int document_code(char32_t u) {
-    const int code = unicode_to_cp437(u);
-    return code < 0x20 || code == 0x7F ? '?' : code;
-}
-
-// document_code of the characters UTF-8 writes in two bytes (80h to 7FFh).
-int two_byte_code(unsigned u) {
-    static const auto codes = [] {
-        std::array<std::uint8_t, 0x800> table{};
-        for (unsigned c = 0x80; c < table.size(); ++c)
-            table[c] = static_cast<std::uint8_t>(document_code(c));
-        return table;
-    }();
-    return codes[u];
-}
-
 OpenStatus status_of_errno(int error) {
     switch (error) {
     case ENOENT:
@@ -278,37 +258,78 @@ std::size_t TextFile::plain_bytes(std::size_t max) const {
 #endif
 }
 
-std::size_t TextFile::read_plain_on(unsigned char* out, std::size_t max) {
+std::size_t TextFile::read_plain_on(char32_t* out, std::size_t max) {
+    const bool utf8 = charset_ == Charset::utf8;
     std::size_t count = 0;
     while (count < max && pos_ < len_) {
-        if (buffer_[pos_] < passed_below_) {
-            const std::size_t n = plain_bytes(max - count);
-            if (n == 0) break;
-            if (out) std::memcpy(out + count, buffer_.get() + pos_, n);
-            pos_ += n;
-            count += n;
-            continue;
-        }
-        // In UTF-8, a character of more bytes, when it is whole in the
-        // buffer and becomes an ordinary byte; all else is next()'s. Two
-        // bytes (accents, Greek) are looked up at once.
         const unsigned char* p = buffer_.get() + pos_;
-        int length = 2;
-        int code;
-        if (p[0] >= 0xC2 && p[0] <= 0xDF && len_ - pos_ >= 2 && (p[1] & 0xC0) == 0x80) {
-            code = two_byte_code((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
-        } else {
-            char32_t u;
-            length = decode_utf8(p, len_ - pos_, u);
-            if (length == 0) break;
-            code = document_code(u);
+        if (p[0] < passed_below_) {
+            std::size_t n = plain_bytes(max - count);
+            // In UTF-8 the last letter of a run waits for the accents that
+            // may follow it, also in bytes not read yet.
+            if (utf8 && n > 0 && (pos_ + n < len_ ? may_begin_accent(p[n]) : !at_eof_)) --n;
+            if (n > 0) {
+                if (out) {
+                    char32_t* o = out + count;
+                    if (utf8) {
+                        for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
+                    } else {
+                        for (std::size_t i = 0; i < n; ++i) o[i] = cp437_text_chars[p[i]];
+                    }
+                }
+                pos_ += n;
+                count += n;
+                continue;
+            }
+            // A control byte, FFh, a line end: next()'s.
+            if (!utf8 || p[0] < 0x20) break;
         }
-        if (code == 0xff) break;
-        if (out) out[count] = static_cast<unsigned char>(code);
+        char32_t u;
+        const std::size_t length = utf8_at(u);
+        if (length == 0) break;
+        if (out) out[count] = u;
         ++count;
-        pos_ += static_cast<std::size_t>(length);
+        pos_ += length;
     }
     return count;
+}
+
+std::size_t TextFile::utf8_at(char32_t& u) const {
+    const unsigned char* p = buffer_.get() + pos_;
+    const std::size_t n = len_ - pos_;
+    int length;
+    // Two bytes (accents, Greek, Cyrillic) are decoded here at once.
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && n >= 2 && (p[1] & 0xC0) == 0x80) {
+        u = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+        length = 2;
+    } else {
+        length = decode_utf8(p, n, u);
+    }
+    if (length == 0) {
+        if (!at_eof_ && sequence_length(p[0]) > n) return 0;
+        u = '?';
+        return 1;
+    }
+    auto used = static_cast<std::size_t>(length);
+    for (;;) {
+        if (used == n) {
+            if (!at_eof_) return 0;
+            break;
+        }
+        if (!may_begin_accent(p[used])) break;
+        char32_t mark;
+        length = decode_utf8(p + used, n - used, mark);
+        if (length == 0) {
+            if (!at_eof_ && sequence_length(p[used]) > n - used) return 0;
+            break;
+        }
+        const char32_t composed = compose_accent(u, mark);
+        if (composed == 0) break;
+        u = composed;
+        used += static_cast<std::size_t>(length);
+    }
+    if (u == 0xA0) u = ' ';
+    return used;
 }
 
 bool TextFile::load_at(std::uint64_t offset) {
@@ -362,18 +383,23 @@ int TextFile::next_slow() {
             if (pair) continue;
             return '\r';
         }
-        if (b < passed_below_) {
+        if (charset_ == Charset::cp437) {
+            ++pos_;
+            return static_cast<int>(cp437_text_chars[b]);
+        }
+        if (b < 0x20) {
             ++pos_;
             return b;
         }
         char32_t u;
-        const int length = decode_utf8(buffer_.get() + pos_, len_ - pos_, u);
+        const std::size_t length = utf8_at(u);
         if (length == 0) {
-            ++pos_;
-            return '?';
+            // Accents may go on past the buffer: read on, then look again.
+            if (!refill()) return read_failed;
+            continue;
         }
-        pos_ += static_cast<std::size_t>(length);
-        return document_code(u);
+        pos_ += length;
+        return static_cast<int>(u);
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-// The document reader: a host text file read as the PC reads its own text.
-// Line ends and the character set of this system are met here, so that every
-// reader above sees code page 437 bytes with carriage-return line ends:
+// The document reader: a host text file read as the PC reads its own text,
+// as characters with carriage-return line ends. Line ends and the character
+// set of this system are met here:
 // - a line feed that does not follow a carriage return comes as a carriage
 //   return (13); a line feed right after a carriage return is dropped;
-// - a UTF-8 document gives each character as its code page 437 byte, or '?'
-//   where that code page has none (or only a control byte for it), and skips
-//   a byte order mark at its start; bytes below 80h come unchanged.
+// - a code page 437 document gives each byte as its character (its glyph),
+//   but the control bytes (00h-1Fh, 7Fh) as themselves;
+// - a UTF-8 document gives each character as itself, a letter followed by
+//   accents that compose with it as the one composed character, a no-break
+//   space as a space; it skips a byte order mark at its start, and a byte
+//   that is no UTF-8 comes as '?'. Bytes below 80h come unchanged, so a
+//   character below 20h is always a byte of the file.
 // Offsets are raw byte offsets into the file, 64-bit.
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +68,9 @@ public:
     // What next() gives besides characters.
     static constexpr int end_of_text = -1;
     static constexpr int read_failed = -2;
+    // The character of code page 437's FFh, the no-break space: a UTF-8
+    // no-break space comes as a space, so this is always that byte.
+    static constexpr char32_t cp437_ff = 0xA0;
 
     TextFile();
     ~TextFile();
@@ -83,12 +90,13 @@ public:
     [[nodiscard]] std::uint64_t size() const { return size_; }
     [[nodiscard]] Charset charset() const { return charset_; }
 
-    // The next character in code page 437 (0 to 255), end_of_text, or
-    // read_failed (also on every later call until a seek).
+    // The next character, end_of_text, or read_failed (also on every later
+    // call until a seek).
     int next() {
-        if (pos_ < len_) {
+        // ASCII followed by ASCII: no accent can join it.
+        if (pos_ + 1 < len_) {
             const unsigned char b = buffer_[pos_];
-            if (b != '\n' && b < passed_below_) {
+            if (b < 0x80 && b != '\n' && buffer_[pos_ + 1] < 0x80) {
                 ++pos_;
                 return b;
             }
@@ -99,9 +107,9 @@ public:
     // Reads on in bulk while the characters are ordinary, at most max of
     // them, into out (which may be null when only their count matters):
     // what next() would give, stopping before any control byte (below 20h),
-    // FFh or line end. Only what is buffered already is taken, so 0 means
-    // the next character must come from next().
-    std::size_t read_plain(unsigned char* out, std::size_t max) {
+    // code page 437's FFh or line end. Only what is buffered already is
+    // taken, so 0 means the next character must come from next().
+    std::size_t read_plain(char32_t* out, std::size_t max) {
         // Most special characters are seen here, without a call.
         if (pos_ >= len_) return 0;
         const unsigned char b = buffer_[pos_];
@@ -119,7 +127,11 @@ public:
 
 private:
     int next_slow();
-    std::size_t read_plain_on(unsigned char* out, std::size_t max);
+    std::size_t read_plain_on(char32_t* out, std::size_t max);
+    // The UTF-8 character at the next byte with the accents that compose
+    // with it, and the bytes it takes; 0 when the buffer ends before that is
+    // sure and more of the file is to come.
+    std::size_t utf8_at(char32_t& u) const;
     // The buffered bytes from the next one on that stand for themselves and
     // are ordinary, at most max.
     [[nodiscard]] std::size_t plain_bytes(std::size_t max) const;
@@ -139,8 +151,8 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t text_start_ = 0;  // 3 after a byte order mark, else 0
     Charset charset_ = Charset::cp437;
-    // Bytes below this are passed on as they are (all of them in code page
-    // 437, ASCII in UTF-8); line feeds never.
+    // Bytes below this are each one character (all of them in code page
+    // 437, ASCII in UTF-8), so that plain runs of them are taken in bulk.
     unsigned passed_below_ = 0x100;
     unsigned char byte_before_ = 0;  // the raw byte before buffer_[0]
     bool at_eof_ = false;

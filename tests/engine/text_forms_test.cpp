@@ -92,6 +92,29 @@ TEST_F(TextFormsTest, EveryFormPaginatesAsItsPcTwin) {
     }
 }
 
+TEST_F(TextFormsTest, CharactersPrintAsTheirLookalikesTypedInCodePage437) {
+    for (const PrinterClass printer : {PrinterClass::hp_laser, PrinterClass::epson_9_pin, PrinterClass::epson_24_pin}) {
+        for (const auto& d : support::character_documents(settings.geometry.lines, settings.geometry.columns)) {
+            SCOPED_TRACE(d.what);
+            const std::string twin = printed(d.pc, "twin", printer);
+            ASSERT_GT(twin.size(), 100u);
+            EXPECT_TRUE(printed(d.utf8, "doc", printer) == twin);
+        }
+    }
+}
+
+TEST_F(TextFormsTest, CharactersBreakPagesAsTheirCodePage437Twins) {
+    for (const std::uint8_t truncate : {1, 0}) {
+        settings.truncate_long_lines = truncate;
+        for (const auto& d : support::character_documents(settings.geometry.lines, settings.geometry.columns)) {
+            SCOPED_TRACE(d.what);
+            const auto twin = pages(d.pc, "twin.txt");
+            ASSERT_EQ(twin.size(), 2u);
+            EXPECT_EQ(pages(d.utf8, "doc.txt"), twin);
+        }
+    }
+}
+
 // The characters a document reads as, by what its bytes are.
 TEST_F(TextFormsTest, CharsetOfEachDocument) {
     const std::string valid_half = std::string(2000, 'a') + "\xc3\xa9\r\n";
@@ -105,6 +128,8 @@ TEST_F(TextFormsTest, CharsetOfEachDocument) {
         {"UTF-8: one character each", nullptr, "\xc3\xa9\xe2\x94\x80\xce\xb1", "\x82\xc4\xe0"},
         {"characters code page 437 lacks are '?'", nullptr, "\xe2\x82\xac \xf0\x9f\x98\x80 \xe2\x86\x92",
          "? ? ?"},
+        {"or their look-alikes; a no-break space is no end of the text", nullptr,
+         "\xe2\x80\x9cx\xe2\x80\x9d\xc2\xa0\xe2\x80\x94 \xc4\x81", "\"x\" - a"},
         {"valid UTF-8 in its first half only: code page 437 throughout", nullptr,
          valid_half + "\x82\n", valid_half.substr(0, 2000) + "\xc3\xa9\r\x82\r"},
         {"ASCII only is the same either way", nullptr, "plain\n", "plain\r"},

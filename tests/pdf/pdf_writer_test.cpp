@@ -23,10 +23,13 @@ struct Placed {
 
 SideCells side_of(const SheetGrid& grid, int rows, const std::vector<Placed>& texts) {
     SideCells side;
-    side.left.assign(static_cast<std::size_t>(rows), std::string(grid.columns, ' '));
+    side.left.assign(static_cast<std::size_t>(rows), std::u32string(grid.columns, U' '));
     side.right = side.left;
-    for (const Placed& t : texts)
-        (t.right ? side.right : side.left)[t.row].replace(t.column, t.text.size(), t.text);
+    for (const Placed& t : texts) {
+        std::u32string chars;
+        for (const char c : t.text) chars.push_back(platform::cp437_text_chars[static_cast<unsigned char>(c)]);
+        (t.right ? side.right : side.left)[t.row].replace(t.column, chars.size(), chars);
+    }
     return side;
 }
 
@@ -107,6 +110,21 @@ TEST_F(PdfWriterTest, EveryCodePage437CharacterIsItsUnicodeTextInDejaVuSansMono)
     EXPECT_EQ(trimmed(pdf_test::page_text(file, 1)), trimmed(expected));
     const std::string fonts = pdf_test::run_tool({"pdffonts", file});
     EXPECT_NE(fonts.find("+DejaVuSansMono "), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("DejaVuSans "), std::string::npos) << fonts;
+}
+
+TEST_F(PdfWriterTest, CharactersBeyondCodePage437AreTheirOwnText) {
+    const SheetGrid grid = pdf::laser_grid(Paper::a4, false, 92);
+    // Also those drawn as '?' (the font lacks an ideograph and the emoji).
+    const std::u32string row = U"\u201Cquotes\u201D \u2014 \u0101 \u0142 \u0416\u0438\u0442\u044C "
+                               U"\u03A9 \u2260 \u2192 \u2665 \u4E2D \U0001F600 \u263A e\u0303";
+    SideCells side = side_of(grid, 3, {});
+    side.left[1].replace(4, row.size(), row);
+    std::string expected;
+    for (const char32_t c : row) platform::append_utf8(expected, c);
+    const std::string file = write_pdf(grid, {side});
+    EXPECT_EQ(trimmed(pdf_test::page_text(file, 1)), expected);
+    const std::string fonts = pdf_test::run_tool({"pdffonts", file});
     EXPECT_EQ(fonts.find("DejaVuSans "), std::string::npos) << fonts;
 }
 

@@ -48,6 +48,19 @@ void decode(const std::string& png, Image& image) {
     image.height = cairo_image_surface_get_height(image.surface);
 }
 
+std::string png_of(const SheetGrid& g, const pdf::SideCells& side, double dots_per_inch = 100) {
+    std::string png, error;
+    EXPECT_TRUE(pdf::write_proof(
+        g, side,
+        [&](const std::uint8_t* d, std::size_t n) {
+            png.append(reinterpret_cast<const char*>(d), n);
+            return true;
+        },
+        error, dots_per_inch))
+        << error;
+    return png;
+}
+
 TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
     struct Case {
         const char* name;
@@ -63,21 +76,13 @@ TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
         SCOPED_TRACE(c.name);
         const SheetGrid& g = c.grid;
         pdf::SideCells side;
-        side.left.assign(20, std::string(g.columns, ' '));
+        side.left.assign(20, std::u32string(g.columns, U' '));
         side.right = side.left;
         // Full blocks at (row 4, column 7) of the left page and (row 12,
         // column 30) of the right one.
-        side.left[4][7] = '\xdb';
-        side.right[12][30] = '\xdb';
-        std::string png, error;
-        ASSERT_TRUE(pdf::write_proof(
-            g, side,
-            [&](const std::uint8_t* d, std::size_t n) {
-                png.append(reinterpret_cast<const char*>(d), n);
-                return true;
-            },
-            error))
-            << error;
+        side.left[4][7] = U'\u2588';
+        side.right[12][30] = U'\u2588';
+        const std::string png = png_of(g, side);
         Image image;
         decode(png, image);
         EXPECT_EQ(image.width, c.width);
@@ -91,6 +96,33 @@ TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
         EXPECT_GT(image.grey(centre_x(7), centre_y(5)), 230);
         EXPECT_GT(image.grey(2, 2), 250);
     }
+}
+
+// The proof of one character at a cell of an otherwise blank side.
+std::string proof_of(const SheetGrid& g, char32_t c) {
+    pdf::SideCells side;
+    side.left.assign(3, std::u32string(g.columns, U' '));
+    side.left[1][2] = c;
+    return png_of(g, side, 30);
+}
+
+TEST(Proof, ACharacterTheFontLacksIsDrawnAsItsLookalikeElseAQuestionMark) {
+    const SheetGrid g = pdf::laser_grid(Paper::a4, true, 92);
+    struct Case {
+        char32_t drawn, other;
+        bool same;
+    };
+    const Case cases[] = {
+        {U'\u4E2D', U'?', true},       // an ideograph: no glyph, no look-alike
+        {U'\U0001F600', U'?', true},   // an emoji
+        {U'\uFF21', U'A', true},       // a wide A: the font lacks it, A looks like it
+        {U'\u0101', U'a', false},      // a with macron: the font has it
+        {U'\u201C', U'"', false},      // a typographic quote
+        {U'\u0416', U'?', false},      // Cyrillic
+        {U'\u2665', U'\x03', true},    // the heart, also the PC's picture of 03h
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proof_of(g, c.drawn) == proof_of(g, c.other), c.same) << std::hex << static_cast<unsigned>(c.drawn);
 }
 
 TEST(Proof, ARefusingSinkIsAFailure) {

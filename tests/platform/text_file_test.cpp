@@ -22,7 +22,7 @@ std::string document_file(const support::TempDir& dir, const std::string& bytes,
 }
 
 struct Reading {
-    std::string text;                  // every character delivered
+    std::u32string text;               // every character delivered
     std::vector<std::uint64_t> before;  // offset() before each character, then at the end
 };
 
@@ -34,14 +34,14 @@ Reading read_all(TextFile& f) {
         if (c == TextFile::end_of_text) break;
         EXPECT_GE(c, 0) << "read failed";
         if (c < 0) break;
-        r.text.push_back(static_cast<char>(c));
+        r.text.push_back(static_cast<char32_t>(c));
     }
     return r;
 }
 
-std::string read_from_here(TextFile& f) {
-    std::string text;
-    for (int c; (c = f.next()) >= 0;) text.push_back(static_cast<char>(c));
+std::u32string read_from_here(TextFile& f) {
+    std::u32string text;
+    for (int c; (c = f.next()) >= 0;) text.push_back(static_cast<char32_t>(c));
     return text;
 }
 
@@ -49,28 +49,36 @@ struct Case {
     const char* name;
     std::string bytes;
     Charset charset;
-    std::string text;  // as the PC would hold it
+    std::u32string text;  // as the PC would hold it
 };
 
 const Case documents[] = {
-    {"utf8 with line feeds", "caf\xC3\xA9\nline two\n", Charset::utf8, "caf\x82\rline two\r"},
+    {"utf8 with line feeds", "caf\xC3\xA9\nline two\n", Charset::utf8, U"caf\u00E9\rline two\r"},
     {"utf8 with bom and cr lf", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xC2\xBD\r\n", Charset::utf8,
-     "caf\x82\r\xAB\r"},
-    {"cp437 with line feeds", "caf\x82\nA\n", Charset::cp437, "caf\x82\rA\r"},
-    {"mixed lf and cr lf", "a\r\nb\nc\r\n\nd\r\re", Charset::cp437, "a\rb\rc\r\rd\r\re"},
-    {"lf lf after cr", "\r\n\n\n", Charset::cp437, "\r\r\r"},
+     U"caf\u00E9\r\u00BD\r"},
+    {"cp437 with line feeds", "caf\x82\nA\n", Charset::cp437, U"caf\u00E9\rA\r"},
+    {"mixed lf and cr lf", "a\r\nb\nc\r\n\nd\r\re", Charset::cp437, U"a\rb\rc\r\rd\r\re"},
+    {"lf lf after cr", "\r\n\n\n", Charset::cp437, U"\r\r\r"},
+    // The no-break space is a space.
     {"box drawing, greek, signs", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xCE\xB1\xC3\x9F \xC2\xA0\n",
-     Charset::utf8, "\xC9\xCD\xBB \xE0\xE1 \xFF\r"},
-    // Euro, an emoji, and signs code page 437 shows only as control bytes
-    // (note = 0Dh, right arrow = 1Ah, left arrow = 1Bh).
-    {"outside code page 437", "\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x99\xAA\xE2\x86\x92\xE2\x86\x90!",
-     Charset::utf8, "????" "?!"},
+     Charset::utf8, U"\u2554\u2550\u2557 \u03B1\u00DF  \r"},
+    // Euro, an emoji, signs code page 437 has only among its control
+    // bytes, Cyrillic and an ideograph: each itself.
+    {"outside code page 437",
+     "\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x99\xAA\xE2\x86\x92\xD0\x96\xE4\xB8\xAD!", Charset::utf8,
+     U"\u20AC\U0001F600\u266A\u2192\u0416\u4E2D!"},
+    // A letter and the accents that compose with it are one character; an
+    // accent that composes with nothing stays a character of its own.
+    {"combining accents", "e\xCC\x81te\xCC\x82\xCC\x81 q\xCC\x83\xCC\x81\n\xCC\x81", Charset::utf8,
+     U"\u00E9t\u1EBF q\u0303\u0301\r\u0301"},
+    // Control bytes are themselves, FFh is its own character.
+    {"cp437 control bytes", "\x01\x7f\xff\x1a" "a\xe0", Charset::cp437, U"\x01\x7f\u00A0\x1a" "a\u03B1"},
     {"valid utf8 only in its first half", "caf\xC3\xA9\nend\x82\n", Charset::cp437,
-     "caf\xC3\xA9\rend\x82\r"},
-    {"cut short at its end", "caf\xC3\xA9\xC3", Charset::cp437, "caf\xC3\xA9\xC3"},
-    {"bom then bytes that are no utf8", "\xEF\xBB\xBF" "a\x82z\n", Charset::utf8, "a?z\r"},
-    {"ascii only", "plain\r\ntext", Charset::cp437, "plain\rtext"},
-    {"empty", "", Charset::cp437, ""},
+     U"caf\u251C\u2310\rend\u00E9\r"},
+    {"cut short at its end", "caf\xC3\xA9\xC3", Charset::cp437, U"caf\u251C\u2310\u251C"},
+    {"bom then bytes that are no utf8", "\xEF\xBB\xBF" "a\x82z\n", Charset::utf8, U"a?z\r"},
+    {"ascii only", "plain\r\ntext", Charset::cp437, U"plain\rtext"},
+    {"empty", "", Charset::cp437, U""},
 };
 
 }  // namespace
@@ -133,15 +141,15 @@ TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
     ASSERT_EQ(f.charset(), Charset::utf8);
     const Reading whole = read_all(f);
     ASSERT_EQ(whole.text.size(), text.size() - 4);  // two UTF-8 pairs, two LFs dropped
-    EXPECT_EQ(whole.text.substr(whole.text.size() - 5), "\x82" "b\rc\x82");
+    EXPECT_EQ(whole.text.substr(whole.text.size() - 5), U"\u00E9" "b\rc\u00E9");
     EXPECT_EQ(whole.text[65535], '\r');
     EXPECT_EQ(whole.text[65536], 'a');
     // Far seeks load the buffer afresh; the LF of a CR LF pair stays dropped.
     const std::size_t picks[] = {65536, 65535, whole.text.size() - 4, 0, 70000};
     for (std::size_t k : picks) {
         ASSERT_TRUE(f.seek(whole.before[k]));
-        std::string got;
-        for (int i = 0; i < 3; ++i) got.push_back(static_cast<char>(f.next()));
+        std::u32string got;
+        for (int i = 0; i < 3; ++i) got.push_back(static_cast<char32_t>(f.next()));
         EXPECT_EQ(got, whole.text.substr(k, 3)) << "char " << k;
     }
 
@@ -157,30 +165,33 @@ TEST(TextFile, PlainReadsStopAtEverySpecialCharacter) {
     struct Plain {
         std::string bytes;
         std::size_t max;
-        std::string text;
+        std::u32string text;
     };
     const Plain cases[] = {
-        {"abc\x1a" "def", 100, "abc"},
-        {"abcdefghijklmnopq\tz", 100, "abcdefghijklmnopq"},  // past two whole words
-        {"abcdefghijklmno\xff", 100, "abcdefghijklmno"},
-        {"abcdefgh\x82" "ij\x01", 100, "abcdefgh\x82" "ij"},  // code page 437 letters go along
-        {"abcdefghijklmnopqrstuvwxyz\r\n", 100, "abcdefghijklmnopqrstuvwxyz"},
-        {"ab\ncd", 100, "ab"},
-        {"abcdefghijkl", 10, "abcdefghij"},
-        {"\x1b" "abc", 100, ""},
-        {"", 100, ""},
-        // UTF-8: characters of more bytes as their code page bytes, but not
-        // one that becomes FFh, and no byte that is no UTF-8.
-        {"caf\xC3\xA9 \xE2\x94\x80\xC2\xA0x", 100, "caf\x82 \xC4"},
-        {"\xE2\x82\xAC" "a\xC3\xA9" "bc", 3, "?a\x82"},
-        {"\xEF\xBB\xBF" "ab\xC3\xA9\xFE", 100, "ab\x82"},
+        {"abc\x1a" "def", 100, U"abc"},
+        {"abcdefghijklmnopq\tz", 100, U"abcdefghijklmnopq"},  // past two whole words
+        {"abcdefghijklmno\xff", 100, U"abcdefghijklmno"},
+        {"abcdefgh\x82" "ij\x01", 100, U"abcdefgh\u00E9" "ij"},  // code page 437 letters go along
+        {"abcdefghijklmnopqrstuvwxyz\r\n", 100, U"abcdefghijklmnopqrstuvwxyz"},
+        {"ab\ncd", 100, U"ab"},
+        {"abcdefghijkl", 10, U"abcdefghij"},
+        {"\x1b" "abc", 100, U""},
+        {"", 100, U""},
+        // UTF-8: characters of more bytes go along, a no-break space as a
+        // space, a letter with its accents, a byte that is no UTF-8 as '?'.
+        {"caf\xC3\xA9 \xE2\x94\x80\xC2\xA0x\n", 100, U"caf\u00E9 \u2500 x"},
+        {"\xE2\x82\xAC" "a\xC3\xA9" "bc", 3, U"\u20ACa\u00E9"},
+        {"\xEF\xBB\xBF" "ab\xC3\xA9\xFE\n", 100, U"ab\u00E9?"},
+        {"cafe\xCC\x81s e\xCC\x81", 4, U"caf\u00E9"},
+        // The last character read may have accents in bytes not read yet.
+        {"cafe\xCC\x81s e\xCC\x81", 100, U"caf\u00E9s "},
     };
     for (const Plain& c : cases) {
         TextFile f;
         CharsetDecision decision;
         ASSERT_EQ(f.open(document_file(dir, c.bytes), decision), OpenStatus::ok);
-        std::string text(c.max, '.');
-        text.resize(f.read_plain(reinterpret_cast<unsigned char*>(text.data()), c.max));
+        std::u32string text(c.max, '.');
+        text.resize(f.read_plain(text.data(), c.max));
         EXPECT_EQ(text, c.text) << c.bytes;
         // Counting only reads as far.
         ASSERT_TRUE(f.seek(0));
@@ -198,10 +209,12 @@ TEST(TextFile, TextReadInBulkIsTheTextReadByCharacter) {
         std::string text;
         for (int i = 0; text.size() < 300000; ++i) {
             text.append(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+            // In UTF-8 an accent that composes with the letter before it,
+            // or with nothing after a run of none.
             const char* const ends[] = {"\r\n", "\n", "\t", "\x1a",
                                         utf8 ? "\xC3\xA9" : "\x82", utf8 ? "\xC2\xA0" : "\xff",
-                                        utf8 ? "\xE2\x94\x80" : "\x7f"};
-            text += ends[i % 7];
+                                        utf8 ? "\xE2\x94\x80" : "\x7f", utf8 ? "\xCC\x88" : "\xe0"};
+            text += ends[i % 8];
         }
         texts.push_back(text);
     }
@@ -211,18 +224,18 @@ TEST(TextFile, TextReadInBulkIsTheTextReadByCharacter) {
         CharsetDecision decision;
         ASSERT_EQ(f.open(document_file(dir, text), decision), OpenStatus::ok);
         EXPECT_EQ(f.charset(), &text == &texts[0] ? Charset::utf8 : decision.charset);
-        const std::string whole = read_all(f).text;
+        const std::u32string whole = read_all(f).text;
         ASSERT_TRUE(f.seek(0));
-        std::string in_bulk;
-        unsigned char plain[90];
+        std::u32string in_bulk;
+        char32_t plain[90];
         for (std::size_t max = 1;; max = max % 90 + 1) {
             const std::size_t n = f.read_plain(plain, max);
             ASSERT_LE(n, max);
-            for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(plain[i] >= 0x20 && plain[i] != 0xff);
+            for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(plain[i] >= 0x20 && plain[i] != TextFile::cp437_ff);
             in_bulk.append(plain, plain + n);
             const int c = f.next();
             if (c < 0) break;
-            in_bulk.push_back(static_cast<char>(c));
+            in_bulk.push_back(static_cast<char32_t>(c));
         }
         EXPECT_EQ(in_bulk, whole);
     }
@@ -235,14 +248,14 @@ TEST(TextFile, SettingOverridesTheChoice) {
     struct Override {
         const char* value;
         CharsetSetting setting;
-        std::string utf8_text;
-        std::string pc_text;
+        std::u32string utf8_text;
+        std::u32string pc_text;
     };
     const Override cases[] = {
-        {"cp437", CharsetSetting::cp437, "\xEF\xBB\xBF" "caf\xC3\xA9\r", "caf\x82\r"},
-        {"UTF-8", CharsetSetting::utf8, "caf\x82\r", "caf?\r"},
-        {"auto", CharsetSetting::automatic, "caf\x82\r", "caf\x82\r"},
-        {"latin1", CharsetSetting::automatic, "caf\x82\r", "caf\x82\r"},
+        {"cp437", CharsetSetting::cp437, U"\u2229\u2557\u2510" "caf\u251C\u2310\r", U"caf\u00E9\r"},
+        {"UTF-8", CharsetSetting::utf8, U"caf\u00E9\r", U"caf?\r"},
+        {"auto", CharsetSetting::automatic, U"caf\u00E9\r", U"caf\u00E9\r"},
+        {"latin1", CharsetSetting::automatic, U"caf\u00E9\r", U"caf\u00E9\r"},
     };
     for (const Override& c : cases) {
         support::ScopedEnv env("FOLDREX_CHARSET", c.value);

@@ -55,4 +55,57 @@ inline std::vector<TextForm> text_forms() {
     };
 }
 
+// A UTF-8 document of characters code page 437 lacks, or has only among its
+// control bytes; its twin in code page 437 with the look-alikes typed; and
+// its text as a PDF holds it (UTF-8, accents composed, no-break spaces as
+// spaces).
+struct CharacterDocument {
+    const char* what;
+    std::string utf8;
+    std::string pc;
+    std::string text;
+};
+
+// Each text stands in the middle of the first page, on its last line, and at
+// the last column of the line after (its first character there).
+inline std::vector<CharacterDocument> character_documents(int lines, int columns) {
+    struct Text {
+        const char* what;
+        std::string utf8, pc, text;
+    };
+    const Text texts[] = {
+        {"typographic punctuation",
+         "\u201CSmart quotes\u201D and \u2018single\u2019 \u2014 em \u2013 en \u2026 \u2022 \u00D7 "
+         "\u2010\u2011\u2212 \u2033\u2032 \u201E\u201F\u201A",
+         "\"Smart quotes\" and 'single' - em - en . \xF9 x --- \"' \"\"'", ""},
+        {"no-break spaces", "\u00A0Prix\u00A0: 12\u00A0\u20AC \u2014 premi\u00E8re ligne",
+         " Prix : 12 ? - premi\x8are ligne", " Prix : 12 \u20AC \u2014 premi\u00E8re ligne"},
+        {"combining accents", "e\u0301te\u0301 cre\u0300me bru\u0302le\u0301e Ha\u0304wai\u0308 q\u0303",
+         "\x82t\x82 cr\x8Ame br\x96l\x82" "e Hawa\x8B q?",
+         "\u00E9t\u00E9 cr\u00E8me br\u00FBl\u00E9" "e H\u0101wa\u00EF q\u0303"},
+        {"Cyrillic", "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440", "??????, ???", ""},
+        {"ideographs the font lacks", "\u4E2D\u6587 and \u65E5\u672C", "?? and ??", ""},
+        {"an emoji and the PC's pictures", "\U0001F600 smile \u263A \u2665 \u266A \u2192 \u2190",
+         "? smile ? ? ? ? ?", ""},
+    };
+    std::vector<CharacterDocument> out;
+    for (const Text& t : texts) {
+        CharacterDocument d{t.what, "", "", t.text.empty() ? t.utf8 : t.text};
+        for (int k = 1; k <= lines + 12; ++k) {
+            std::string u8 = "line " + std::to_string(k), pc = u8;
+            if (k == 3 || k == lines) {
+                u8 = t.utf8;
+                pc = t.pc;
+            } else if (k == lines + 1) {
+                u8 = std::string(static_cast<std::size_t>(columns - 1), 'x') + t.utf8;
+                pc = std::string(static_cast<std::size_t>(columns - 1), 'x') + t.pc;
+            }
+            d.utf8 += u8 + "\n";
+            d.pc += pc + "\r\n";
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
 }  // namespace support
