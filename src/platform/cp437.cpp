@@ -2,6 +2,10 @@
 // control range, which the PC draws as small pictures.
 #include "platform/cp437.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -190,16 +194,33 @@ unsigned char cp437_lookalike(char32_t u) {
     return '?';
 }
 
-void cp437_lookalikes(const char32_t* text, std::size_t n, unsigned char* out) {
-    const auto& code = lookalikes().code;
-    for (std::size_t i = 0; i < n; ++i) {
+void cp437_lookalikes(const char32_t* __restrict text, std::size_t n, unsigned char* __restrict out) {
+    const unsigned char* code = nullptr;
+    for (std::size_t i = 0; i < n;) {
+        // Characters below 80h stand for themselves, narrowed sixteen at a
+        // time while none is higher.
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi32(~0x7F);
+        for (; i + 16 <= n; i += 16) {
+            const auto* t = reinterpret_cast<const __m128i*>(text + i);
+            const __m128i a = _mm_loadu_si128(t), b = _mm_loadu_si128(t + 1);
+            const __m128i c = _mm_loadu_si128(t + 2), d = _mm_loadu_si128(t + 3);
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, high), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        }
+#endif
+        if (i == n) break;
         const char32_t u = text[i];
         if (u < 0x80) {
-            out[i] = static_cast<unsigned char>(u);
-        } else {
-            const unsigned char b = u < 0x10000 ? code[u] : 0;
-            out[i] = b ? b : '?';
+            out[i++] = static_cast<unsigned char>(u);
+            continue;
         }
+        if (!code) code = lookalikes().code.data();
+        const unsigned char b = u < 0x10000 ? code[u] : 0;
+        out[i++] = b ? b : '?';
     }
 }
 

@@ -44,6 +44,29 @@ std::size_t sequence_length(unsigned char lead) {
     return 0;
 }
 
+// Bytes that are each one character, as those characters: ASCII as itself
+// (sixteen at a time), code page 437's upper half through its table.
+void widen(const unsigned char* __restrict bytes, std::size_t n, char32_t* __restrict out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(x) != 0) {
+            for (std::size_t k = i; k < i + 16; ++k) out[k] = cp437_text_chars[bytes[k]];
+            continue;
+        }
+        const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+        auto* o = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, zero));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, zero));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, zero));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, zero));
+    }
+#endif
+    for (; i < n; ++i) out[i] = cp437_text_chars[bytes[i]];
+}
+
 // Checks text for UTF-8 piece by piece, a character cut by the end of a
 // piece being carried into the next.
 struct Utf8Check {
@@ -269,14 +292,7 @@ std::size_t TextFile::read_plain_on(char32_t* out, std::size_t max) {
             // may follow it, also in bytes not read yet.
             if (utf8 && n > 0 && (pos_ + n < len_ ? may_begin_accent(p[n]) : !at_eof_)) --n;
             if (n > 0) {
-                if (out) {
-                    char32_t* o = out + count;
-                    if (utf8) {
-                        for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
-                    } else {
-                        for (std::size_t i = 0; i < n; ++i) o[i] = cp437_text_chars[p[i]];
-                    }
-                }
+                if (out) widen(p, n, out + count);
                 pos_ += n;
                 count += n;
                 continue;
