@@ -233,9 +233,9 @@ pdf::SideCells composed_cells(const Run& r) {
     for (const auto* buffer : {&engine::left_page_buffer, &engine::right_page_buffer}) {
         auto& out = buffer == &engine::left_page_buffer ? cells.left : cells.right;
         for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row) {
-            const auto& cells = (*buffer)[static_cast<std::size_t>(row)];
+            const auto& composed = (*buffer)[static_cast<std::size_t>(row)];
             std::u32string& line = out.emplace_back();
-            for (auto c = cells.begin(); c != cells.begin() + l.page_width; ++c)
+            for (auto c = composed.begin(); c != composed.begin() + l.page_width; ++c)
                 line.push_back(platform::cp437_text_chars[*c]);
         }
     }
