@@ -113,6 +113,40 @@ TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowThePcTwin) {
     EXPECT_EQ(twin_print, expected);
 }
 
+// A character code page 437 lacks shows on the screen and prints plain as
+// its look-alike typed in code page 437; the pages break where the twin's do.
+TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowTheLookalikes) {
+    const std::vector<std::vector<std::uint16_t>> preview_keys = {{}, {keys::pgdn}, {keys::pgdn, keys::pgdn}};
+    const std::vector<std::vector<std::uint16_t>> browse_keys = {{keys::enter}, {keys::enter, keys::end}};
+    for (const auto& d : support::character_documents(engine::settings.geometry.lines,
+                                                      engine::settings.geometry.columns)) {
+        SCOPED_TRACE(d.what);
+        std::vector<std::string> seen[2];
+        std::string printed[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string name = k ? "chars_u8.txt" : "chars_pc.txt";
+            use_file(k ? d.utf8 : d.pc, name);
+            seen[k] = screens(shell::preview_first_page, preview_keys);
+            use_file(k ? d.utf8 : d.pc, name);
+            const auto browse = screens(shell::browse_file, browse_keys);
+            seen[k].insert(seen[k].end(), browse.begin(), browse.end());
+            write_file(printer, "");
+            keys(keys::enter);
+            shell::print_file_unformatted();
+            printed[k] = read_file(printer);
+        }
+        ASSERT_EQ(seen[1].size(), seen[0].size());
+        for (std::size_t s = 0; s < seen[0].size(); ++s) EXPECT_TRUE(seen[1][s] == seen[0][s]) << s << "\n" << seen[1][s];
+        EXPECT_TRUE(printed[1] == printed[0]);
+        // The twin's third line: on the first preview page, the browse and the paper.
+        const std::size_t third = d.pc.find("line 2\r\n") + 8;
+        const std::string text = d.pc.substr(third, d.pc.find('\r', third) - third);
+        EXPECT_NE(seen[1][0].find(text), std::string::npos) << seen[1][0];
+        EXPECT_NE(seen[1][3].find(text), std::string::npos) << seen[1][3];
+        EXPECT_NE(printed[1].find(text), std::string::npos);
+    }
+}
+
 // A named pipe, a directory or a device is no document: refused at once,
 // never waiting for a writer, with the messages for a file not found.
 TEST_F(TextFormsScreenTest, OnlyRegularFilesAreDocuments) {
