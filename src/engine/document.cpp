@@ -285,7 +285,8 @@ bool seek_document(std::int64_t offset) {
 std::int16_t read_text_byte() {
     const std::int32_t c = next_text_char();
     if (c == text_end) return end_of_text;
-    return static_cast<std::int16_t>(static_cast<std::int8_t>(platform::cp437_lookalike(static_cast<char32_t>(c))));
+    const unsigned char b = platform::cp437_lookalike(static_cast<char32_t>(c));
+    return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
 }
 
 bool keep_reading_document() {

@@ -93,8 +93,10 @@ TEST_F(TextFormsTest, EveryFormPaginatesAsItsPcTwin) {
 }
 
 TEST_F(TextFormsTest, CharactersPrintAsTheirLookalikesTypedInCodePage437) {
-    for (const PrinterClass printer : {PrinterClass::hp_laser, PrinterClass::epson_9_pin, PrinterClass::epson_24_pin}) {
-        for (const auto& d : support::character_documents(settings.geometry.lines, settings.geometry.columns)) {
+    const PageGeometry& g = settings.geometry;
+    for (const PrinterClass printer :
+         {PrinterClass::hp_laser, PrinterClass::epson_9_pin, PrinterClass::epson_24_pin}) {
+        for (const auto& d : support::character_documents(g.lines, g.columns)) {
             SCOPED_TRACE(d.what);
             const std::string twin = printed(d.pc, "twin", printer);
             ASSERT_GT(twin.size(), 100u);
@@ -106,7 +108,8 @@ TEST_F(TextFormsTest, CharactersPrintAsTheirLookalikesTypedInCodePage437) {
 TEST_F(TextFormsTest, CharactersBreakPagesAsTheirCodePage437Twins) {
     for (const std::uint8_t truncate : {1, 0}) {
         settings.truncate_long_lines = truncate;
-        for (const auto& d : support::character_documents(settings.geometry.lines, settings.geometry.columns)) {
+        const PageGeometry& g = settings.geometry;
+        for (const auto& d : support::character_documents(g.lines, g.columns)) {
             SCOPED_TRACE(d.what);
             const auto twin = pages(d.pc, "twin.txt");
             ASSERT_EQ(twin.size(), 2u);

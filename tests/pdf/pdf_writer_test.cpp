@@ -27,7 +27,8 @@ SideCells side_of(const SheetGrid& grid, int rows, const std::vector<Placed>& te
     side.right = side.left;
     for (const Placed& t : texts) {
         std::u32string chars;
-        for (const char c : t.text) chars.push_back(platform::cp437_text_chars[static_cast<unsigned char>(c)]);
+        for (const char c : t.text)
+            chars.push_back(platform::cp437_text_chars[static_cast<unsigned char>(c)]);
         (t.right ? side.right : side.left)[t.row].replace(t.column, chars.size(), chars);
     }
     return side;

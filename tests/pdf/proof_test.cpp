@@ -122,7 +122,8 @@ TEST(Proof, ACharacterTheFontLacksIsDrawnAsItsLookalikeElseAQuestionMark) {
         {U'\u2665', U'\x03', true},    // the heart, also the PC's picture of 03h
     };
     for (const Case& c : cases)
-        EXPECT_EQ(proof_of(g, c.drawn) == proof_of(g, c.other), c.same) << std::hex << static_cast<unsigned>(c.drawn);
+        EXPECT_EQ(proof_of(g, c.drawn) == proof_of(g, c.other), c.same)
+            << std::hex << static_cast<unsigned>(c.drawn);
 }
 
 TEST(Proof, ARefusingSinkIsAFailure) {

@@ -231,7 +231,8 @@ TEST(TextFile, TextReadInBulkIsTheTextReadByCharacter) {
         for (std::size_t max = 1;; max = max % 90 + 1) {
             const std::size_t n = f.read_plain(plain, max);
             ASSERT_LE(n, max);
-            for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(plain[i] >= 0x20 && plain[i] != TextFile::cp437_ff);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_TRUE(plain[i] >= 0x20 && plain[i] != TextFile::cp437_ff);
             in_bulk.append(plain, plain + n);
             const int c = f.next();
             if (c < 0) break;

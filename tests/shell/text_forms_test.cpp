@@ -136,7 +136,8 @@ TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowTheLookalikes) {
             printed[k] = read_file(printer);
         }
         ASSERT_EQ(seen[1].size(), seen[0].size());
-        for (std::size_t s = 0; s < seen[0].size(); ++s) EXPECT_TRUE(seen[1][s] == seen[0][s]) << s << "\n" << seen[1][s];
+        for (std::size_t s = 0; s < seen[0].size(); ++s)
+            EXPECT_TRUE(seen[1][s] == seen[0][s]) << s << "\n" << seen[1][s];
         EXPECT_TRUE(printed[1] == printed[0]);
         // The twin's third line: on the first preview page, the browse and the paper.
         const std::size_t third = d.pc.find("line 2\r\n") + 8;
