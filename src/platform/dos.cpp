@@ -613,6 +613,35 @@ std::FILE* open_file(std::string_view dos_path, const char* mode, int& error) {
     return f;
 }
 
+int read_file_start(std::string_view dos_path, std::size_t max, std::string& bytes) {
+    bytes.clear();
+    std::string host;
+    int err = host_path(dos_path, host);
+    if (err != ok) return err;
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return error_of_errno(errno);
+    if (!S_ISREG(st.st_mode)) return access_denied;
+    // Without blocking, should the name have become a FIFO since the look.
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return error_of_errno(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return access_denied;
+    }
+    bytes.resize(max);
+    std::size_t got = 0;
+    while (got < max) {
+        const ssize_t n = ::read(fd, bytes.data() + got, max - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = access_denied;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return err;
+}
+
 int file_size(std::string_view dos_path, std::uint64_t& size) {
     std::string host;
     const int err = host_path(dos_path, host);

@@ -193,6 +193,12 @@ int delete_file(std::string_view dos_path);
 // (file_not_found, path_not_found, access_denied - also for a directory -,
 // too_many_open_files, not_enough_memory, invalid_drive); error is 0 on success.
 std::FILE* open_file(std::string_view dos_path, const char* mode, int& error);
+// The first bytes of a regular file, at most max of them: nothing more is
+// read from the host. A FIFO, a device or a directory is never opened (and a
+// file that turns into one on the way is not read), so the call never waits.
+// 0, or a DOS error number as open_file gives (access_denied for anything
+// but a regular file).
+int read_file_start(std::string_view dos_path, std::size_t max, std::string& bytes);
 // Size of an existing file in bytes (64-bit). 0 or a DOS error number.
 int file_size(std::string_view dos_path, std::uint64_t& size);
 // Renames a file or directory. Both paths on the same drive (else

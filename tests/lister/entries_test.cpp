@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "lister/entries.h"
 #include "lister/filetypes.h"
 #include "lister/state.h"
+#include "platform/dos.h"
+#include "platform/lineconsole.h"
+#include "support/environment.h"
+#include "support/files.h"
 
 using namespace lister;
 
@@ -150,6 +156,46 @@ TEST(PackerMark, SignaturesByKindAndOrder) {
     EXPECT_EQ(packer_mark("", true), "      ");
     EXPECT_EQ(packer_mark(std::string("\xFD\xF3\xA5\xFC\x8B\xF7\xBF\x00\x01\xAD\xAD\x8B\xE8\xB2\x10\xE9", 16), false),
               " DIET ");
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes this process has read from files so far (rchar), or -1 when the
+// host does not say. The count given is the one before this read itself.
+long long bytes_read_so_far(long long& own) {
+    std::ifstream io("/proc/self/io");
+    std::string text((std::istreambuf_iterator<char>(io)), std::istreambuf_iterator<char>());
+    own = static_cast<long long>(text.size());
+    const auto at = text.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(text.substr(at + 7));
+}
+
+TEST(PackerMark, ReadsNoMoreOfTheFileThanItSearches) {
+    support::TempDir dir("kiro_mark");
+    support::write_file(dir / "big.exe", std::string(100, 'x') + "PKLITE" + std::string(9000, 'y'));
+    support::write_file(dir / "small.com", std::string(40, 'z'));
+    support::ScopedEnv drives("DOS_DRIVES", "C=" + dir.path());
+    support::ScopedCwd cwd(dir.path());
+    platform::dos::reload_drive_map();
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    platform::lineconsole::start(out);
+    for (const auto& [name, length, limit] : {std::tuple{"BIG.EXE", 9106, 255}, std::tuple{"SMALL.COM", 40, 40}}) {
+        long long own = 0, own_after = 0;
+        const long long before = bytes_read_so_far(own);
+        compression_mark(file(name, length));
+        const long long after = bytes_read_so_far(own_after);
+        if (before < 0 || after < 0) GTEST_SKIP() << "no read count from the host";
+        EXPECT_EQ(after - before - own, limit) << name;
+    }
+    platform::lineconsole::finish();
+    std::fclose(out);
+    EXPECT_NE(std::string(text, size).find(" PKLT "), std::string::npos);
+    std::free(text);
+    platform::dos::reload_drive_map();
 }
 
 }  // namespace

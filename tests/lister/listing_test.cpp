@@ -1,7 +1,13 @@
 // Runs the built kiro on fixture directories and compares whole listings.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "fixture.h"
 
@@ -236,6 +242,30 @@ TEST(Listing, PackerMarkLooksOnlyAtTheBytesOfItsOwnFile) {
     EXPECT_NE(out.find("\nA        COM    196 PKLT |B        COM    100      |C        COM    100 PKLT \n"),
               std::string::npos)
         << out;
+}
+
+TEST(Listing, PackerMarksNeverWaitOnAPipeNamedLikeAProgram) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.exe").c_str(), 0644), 0);
+    make_file(dir / "pk.exe", 0, utc(2001, 2, 3), "PKLITE");
+    // Should kiro open the pipe for reading and wait, a writer comes along
+    // after a while, so the run ends all the same and the test says why.
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return;
+        const int fd = ::open((dir / "pipe.exe").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            rescued = true;
+            ::close(fd);
+        }
+    });
+    Result r = run_kiro(dir.path(), {"/c"});
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "kiro waited on the pipe";
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("PIPE     EXE      0      |PK       EXE      6 PKLT "), std::string::npos) << r.out;
 }
 
 TEST(Listing, SizesBeyondThirtyTwoBits) {
