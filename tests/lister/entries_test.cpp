@@ -7,6 +7,7 @@
 
 #include "lister/entries.h"
 #include "lister/filetypes.h"
+#include "lister/output.h"
 #include "lister/state.h"
 #include "platform/dos.h"
 #include "platform/lineconsole.h"
@@ -146,6 +147,28 @@ TEST(EntryColour, DirectoryAndHiddenStepsBeforeTheRules) {
     DirEntry dotted = file("X", 0);
     dotted.display_name = "README...ROS";
     EXPECT_EQ(entry_colour(dotted, true), 143);
+}
+
+TEST(SizeText, EveryUnitKeepsTheTextToNineCharacters) {
+    const struct {
+        std::int64_t size;
+        const char* text;
+    } cases[] = {
+        {9'999'999, "9999999"},
+        {10'000'000, "10000 K"},
+        {999'999'999, "1000000 K"},
+        {1'000'000'000, "1000 M"},
+        {9'999'999'499'999, "9999999 M"},
+        {9'999'999'500'000, "10000 G"},
+        {12'000'000'000'000, "12000 G"},
+        {9'999'999'499'999'999, "9999999 G"},
+        {9'999'999'500'000'000, "10000 T"},
+        {INT64_MAX, "9223372 T"},
+    };
+    for (const auto& c : cases) {
+        const SizeText t = size_text(c.size);
+        EXPECT_EQ(t.digits + t.suffix, c.text) << c.size;
+    }
 }
 
 TEST(PackerMark, SignaturesByKindAndOrder) {

@@ -280,6 +280,15 @@ TEST(Listing, SizesBeyondThirtyTwoBits) {
               "2 files use 9294967297 bytes. # " + std::string(summary_tail));
 }
 
+TEST(Listing, TenTerabytesAndMoreKeepTheExtensionInView) {
+    TempDir dir;
+    make_file(dir / "a.img", 12'000'000'000'000LL);
+    struct stat st;
+    if (::stat((dir / "a.img").c_str(), &st) != 0 || st.st_size != 12'000'000'000'000LL)
+        GTEST_SKIP() << "the file system holds no file of 12 TB";
+    EXPECT_NE(plain(dir, {"/4"}).find("\nA        IMG12000 G|"), std::string::npos);
+}
+
 TEST(Listing, KDeletesReadmeRosAndShowsItDotted) {
     TempDir dir;
     make_file(dir / "readme.ros", 3);
