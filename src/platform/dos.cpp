@@ -12,7 +12,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <new>
 
 #include "platform/ascii.h"
@@ -85,7 +87,7 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
-bool same_name(std::string_view a, std::string_view b) { return ascii_iequal(a, b); }
+bool same_name(std::string_view a, std::string_view b) { return dos_name_key(a) == dos_name_key(b); }
 
 bool starts_with_comps(const std::vector<std::string>& comps, const std::vector<std::string>& prefix) {
     if (prefix.size() > comps.size()) return false;
@@ -146,7 +148,10 @@ struct Names {
     std::vector<std::string> dos;
 };
 
+std::size_t g_directory_reads = 0;
+
 int read_names(const std::string& dir, Names& names) {
+    ++g_directory_reads;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return errno == ENOENT || errno == ENOTDIR ? path_not_found : error_of_errno(errno);
     while (const dirent* e = ::readdir(d)) {
@@ -159,28 +164,137 @@ int read_names(const std::string& dir, Names& names) {
     return ok;
 }
 
+// What is known of one host directory while it stays as it was: its names
+// once read, and what looks at single names proved without reading it.
+struct KnownDirectory {
+    struct stat seen {};
+    bool read = false;
+    int read_error = ok;
+    Names names;
+    std::map<std::string, std::string, std::less<>> host_of_typed;  // a typed name's host name
+    std::map<std::string, std::string, std::less<>> short_of_host;  // a host name's 8.3 name
+};
+
+bool same_state(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A change within this time of a look may share the stamp of the look's
+// state (the host's clock for stamps is coarse); such a directory is not
+// kept, so that no later change can hide behind an unchanged stamp.
+constexpr long long settle_ns = 20'000'000;
+
+bool recently_changed(const struct stat& st) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (static_cast<long long>(now.tv_sec) - st.st_ctim.tv_sec) * 1'000'000'000LL +
+                          (now.tv_nsec - st.st_ctim.tv_nsec);
+    return age < settle_ns;
+}
+
+constexpr std::size_t known_directories_kept = 64;
+std::map<std::string, KnownDirectory, std::less<>> g_known;
+KnownDirectory g_passing;  // a directory that is not kept, for one look
+
+// What is known of dir, forgotten when it has changed since.
+KnownDirectory& known(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || recently_changed(st)) {
+        g_passing = KnownDirectory{};
+        g_known.erase(dir);
+        return g_passing;
+    }
+    auto at = g_known.find(dir);
+    if (at == g_known.end()) {
+        if (g_known.size() >= known_directories_kept) g_known.clear();
+        at = g_known.emplace(dir, KnownDirectory{}).first;
+    }
+    if (!same_state(at->second.seen, st)) {
+        at->second = KnownDirectory{};
+        at->second.seen = st;
+    }
+    return at->second;
+}
+
+// The directory's names, read at most once while it stays unchanged.
+const Names* names_of(KnownDirectory& k, const std::string& dir) {
+    if (!k.read) {
+        k.read_error = read_names(dir, k.names);
+        k.read = true;
+    }
+    return k.read_error == ok ? &k.names : nullptr;
+}
+
+// The host names equal to an ASCII name but for case, in byte order, when
+// trying them one by one costs less than reading the directory: a large
+// directory and a name of few letters.
+constexpr std::size_t most_letters_tried = 11;
+constexpr long long directory_bytes_per_try = 128;
+
+std::vector<std::string> case_twins_to_try(const KnownDirectory& k, const std::string& name) {
+    std::vector<std::size_t> letters;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) return {};
+        if (ascii_upper(name[i]) != ascii_lower(name[i])) letters.push_back(i);
+    }
+    if (letters.size() > most_letters_tried) return {};
+    const std::size_t count = std::size_t{1} << letters.size();
+    if (static_cast<long long>(count) * directory_bytes_per_try > static_cast<long long>(k.seen.st_size)) return {};
+    // Capital before small at each letter, the first letter the highest
+    // bit: counting up gives byte order.
+    std::vector<std::string> out(count, name);
+    for (std::size_t v = 0; v < count; ++v)
+        for (std::size_t b = 0; b < letters.size(); ++b) {
+            char& c = out[v][letters[b]];
+            c = (v >> (letters.size() - 1 - b) & 1) ? ascii_lower(c) : ascii_upper(c);
+        }
+    return out;
+}
+
+bool host_entry_exists(const std::string& dir, const std::string& name) {
+    struct stat st;
+    return ::lstat(join(dir, name).c_str(), &st) == 0;
+}
+
 // The host name of a component typed (code page 437) in dir: the name as
 // typed, else the first host name equal to it but for case, else the entry
 // whose 8.3 name it is.
 bool find_component(const std::string& dir, std::string_view typed, std::string& host_name) {
-    struct stat st;
     const std::string exact = cp437_name_to_host(typed);
-    if (::lstat(join(dir, exact).c_str(), &st) == 0) {
+    if (host_entry_exists(dir, exact)) {
         host_name = exact;
         return true;
     }
     // DOS ignores trailing dots: "README." is README.
     if (const auto end = typed.find_last_not_of('.'); end != std::string_view::npos) typed = typed.substr(0, end + 1);
-    Names names;
-    if (read_names(dir, names) != ok) return false;
-    for (const auto& h : names.host)
-        if (same_name(host_name_to_cp437(h), typed)) {
+    KnownDirectory& k = known(dir);
+    if (const auto at = k.host_of_typed.find(typed); at != k.host_of_typed.end()) {
+        host_name = at->second;
+        return true;
+    }
+    if (!k.read)
+        for (const std::string& twin : case_twins_to_try(k, cp437_name_to_host(typed)))
+            if (host_entry_exists(dir, twin)) {
+                host_name = twin;
+                k.host_of_typed.emplace(typed, twin);
+                return true;
+            }
+    const Names* names = names_of(k, dir);
+    if (!names) return false;
+    const std::string key = dos_name_key(typed);
+    for (const auto& h : names->host)
+        if (host_name_key(h) == key) {
             host_name = h;
+            k.host_of_typed.emplace(typed, h);
             return true;
         }
-    for (std::size_t i = 0; i < names.dos.size(); ++i)
-        if (same_name(names.dos[i], typed)) {
-            host_name = names.host[i];
+    for (std::size_t i = 0; i < names->dos.size(); ++i)
+        if (dos_name_key(names->dos[i]) == key) {
+            host_name = names->host[i];
+            k.host_of_typed.emplace(typed, host_name);
             return true;
         }
     return false;
@@ -188,24 +302,25 @@ bool find_component(const std::string& dir, std::string_view typed, std::string&
 
 // The 8.3 name under which dir lists host_name.
 std::string short_name_in(const std::string& dir, const std::string& host_name) {
-    // Common case, without sorting the directory: a valid 8.3 name keeps
-    // itself unless a name equal but for case sorts before it.
+    KnownDirectory& k = known(dir);
+    if (const auto at = k.short_of_host.find(host_name); at != k.short_of_host.end()) return at->second;
     const std::string shown = host_name_to_cp437(host_name);
-    if (is_short_name(shown)) {
-        bool first = true;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d))
-                if (std::string_view(e->d_name) < host_name && same_name(host_name_to_cp437(e->d_name), shown))
-                    first = false;
-            ::closedir(d);
+    std::string result = upper_case(shown);
+    // A valid 8.3 name keeps itself unless a twin but for case sorts before
+    // it: in a large directory that is asked of the twins alone.
+    const std::vector<std::string> twins = is_short_name(shown) && !k.read ? case_twins_to_try(k, host_name)
+                                                                          : std::vector<std::string>{};
+    const bool proved = !twins.empty() && std::none_of(twins.begin(), twins.end(), [&](const std::string& t) {
+        return t < host_name && host_entry_exists(dir, t);
+    });
+    if (!proved)
+        if (const Names* names = names_of(k, dir)) {
+            const auto at = std::lower_bound(names->host.begin(), names->host.end(), host_name);
+            if (at != names->host.end() && *at == host_name)
+                result = names->dos[static_cast<std::size_t>(at - names->host.begin())];
         }
-        if (first) return upper_case(shown);
-    }
-    Names names;
-    if (read_names(dir, names) == ok)
-        for (std::size_t i = 0; i < names.host.size(); ++i)
-            if (names.host[i] == host_name) return names.dos[i];
-    return upper_case(shown);
+    k.short_of_host.emplace(host_name, result);
+    return result;
 }
 
 // Short-name form of a drive's directory below its root, '\' separated.
@@ -487,8 +602,9 @@ int full_path(std::string_view dos_path, std::string& out) {
 
 std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root) {
     std::vector<DirEntry> out;
-    Names names;
-    if (read_names(host_dir, names) != ok) return out;
+    const Names* read = names_of(known(host_dir), host_dir);
+    if (!read) return out;
+    Names names = *read;
     if (!is_root) {
         names.host.insert(names.host.begin(), {".", ".."});
         names.dos.insert(names.dos.begin(), {".", ".."});
@@ -520,16 +636,14 @@ int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
         }
         // A search for the label alone gives nothing else.
         if (attr_mask != attr_volume_label && !name.empty()) {
-            Names names;
-            const int read = read_names(r.host, names);
-            if (read != ok) return read;
-            if (!is_root) {
-                names.host.insert(names.host.begin(), {".", ".."});
-                names.dos.insert(names.dos.begin(), {".", ".."});
-            }
-            for (std::size_t i = 0; i < names.host.size(); ++i)
-                if (wildcard_match(name, names.dos[i]))
-                    fd.names.push_back({std::move(names.host[i]), std::move(names.dos[i])});
+            KnownDirectory& k = known(r.host);
+            const Names* names = names_of(k, r.host);
+            if (!names) return k.read_error;
+            if (!is_root)
+                for (const char* dots : {".", ".."})
+                    if (wildcard_match(name, dots)) fd.names.push_back({dots, dots});
+            for (std::size_t i = 0; i < names->host.size(); ++i)
+                if (wildcard_match(name, names->dos[i])) fd.names.push_back({names->host[i], names->dos[i]});
             // Entries are looked at relative to the directory, not by path.
             if (!fd.names.empty()) {
                 const int dir = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -564,6 +678,8 @@ int find_next(FindData& fd) {
     }
     return no_more_files;
 }
+
+std::size_t directory_reads() { return g_directory_reads; }
 
 int disk_free(int drive, std::uint64_t& free_bytes) {
     Drive* d = mapped_drive(drive);

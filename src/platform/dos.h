@@ -153,6 +153,11 @@ struct FindData {
 int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd);
 int find_next(FindData& fd);
 
+// How many times a host directory has been read whole. Each directory is
+// read at most once while it stays unchanged: what is known of it is kept
+// (a directory that changed a moment before is read again at each look).
+std::size_t directory_reads();
+
 // The short names of a directory's entries in the order DOS lists them
 // (".", "..", then by host name); host_dir is a host path.
 std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root);
@@ -162,6 +167,12 @@ std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_r
 std::vector<std::string> short_names(const std::vector<std::string>& host_names);
 // The code page 437 name already is a valid 8.3 name (either case).
 bool is_short_name(std::string_view name);
+// The form in which names equal but for case meet, for every letter that
+// has a case (É and é, not only ASCII): of code page 437 text, and of a host
+// name (UTF-8; a name that is not UTF-8 is taken as code page 437 bytes). A
+// character beyond ASCII never meets an ASCII letter.
+std::string dos_name_key(std::string_view cp437_name);
+std::string host_name_key(std::string_view host_name);
 // ASCII upper case, as DOS folds names.
 std::string upper_case(std::string_view text);
 // DOS wildcard match of an 8.3 name against a pattern.
