@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -113,9 +114,70 @@ const Join* joined_at(const Drive& d, const std::vector<std::string>& parent, st
     return nullptr;
 }
 
+// A host path the host takes in one call: the path itself, or for a path
+// longer than that (a deep working directory) a directory opened on the way
+// and the rest of the path below it.
+class HostAt {
+public:
+    explicit HostAt(const std::string& path) {
+        constexpr std::size_t most = PATH_MAX - 1;
+        std::size_t from = 0;
+        while (path.size() - from > most) {
+            const auto cut = path.rfind('/', from + most);
+            if (cut == std::string::npos || cut < from) {
+                failed_ = true;
+                errno = ENAMETOOLONG;
+                return;
+            }
+            const std::string part = cut == from ? "/" : path.substr(from, cut - from);
+            const int next = ::openat(dir(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = next;
+            if (next < 0) {
+                failed_ = true;
+                return;
+            }
+            from = cut + 1;
+        }
+        rest_ = from < path.size() ? path.substr(from) : ".";
+    }
+    ~HostAt() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HostAt(const HostAt&) = delete;
+    HostAt& operator=(const HostAt&) = delete;
+
+    bool failed() const { return failed_; }
+    int dir() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+    const char* name() const { return rest_.c_str(); }
+
+private:
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string rest_;
+};
+
+bool host_stat(const std::string& path, struct stat& st, bool follow = true) {
+    const HostAt at(path);
+    return !at.failed() && ::fstatat(at.dir(), at.name(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int host_open(const std::string& path, int flags) {
+    const HostAt at(path);
+    return at.failed() ? -1 : ::openat(at.dir(), at.name(), flags);
+}
+
+bool host_chdir(const std::string& path) {
+    if (path.size() < PATH_MAX) return ::chdir(path.c_str()) == 0;
+    const int fd = host_open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool changed = fd >= 0 && ::fchdir(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return changed;
+}
+
 bool is_host_dir(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host_stat(path, st) && S_ISDIR(st.st_mode);
 }
 
 int error_of_errno(int e) {
@@ -152,8 +214,13 @@ std::size_t g_directory_reads = 0;
 
 int read_names(const std::string& dir, Names& names) {
     ++g_directory_reads;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return errno == ENOENT || errno == ENOTDIR ? path_not_found : error_of_errno(errno);
+    const int fd = host_open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        return e == ENOENT || e == ENOTDIR ? path_not_found : error_of_errno(e);
+    }
     while (const dirent* e = ::readdir(d)) {
         const std::string_view n = e->d_name;
         if (n != "." && n != "..") names.host.emplace_back(n);
@@ -201,7 +268,7 @@ KnownDirectory g_passing;  // a directory that is not kept, for one look
 // What is known of dir, forgotten when it has changed since.
 KnownDirectory& known(const std::string& dir) {
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || recently_changed(st)) {
+    if (!host_stat(dir, st) || recently_changed(st)) {
         g_passing = KnownDirectory{};
         g_known.erase(dir);
         return g_passing;
@@ -256,7 +323,7 @@ std::vector<std::string> case_twins_to_try(const KnownDirectory& k, const std::s
 
 bool host_entry_exists(const std::string& dir, const std::string& name) {
     struct stat st;
-    return ::lstat(join(dir, name).c_str(), &st) == 0;
+    return host_stat(join(dir, name), st, false);
 }
 
 // The host name of a component typed (code page 437) in dir: the name as
@@ -542,7 +609,7 @@ int current_drive() { return state().current; }
 int set_current_drive(int drive) {
     Drive* d = mapped_drive(drive);
     if (!d) return invalid_drive;
-    if (is_host_dir(d->map.host_dir) && ::chdir(host_of(*d, d->cwd).c_str()) != 0) {
+    if (is_host_dir(d->map.host_dir) && !host_chdir(host_of(*d, d->cwd))) {
         // Its current directory went away: DOS would be back at the root.
         d->cwd.clear();
         if (::chdir(d->map.host_dir.c_str()) != 0) return invalid_drive;
@@ -579,7 +646,7 @@ int change_directory(std::string_view path) {
     Resolved r;
     const int err = resolve_directory(path, r);
     if (err != ok) return err;
-    if (r.drive == state().current && ::chdir(r.host.c_str()) != 0) return path_not_found;
+    if (r.drive == state().current && !host_chdir(r.host)) return path_not_found;
     state().drives[static_cast<std::size_t>(r.drive)].cwd = std::move(r.comps);
     return ok;
 }
@@ -646,7 +713,7 @@ int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
                 if (wildcard_match(name, names->dos[i])) fd.names.push_back({names->host[i], names->dos[i]});
             // Entries are looked at relative to the directory, not by path.
             if (!fd.names.empty()) {
-                const int dir = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                const int dir = host_open(r.host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (dir >= 0) fd.dir = std::make_shared<const FindData::OpenDirectory>(dir);
             }
         }
@@ -665,7 +732,7 @@ int find_next(FindData& fd) {
         fd.entry.attr = attr_volume_label;
         std::uint16_t date = 0, time = 0;
         struct stat st;
-        if (::stat(fd.host_dir.c_str(), &st) == 0) stamp_of(st.st_mtime, date, time);
+        if (host_stat(fd.host_dir, st)) stamp_of(st.st_mtime, date, time);
         fd.entry.date = date;
         fd.entry.time = time;
         return ok;
@@ -686,8 +753,10 @@ int disk_free(int drive, std::uint64_t& free_bytes) {
     if (!d) return invalid_drive;
     if (!wait_until_ready(drive, *d)) return invalid_drive;
     struct statvfs vfs;
-    if (::statvfs(host_of(*d, d->cwd).c_str(), &vfs) != 0 && ::statvfs(d->map.host_dir.c_str(), &vfs) != 0)
-        return invalid_drive;
+    const int dir = host_open(host_of(*d, d->cwd), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool known_free = dir >= 0 && ::fstatvfs(dir, &vfs) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!known_free && ::statvfs(d->map.host_dir.c_str(), &vfs) != 0) return invalid_drive;
     free_bytes = static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
     return ok;
 }
@@ -711,8 +780,9 @@ int delete_file(std::string_view dos_path) {
     const int err = host_path(dos_path, host);
     if (err != ok) return err;
     struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return access_denied;
-    return ::unlink(host.c_str()) == 0 ? ok : error_of_errno(errno);
+    if (host_stat(host, st) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return access_denied;
+    const HostAt at(host);
+    return !at.failed() && ::unlinkat(at.dir(), at.name(), 0) == 0 ? ok : error_of_errno(errno);
 }
 
 std::FILE* open_file(std::string_view dos_path, const char* mode, int& error) {
@@ -735,10 +805,10 @@ int read_file_start(std::string_view dos_path, std::size_t max, std::string& byt
     int err = host_path(dos_path, host);
     if (err != ok) return err;
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0) return error_of_errno(errno);
+    if (!host_stat(host, st)) return error_of_errno(errno);
     if (!S_ISREG(st.st_mode)) return access_denied;
     // Without blocking, should the name have become a FIFO since the look.
-    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = host_open(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return error_of_errno(errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

@@ -153,6 +153,34 @@ TEST(Run, DeepDirectoriesAreListedWhole) {
     }
 }
 
+TEST(Run, AWorkingDirectoryLongerThanTheHostTakesAtOnceIsListed) {
+    TempDir dir;
+    // 45 levels of 90 characters: the path runs past 4,095 characters, the
+    // longest the host takes in one call.
+    const std::string name = "level_" + std::string(84, 'a');
+    std::string cmd = "cd " + shell_quoted(dir.path());
+    std::size_t length = dir.path().size();
+    for (int level = 0; level < 45; ++level) {
+        cmd += " && mkdir " + name + " && cd " + name;
+        length += name.size() + 1;
+    }
+    ASSERT_GT(length, 4095u);
+    cmd += " && : >deep.txt && : >other.exe && env -u DDEFS TZ=UTC DOS_DRIVES=C=" + shell_quoted(dir.path()) + " " +
+           shell_quoted(std::string(SUITE_BUILD_DIR) + "/kiro") + " /p /6 </dev/null; echo \"exit $?\"";
+    // bash changes directory a level at a time where the whole path is too long.
+    cmd = "bash -c " + shell_quoted(cmd);
+    std::string out;
+    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_EQ(out.find("Invalid Path."), std::string::npos) << out;
+    EXPECT_NE(out.find("\n.           |..          |DEEP     TXT|OTHER    EXE|"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n4 files use 0 bytes. "), std::string::npos) << out;
+    EXPECT_NE(out.find("exit 0\n"), std::string::npos) << out;
+}
+
 TEST(Run, TheSummaryIsOneLineWhateverItsLength) {
     TempDir dir;
     make_file(dir / "huge.dat", 5'000'000'000'000LL);
