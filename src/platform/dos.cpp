@@ -658,6 +658,66 @@ int host_path(std::string_view dos_path, std::string& host, Resolve mode) {
     return err;
 }
 
+namespace {
+
+// A typed component as code page 437; false when a character there has no
+// byte of its own, which then stands as 7Fh.
+bool cp437_of_typed(std::string_view typed, std::string& out) {
+    out.clear();
+    bool whole = true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(typed.data());
+    for (std::size_t i = 0; i < typed.size();) {
+        char32_t u = 0;
+        const int length = decode_utf8(bytes + i, typed.size() - i, u);
+        if (length == 0) {
+            out = host_name_to_cp437(typed);  // not UTF-8: code page 437 bytes already
+            return true;
+        }
+        const int code = u < 0x80 ? static_cast<int>(u) : unicode_to_cp437(u);
+        whole = whole && code >= 0;
+        out += code < 0 ? '\x7F' : static_cast<char>(code);
+        i += static_cast<std::size_t>(length);
+    }
+    return whole;
+}
+
+// The 8.3 name of the entry in the DOS directory dir whose host name is
+// typed but for case; empty when there is none.
+std::string short_name_of_typed(std::string_view dir, std::string_view typed) {
+    Resolved r;
+    if (resolve_directory(dir, r) != ok) return {};
+    KnownDirectory& k = known(r.host);
+    const Names* names = names_of(k, r.host);
+    if (!names) return {};
+    const std::string key = host_name_key(typed);
+    for (std::size_t i = 0; i < names->host.size(); ++i)
+        if (host_name_key(names->host[i]) == key) return names->dos[i];
+    return {};
+}
+
+}  // namespace
+
+std::string dos_text_of_typed(std::string_view typed) {
+    std::string out;
+    std::string part;
+    std::size_t start = typed.size() >= 2 && typed[1] == ':' ? 2 : 0;
+    out.assign(typed.substr(0, start));
+    while (start <= typed.size()) {
+        std::size_t end = start;
+        while (end < typed.size() && !is_separator(typed[end])) ++end;
+        const std::string_view component = typed.substr(start, end - start);
+        if (!cp437_of_typed(component, part)) {
+            const std::string found = short_name_of_typed(out, component);
+            if (!found.empty()) part = found;
+        }
+        out += part;
+        if (end == typed.size()) break;
+        out += typed[end];
+        start = end + 1;
+    }
+    return out;
+}
+
 int full_path(std::string_view dos_path, std::string& out) {
     Resolved r;
     const int err = resolve(dos_path, Resolve::existing, r);

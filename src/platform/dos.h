@@ -114,6 +114,13 @@ enum class Resolve {
 // separator names the directory itself. ".." at a drive's root is
 // path_not_found, as the root has no parent entry.
 int host_path(std::string_view dos_path, std::string& host, Resolve mode = Resolve::existing);
+// A path typed on the host (UTF-8) as DOS text: each character as its code
+// page 437 byte. A component holding a character that code page lacks stands
+// for the entry of that host name in its directory (letters in either case)
+// and becomes the entry's 8.3 name; where there is no such entry, each such
+// character becomes 7Fh, which no 8.3 name holds, so the name (or a pattern
+// holding it) matches nothing rather than becoming a '?' wildcard.
+std::string dos_text_of_typed(std::string_view typed);
 // Canonical DOS form "C:\DIR\FILE.TXT" (short names) of an existing path.
 int full_path(std::string_view dos_path, std::string& out);
 

@@ -226,4 +226,32 @@ TEST(Run, Utf8HostNamesListAsCodePage437AndCanBeTyped) {
     EXPECT_NE(r.out.find("\n1 file use 2 bytes. "), std::string::npos) << r.out;
 }
 
+TEST(Run, ANameWithACharacterCodePage437LacksMatchesOnlyThatHostName) {
+    TempDir dir;
+    make_file(dir / "\xe4\xb8\xad\xe6\x96\x87.doc", 5);  // two Chinese characters
+    make_file(dir / "ab.doc", 1);
+    make_dir(dir / "\xe7\x9b\xae");
+    make_file(dir / "\xe7\x9b\xae/inner.txt", 2);
+    const struct {
+        std::string typed;
+        std::string header;
+        std::string listed;
+    } cases[] = {
+        {"\xe4\xb8\xad\xe6\x96\x87.doc", "C:\\__~1.DOC", "\n__~1     DOC|"},
+        {"\xe4\xb8\xad\xe6\x96\x87.DOC", "C:\\__~1.DOC", "\n__~1     DOC|"},
+        {"\xe7\x9b\xae\\inner.txt", "C:\\_~1\\INNER.TXT", "\nINNER    TXT|"},
+        // No such host name, or a pattern: nothing matches, AB.DOC least of
+        // all; the header shows the stand-in 7Fh as its glyph.
+        {"\xe6\x97\xa5\xe6\x96\x87.doc", "C:\\\xe2\x8c\x82\xe2\x8c\x82.DOC", "No Files Found"},
+        {"\xe4\xb8\xad*.doc", "C:\\\xe2\x8c\x82*.DOC", "No Files Found"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_kiro(dir.path(), {c.typed, "/6"});
+        EXPECT_EQ(r.code, 0) << c.typed;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: " + c.header) << c.typed;
+        EXPECT_NE(r.out.find(c.listed), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("AB       DOC"), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace
