@@ -23,10 +23,10 @@ trap 'rm -rf "$dir"' EXIT
 export TZ=UTC
 unset DDEFS
 
-# The 790 files and 10 folders of the listing, in the working directory.
+# FILES files (790 by default) and 10 folders, in the working directory.
 make_entries() {
     local i name
-    for i in $(seq 1 790); do
+    for i in $(seq 1 "${1:-790}"); do
         case $((i % 5)) in
             0) name="file$i.exe" ;;
             1) name="doc$i.txt" ;;
@@ -70,7 +70,8 @@ medians_in() {  # FOLDER ROOT
 
 if [ "$mode" = "--paths-only" ]; then
     mkdir -p "$dir/deep/one/two/three/four" "$dir/wide/small"
-    (cd "$dir/deep/one/two/three/four" && make_entries)
+    # Below the root . and .. are listed too: 800 entries in all.
+    (cd "$dir/deep/one/two/three/four" && make_entries 788)
     (cd "$dir/wide" && seq 1 20000 | sed 's/^/entry/' | xargs touch)
     for i in $(seq 1 12); do : >"$dir/wide/small/file$i.txt"; done
     read -r deep_kiro deep_ls < <(medians_in "$dir/deep/one/two/three/four" "$dir/deep")

@@ -266,9 +266,12 @@ std::map<std::string, KnownDirectory, std::less<>> g_known;
 KnownDirectory g_passing;  // a directory that is not kept, for one look
 
 // What is known of dir, forgotten when it has changed since.
-KnownDirectory& known(const std::string& dir) {
+// seen: the directory's state when the caller has just looked at it.
+KnownDirectory& known(const std::string& dir, const struct stat* seen = nullptr) {
     struct stat st;
-    if (!host_stat(dir, st) || recently_changed(st)) {
+    if (seen)
+        st = *seen;
+    if ((!seen && !host_stat(dir, st)) || recently_changed(st)) {
         g_passing = KnownDirectory{};
         g_known.erase(dir);
         return g_passing;
@@ -329,41 +332,34 @@ bool host_entry_exists(const std::string& dir, const std::string& name) {
 // The host name of a component typed (code page 437) in dir: the name as
 // typed, else the first host name equal to it but for case, else the entry
 // whose 8.3 name it is.
-bool find_component(const std::string& dir, std::string_view typed, std::string& host_name) {
-    const std::string exact = cp437_name_to_host(typed);
-    if (host_entry_exists(dir, exact)) {
-        host_name = exact;
-        return true;
-    }
-    // DOS ignores trailing dots: "README." is README.
-    if (const auto end = typed.find_last_not_of('.'); end != std::string_view::npos) typed = typed.substr(0, end + 1);
-    KnownDirectory& k = known(dir);
+// dir_state: dir's state if just looked at.
+bool find_component(const std::string& dir, std::string_view typed, std::string& host_name,
+                    const struct stat* dir_state) {
+    KnownDirectory& k = known(dir, dir_state);
     if (const auto at = k.host_of_typed.find(typed); at != k.host_of_typed.end()) {
         host_name = at->second;
         return true;
     }
+    const auto found = [&](std::string name) {
+        k.host_of_typed.emplace(std::string(typed), name);
+        host_name = std::move(name);
+        return true;
+    };
+    const std::string exact = cp437_name_to_host(typed);
+    if (host_entry_exists(dir, exact)) return found(exact);
+    // DOS ignores trailing dots: "README." is README.
+    std::string_view name = typed;
+    if (const auto end = name.find_last_not_of('.'); end != std::string_view::npos) name = name.substr(0, end + 1);
     if (!k.read)
-        for (const std::string& twin : case_twins_to_try(k, cp437_name_to_host(typed)))
-            if (host_entry_exists(dir, twin)) {
-                host_name = twin;
-                k.host_of_typed.emplace(typed, twin);
-                return true;
-            }
+        for (const std::string& twin : case_twins_to_try(k, cp437_name_to_host(name)))
+            if (twin != exact && host_entry_exists(dir, twin)) return found(twin);
     const Names* names = names_of(k, dir);
     if (!names) return false;
-    const std::string key = dos_name_key(typed);
+    const std::string key = dos_name_key(name);
     for (const auto& h : names->host)
-        if (host_name_key(h) == key) {
-            host_name = h;
-            k.host_of_typed.emplace(typed, h);
-            return true;
-        }
+        if (host_name_key(h) == key) return found(h);
     for (std::size_t i = 0; i < names->dos.size(); ++i)
-        if (dos_name_key(names->dos[i]) == key) {
-            host_name = names->host[i];
-            k.host_of_typed.emplace(typed, host_name);
-            return true;
-        }
+        if (dos_name_key(names->dos[i]) == key) return found(names->host[i]);
     return false;
 }
 
@@ -380,6 +376,8 @@ std::string short_name_in(const std::string& dir, const std::string& host_name) 
     const bool proved = !twins.empty() && std::none_of(twins.begin(), twins.end(), [&](const std::string& t) {
         return t < host_name && host_entry_exists(dir, t);
     });
+    // Then the name as listed, typed, is this entry's too.
+    if (proved && result != host_name) k.host_of_typed.emplace(result, host_name);
     if (!proved)
         if (const Names* names = names_of(k, dir)) {
             const auto at = std::lower_bound(names->host.begin(), names->host.end(), host_name);
@@ -438,9 +436,12 @@ int resolve(std::string_view path, Resolve mode, Resolved& out) {
         }
     const bool names_directory = !path.empty() && is_separator(path.back());
 
+    struct stat dir_state {};
+    bool have_state = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         if (parts[i] == ".") continue;
+        have_state = false;
         if (parts[i] == "..") {
             if (out.comps.empty()) return path_not_found;
             out.comps.pop_back();
@@ -452,14 +453,19 @@ int resolve(std::string_view path, Resolve mode, Resolved& out) {
             continue;
         }
         std::string host_name;
-        if (!find_component(host_of(*d, out.comps), parts[i], host_name)) {
+        if (!find_component(host_of(*d, out.comps), parts[i], host_name, have_state ? &dir_state : nullptr)) {
             if (!last || names_directory) return path_not_found;
             if (mode == Resolve::existing) return file_not_found;
             const auto end = parts[i].find_last_not_of('.');
             host_name = cp437_name_to_host(end == std::string_view::npos ? parts[i] : parts[i].substr(0, end + 1));
         }
         out.comps.push_back(host_name);
-        if ((!last || names_directory) && !is_host_dir(host_of(*d, out.comps))) return path_not_found;
+        have_state = false;
+        if (!last || names_directory) {
+            // The look that proves a directory is the state of the next part's lookup.
+            if (!host_stat(host_of(*d, out.comps), dir_state) || !S_ISDIR(dir_state.st_mode)) return path_not_found;
+            have_state = true;
+        }
     }
     out.host = host_of(*d, out.comps);
     if (parts.empty() && !is_host_dir(out.host)) return path_not_found;

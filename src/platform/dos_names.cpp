@@ -148,7 +148,9 @@ std::string upper_case(std::string_view text) { return ascii_upper(text); }
 std::vector<std::string> short_names(const std::vector<std::string>& host_names) {
     std::vector<std::size_t> order(host_names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
+    // A directory's names come sorted already.
+    if (!std::is_sorted(host_names.begin(), host_names.end()))
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
 
     // The rules work on the names as code page 437 shows them.
     std::vector<std::string> shown(host_names.size());
