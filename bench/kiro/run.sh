@@ -74,6 +74,7 @@ if [ "$mode" = "--paths-only" ]; then
     (cd "$dir/deep/one/two/three/four" && make_entries 788)
     (cd "$dir/wide" && seq 1 20000 | sed 's/^/entry/' | xargs touch)
     for i in $(seq 1 12); do : >"$dir/wide/small/file$i.txt"; done
+    sync  # the new files' writing done before anything is timed
     read -r deep_kiro deep_ls < <(medians_in "$dir/deep/one/two/three/four" "$dir/deep")
     read -r wide_kiro wide_ls < <(medians_in "$dir/wide/small" "$dir")
     echo "kiro four levels below the root / ls -la --color=always: $(ratio "$deep_kiro" "$deep_ls") (goal at most $deep_goal; $deep_kiro ms, $deep_ls ms)"

@@ -299,8 +299,9 @@ const Names* names_of(KnownDirectory& k, const std::string& dir) {
 
 // The host names equal to an ASCII name but for case, in byte order, when
 // trying them one by one costs less than reading the directory: a large
-// directory and a name of few letters.
+// directory (a small one is read in a few calls) and a name of few letters.
 constexpr std::size_t most_letters_tried = 11;
+constexpr long long smallest_directory_tried = 64 * 1024;
 constexpr long long directory_bytes_per_try = 128;
 
 std::vector<std::string> case_twins_to_try(const KnownDirectory& k, const std::string& name) {
@@ -312,7 +313,8 @@ std::vector<std::string> case_twins_to_try(const KnownDirectory& k, const std::s
     }
     if (letters.size() > most_letters_tried) return {};
     const std::size_t count = std::size_t{1} << letters.size();
-    if (static_cast<long long>(count) * directory_bytes_per_try > static_cast<long long>(k.seen.st_size)) return {};
+    const auto size = static_cast<long long>(k.seen.st_size);
+    if (size < smallest_directory_tried || static_cast<long long>(count) * directory_bytes_per_try > size) return {};
     // Capital before small at each letter, the first letter the highest
     // bit: counting up gives byte order.
     std::vector<std::string> out(count, name);

@@ -534,7 +534,7 @@ void let_the_tree_settle() { std::this_thread::sleep_for(std::chrono::millisecon
 TEST_F(DosTree, EachDirectoryIsReadOnceWhileItStaysAsItWas) {
     touch("a/b/c/d/file.txt");
     touch("a/b/c/d/other.exe");
-    for (int i = 0; i < 3000; ++i) touch("big/entry" + std::to_string(i));
+    for (int i = 0; i < 5000; ++i) touch("big/entry" + std::to_string(i));
     touch("big/small/one.txt");
     touch("big/Twin/x");
     touch("big/twin/y");
