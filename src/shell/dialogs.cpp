@@ -158,8 +158,7 @@ int enter_file_name() {
             picked.copy(buffer, name_field);
             buffer[std::min<std::size_t>(picked.size(), name_field)] = '\0';
         }
-        if (std::FILE* f = open_for_reading(buffer)) {
-            std::fclose(f);
+        if (can_open_for_reading(buffer)) {
             tui::close_window(static_cast<std::int16_t>(h));
             engine::document_name = buffer;
             refresh_after_change();

@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -179,6 +180,21 @@ TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
     keys('n', 'o', 'p', 'e', enter, 'x', esc);
     EXPECT_EQ(shell::enter_file_name(), 27);
     EXPECT_EQ(engine::document_name, "book.txt");
+}
+
+// Neither is read: a pipe would wait for a writer, a device never ends.
+TEST_F(FileEntryTest, PipeOrDeviceIsInvalidAtOnce) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/zero");
+    for (const char* name : {"pipe", "zero"}) {
+        engine::document_name = "book.txt";
+        platform::headless_push_text(name);
+        keys(enter);
+        EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys) << name;
+        EXPECT_TRUE(screen_shows("Invalid input")) << name;
+        EXPECT_EQ(engine::document_name, "book.txt") << name;
+        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    }
 }
 
 TEST_F(FileEntryTest, TemplateOpensThePickList) {

@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -23,9 +24,10 @@ struct ProgramRun {
     int code;
 };
 
-// Runs the built program with arguments (already quoted for the shell).
+// Runs the built program with arguments (already quoted for the shell),
+// standard output and error both read here; one that hangs is ended.
 ProgramRun run_foldrex_program(const std::string& args) {
-    const std::string cmd = std::string(SUITE_BUILD_DIR) + "/foldrex " + args + " </dev/null";
+    const std::string cmd = "timeout 10 " + std::string(SUITE_BUILD_DIR) + "/foldrex " + args + " </dev/null 2>&1";
     ProgramRun r{"", -1};
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -52,8 +54,15 @@ TEST(CommandLine, RefusalsEndWithTheirCodesAndTexts) {
         {dir + "/" + std::string(65 - dir.size() - 1, 'n'), 2,
          "Path name is too long - 65 chars maximum"},
         {dir + "/a.txt " + dir + "/b.txt", 3, "Too many arguments - filename only allowed"},
-        {dir, 1, "Can't find source file\n"},  // a directory is not a readable file
+        // Only a regular file is a document, looked at without blocking.
+        {dir, 1, "Can't find source file\n"},
+        {dir + "/pipe", 1, "Can't find source file\n"},
+        {"/dev/zero", 1, "Can't find source file\n"},
+        {"/dev/null", 1, "Can't find source file\n"},
+        // A readable document, but the screen would go into a pipe.
+        {dir + "/a.txt", 1, "standard output is not a terminal\n"},
     };
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
     for (const Case& c : cases) {
         const ProgramRun r = run_foldrex_program(c.args);
         EXPECT_EQ(r.code, c.code) << c.args;
