@@ -329,7 +329,10 @@ void print_unformatted() {
     tui::put_string_at(2, 2, "Press ESC to quit");
     TabReader reader;
     for (;;) {
-        tui::put_string_at(2, 1, printing_progress(stream_position(), length));
+        // Blanks to the window's edge: the K form is shorter than the bytes.
+        std::string progress = printing_progress(stream_position(), length);
+        progress.resize(progress_width, ' ');
+        tui::put_string_at(2, 1, progress);
         std::int16_t ch = reader.next();
         if (ch == engine::end_of_text) break;
         bool sent = engine::send_byte(static_cast<std::uint8_t>(ch)) > 0;
