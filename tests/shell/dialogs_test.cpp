@@ -213,6 +213,37 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     EXPECT_EQ(engine::document_name, "notes.doc");
 }
 
+// A template with a folder lists that folder, and what is chosen there is
+// found there: a file becomes the document, a directory is moved into.
+TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
+    std::filesystem::create_directories(dir + "/pl/deep");
+    write_file(dir + "/pl/f11a.txt", "z");
+    write_file(dir + "/pl/other.doc", "z");
+    // "..", DEEP, then f11a.txt.
+    platform::headless_push_text("pl/f11*.txt");
+    keys(enter);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_TRUE(screen_shows("DEEP"));
+    EXPECT_TRUE(screen_shows("f11a.txt"));
+    EXPECT_FALSE(screen_shows("SUB"));
+    EXPECT_FALSE(screen_shows("other.doc"));
+    platform::headless_keys().clear();
+    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+
+    platform::headless_push_text("pl\\f11*.txt");
+    keys(enter, platform::keys::right, platform::keys::right, enter);
+    EXPECT_EQ(shell::enter_file_name(), 1);
+    EXPECT_EQ(engine::document_name, "pl\\f11a.txt");
+
+    keys(platform::keys::ctrl_del);
+    platform::headless_push_text("pl/*.txt");
+    keys(enter, platform::keys::right, enter);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "pl" / "deep");
+    platform::headless_keys().clear();
+    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+}
+
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
     engine::document_name = "book.txt";
     keys('s', 'u', 'b', enter);
