@@ -193,7 +193,7 @@ TEST_F(FileEntryTest, PipeOrDeviceIsInvalidAtOnce) {
         EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys) << name;
         EXPECT_TRUE(screen_shows("Invalid input")) << name;
         EXPECT_EQ(engine::document_name, "book.txt") << name;
-        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+        back_to_status();
     }
 }
 
@@ -204,8 +204,7 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     EXPECT_TRUE(screen_shows("SUB"));
     EXPECT_TRUE(screen_shows("notes.doc"));
     EXPECT_FALSE(screen_shows("book.txt"));
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     // SUB is the first entry, notes.doc the second.
     keys('*', '.', 'd', 'o', 'c', enter, platform::keys::right, enter);
@@ -227,8 +226,7 @@ TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
     EXPECT_TRUE(screen_shows("f11a.txt"));
     EXPECT_FALSE(screen_shows("SUB"));
     EXPECT_FALSE(screen_shows("other.doc"));
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     platform::headless_push_text("pl\\f11*.txt");
     keys(enter, platform::keys::right, platform::keys::right, enter);
@@ -240,8 +238,7 @@ TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
     keys(enter, platform::keys::right, enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "pl" / "deep");
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 }
 
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
@@ -252,8 +249,7 @@ TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
     EXPECT_TRUE(screen_shows(".."));
     EXPECT_TRUE(screen_shows("inner.txt"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     // The parent entry goes back up and lists that directory at once.
     keys(enter, enter, esc, esc);  // empty field, "..", leave the new list, give up
