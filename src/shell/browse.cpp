@@ -96,8 +96,13 @@ bool opened_or_say(engine::DocumentOpen opened) {
 
 // Opens engine::document_name as the document, a look at the whole file
 // counted on the status window.
+engine::DocumentOpen open_document_text() {
+    const CheckingCharacters checking;
+    return engine::open_document_text();
+}
+
 bool open_browsed_file() {
-    const engine::DocumentOpen opened = engine::open_document_text();
+    const engine::DocumentOpen opened = open_document_text();
     // The status rows the count took show the analysis again.
     show_progress_line();
     return opened_or_say(opened);
@@ -126,7 +131,7 @@ struct Browse {
         IndexPass pass = IndexPass::stopped;
         {
             const ReadCountIn count(w, 2);
-            opened = engine::open_document_text();
+            opened = open_document_text();
             if (opened == engine::DocumentOpen::opened) pass = read_line_index();
         }
         tui::close_window(static_cast<std::int16_t>(w));

@@ -267,7 +267,7 @@ TEST_F(BrowseTest, LookAtALargeDocumentCountsInTheAnalysisWindow) {
     EXPECT_TRUE(screen_shows("Operator pressed Esc"));
     EXPECT_EQ(row(12).substr(30, 19), "\xb3 Analysing file  \xb3");
     // The first count comes after 4 MiB of the 20.
-    EXPECT_EQ(row(13).substr(30, 19), "\xb3 20% read        \xb3");
+    EXPECT_EQ(row(13).substr(30, 19), "\xb3 Characters 20%  \xb3");
 
     restart();
     keys(keys::enter, keys::esc);
