@@ -36,6 +36,8 @@ using platform::StandardStream;
 void say(StandardStream stream, std::string_view text) { platform::write_standard(stream, text); }
 
 constexpr int longest_name = 64;
+constexpr std::string_view no_drive_for_working_directory =
+    "No drive holds the working directory - see DOS_DRIVES";
 
 // What the exit handler puts back; saved_drive < 0 until it is known.
 int saved_drive = -1;
@@ -133,6 +135,15 @@ void check_command_line(int argc, char** argv) {
         exit_with(ExitCode::path_too_long);
     }
     engine::document_name = name;
+    // A name without a drive or a leading separator is taken in the working
+    // directory; on no drive it would be looked for elsewhere, and be missing
+    // or another file.
+    const bool in_working_directory =
+        !(name.size() >= 2 && name[1] == ':') && name[0] != '\\' && name[0] != '/';
+    if (in_working_directory && !dos::working_directory_on_a_drive()) {
+        say(StandardStream::output, std::string(no_drive_for_working_directory) + "\n");
+        exit_with(ExitCode::source_not_found);
+    }
     if (!can_open_for_reading(engine::document_name)) {
         say(StandardStream::output, "Can't find source file\n");
         exit_with(ExitCode::source_not_found);
@@ -201,6 +212,7 @@ int run_foldrex(std::string_view program_folder) {
         std::atexit(restore_on_exit);
         exit_handler_registered = true;
     }
+    if (!dos::working_directory_on_a_drive()) show_error(no_drive_for_working_directory);
     run_main_menu();
     tui::close_window(static_cast<std::int16_t>(status_window));
     tui::close_window(static_cast<std::int16_t>(main_window));

@@ -257,6 +257,23 @@ TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
 }
 
+// A path longer than the line shows its end, the folder the user is in.
+TEST_F(FileEntryTest, DeepFolderShowsTheTailOfItsPath) {
+    std::string deep = dir;
+    std::string dos_path = "C:";
+    for (int level = 1; level <= 10; ++level) {
+        const std::string name = "LEVEL" + std::to_string(level);
+        deep += "/" + name;
+        dos_path += "\\" + name;
+    }
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ(platform::dos::change_directory(dos_path.substr(2)), 0);
+    ASSERT_GT(dos_path.size(), 65u);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_NE(row(4).find("Path = ..." + dos_path.substr(dos_path.size() - 62) + " "), std::string::npos) << row(4);
+    back_to_status();
+}
+
 TEST_F(FileEntryTest, DriveLetterSwitchesDrives) {
     std::filesystem::create_directory(dir + "/d");
     write_file(dir + "/d/other.txt", "z");
