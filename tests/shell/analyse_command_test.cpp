@@ -41,12 +41,12 @@ TEST_F(AnalyseCommandTest, LookAtALargeDocumentCountsUnderTheWindowsAbove) {
     // The first count comes after 4 MiB of the 20 (the question box covers
     // the rest of the row): the look that chooses the charset says what it
     // is, the analysis after it counts what it has read.
-    for (const char* charset : {"auto", "cp437"}) {
-        const support::ScopedEnv setting{"FOLDREX_CHARSET", charset};
+    for (const std::string chosen : {"auto", "cp437"}) {
+        const support::ScopedEnv setting{"FOLDREX_CHARSET", chosen};
         platform::headless_push_key(platform::keys::esc);
         const std::string screen = screen_when_waiting([&] { shell::analyse_command(); });
-        EXPECT_TRUE(shows(screen, "Operator pressed Esc")) << charset;
-        EXPECT_EQ(row_text(18).substr(3, 9), charset == std::string("auto") ? " Checking" : " 20% read");
+        EXPECT_TRUE(shows(screen, "Operator pressed Esc")) << chosen;
+        EXPECT_EQ(row_text(18).substr(3, 9), chosen == "auto" ? " Checking" : " 20% read");
         platform::headless_keys().clear();
         tui::close_window(tui::top_window());
     }

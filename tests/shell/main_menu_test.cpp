@@ -345,10 +345,10 @@ TEST_F(DosShellTest, AnInterpreterThatCannotRunIsNamed) {
         {dir + "/missing", "Can't find COMSPEC program " + dir + "/missing"},
         {dir + "/plain", "Can't start COMSPEC program " + dir + "/plain"},
     };
-    for (const auto& [comspec, message] : cases) {
-        setenv("COMSPEC", comspec.c_str(), 1);
+    for (const auto& [program, message] : cases) {
+        setenv("COMSPEC", program.c_str(), 1);
         EXPECT_THROW(shell::dos_shell(), platform::NoMoreKeys);
-        EXPECT_TRUE(screen_shows(message)) << comspec;
+        EXPECT_TRUE(screen_shows(message)) << program;
         back_to_status();
     }
 }
