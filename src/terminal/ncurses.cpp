@@ -452,6 +452,7 @@ constexpr ConsoleBackend ncurses_backend{
 namespace platform {
 
 void start_terminal() {
+    if (terminal::running) return;
     terminal::start();
     use_backend(terminal::ncurses_backend);
 }
