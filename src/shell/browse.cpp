@@ -94,13 +94,15 @@ bool opened_or_say(engine::DocumentOpen opened) {
     return false;
 }
 
-// Opens engine::document_name as the document, a look at the whole file
-// counted on the status window.
+// The engine's open, its look at the whole text counted as a check of the
+// characters.
 engine::DocumentOpen open_document_text() {
     const CheckingCharacters checking;
     return engine::open_document_text();
 }
 
+// Opens engine::document_name as the document, a look at the whole file
+// counted on the status window.
 bool open_browsed_file() {
     const engine::DocumentOpen opened = open_document_text();
     // The status rows the count took show the analysis again.
