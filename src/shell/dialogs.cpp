@@ -110,7 +110,8 @@ void show_path() {
     const int drive = platform::dos::current_drive();
     std::string dir;
     if (platform::dos::current_directory(drive, dir) != 0) return;
-    const std::string path = tail_within(std::string(1, static_cast<char>('A' + drive)) + ":\\" + dir, name_field);
+    const std::string path =
+        tail_within(std::string(1, static_cast<char>('A' + drive)) + ":\\" + dir, name_field);
     tui::put_string_at(2, 1, "Path = " + path);
     tui::put_spaces(name_field - static_cast<int>(path.size()));
 }

@@ -131,7 +131,8 @@ void check_command_line(int argc, char** argv) {
     // The host gives a UTF-8 name; the program's names are code page 437.
     const std::string name = platform::host_name_to_cp437(argv[1]);
     if (name.size() > longest_name) {
-        say(StandardStream::output, "Path name is too long - " + std::to_string(longest_name + 1) + " chars maximum");
+        say(StandardStream::output,
+            "Path name is too long - " + std::to_string(longest_name + 1) + " chars maximum");
         exit_with(ExitCode::path_too_long);
     }
     engine::document_name = name;

@@ -270,7 +270,8 @@ TEST_F(FileEntryTest, DeepFolderShowsTheTailOfItsPath) {
     ASSERT_EQ(platform::dos::change_directory(dos_path.substr(2)), 0);
     ASSERT_GT(dos_path.size(), 65u);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
-    EXPECT_NE(row(4).find("Path = ..." + dos_path.substr(dos_path.size() - 62) + " "), std::string::npos) << row(4);
+    const std::string tail = "Path = ..." + dos_path.substr(dos_path.size() - 62) + " ";
+    EXPECT_NE(row(4).find(tail), std::string::npos) << row(4);
     back_to_status();
 }
 
