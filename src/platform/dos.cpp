@@ -386,6 +386,8 @@ std::string short_name_in(const std::string& dir, const std::string& host_name) 
             const auto at = std::lower_bound(names->host.begin(), names->host.end(), host_name);
             if (at != names->host.end() && *at == host_name)
                 result = names->dos[static_cast<std::size_t>(at - names->host.begin())];
+            if (!std::binary_search(names->host.begin(), names->host.end(), cp437_name_to_host(result)))
+                k.host_of_typed.emplace(result, host_name);
         }
     k.short_of_host.emplace(host_name, result);
     return result;
