@@ -30,8 +30,10 @@ struct LottoForm {
 };
 
 // The suite's fixed folders as DOS paths: "C:\LOTTO" is the base folder (the
-// host directory LOTTO_DIR, by default $HOME/LOTTO, joined there), with its
-// 666 and 888 folders. Every function below that takes one joins it first.
+// host directory LOTTO_DIR, by default $HOME/LOTTO), with its 666 and 888
+// folders. A program joins the base folder there once as it starts, so a
+// relative LOTTO_DIR names one folder whatever directory the program changes
+// to; every function below that takes a fixed folder needs that done.
 constexpr const char* lotto_base = "C:\\LOTTO";
 void join_lotto_base();
 // "C:\LOTTO\666" or "C:\LOTTO\888".
