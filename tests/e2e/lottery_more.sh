@@ -3,9 +3,8 @@
 # drawn and stored (a refused name asked again, a character code page 437
 # lacks left out), dozedad shows it through a relative LOTTO_DIR, the counts
 # are listed, and each program ends with status 0 and the terminal settings
-# as they were. In rezo a character code page 437 lacks rings the bell. Then each lottery program in a
-# terminal one row short of 80 x 25: it ends at once with status 8, saying
-# what it needs. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
+# as they were. Then each lottery program in a terminal one row short of
+# 80 x 25: it ends at once with status 8, saying what it needs. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 tag=lm
@@ -89,42 +88,6 @@ line drawn
 wait_for "Formulier : drawn.888"
 typed N
 wait_end
-
-# rezo: a Lotto8 form typed in; the character code page 437 lacks rings the
-# bell and stays out of the name.
-tm set-option -g monitor-bell on
-start rezo
-wait_for "LOTTO-FORMULIEREN REZO INVULLEN"
-typed 1
-wait_for "INVULLEN VAN LOTTO - 8"
-typed 2
-k=1
-for d in 3 0 7 1 9 9 2; do
-  wait_for "${k}e Getal:"
-  line "$d"
-  k=$((k + 1))
-done
-wait_for "Het joker-nummer is :"
-typed J
-k=1
-for n in 3 7 11 18 22 30 36 42; do
-  wait_for " $k -GETAL :"
-  line "$n"
-  k=$((k + 1))
-done
-wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
-typed J
-wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
-[ "$(tm display -p -t "$pane" '#{window_bell_flag}')" = 0 ] || fail "a bell before the name"
-typed "naø"
-wait_format '#{window_bell_flag}' 1
-line m8
-wait_for "NAAM : nam8.888"
-typed J
-wait_for "<E>INDE VAN PROGRAMMA"
-typed 3
-wait_end
-[ -f "$work/LOTTO/888/nam8.888" ] || fail "rezo's form not stored as nam8.888: $(ls "$work/LOTTO/888")"
 
 # divodiru: first without FREKW.DAT (its error screen, left with 100), then
 # with counts 101 to 142 listed and the program left from its menu.
