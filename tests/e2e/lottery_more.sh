@@ -4,7 +4,8 @@
 # lacks left out), dozedad shows it through a relative LOTTO_DIR, the counts
 # are listed, and each program ends with status 0 and the terminal settings
 # as they were. Then each lottery program in a terminal one row short of
-# 80 x 25: it ends at once with status 8, saying what it needs. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
+# 80 x 25: it ends at once with status 8, saying what it needs.
+# Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 tag=lm
