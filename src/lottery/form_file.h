@@ -43,7 +43,9 @@ std::string form_path(FormKind kind, std::string_view name);
 
 // Replaces the form's file with the joker line and one line per number. The
 // file is written under a temporary name and takes the form's name only when
-// it is whole, so a store that fails leaves the old file, or none.
+// it is whole, so a store that fails leaves the old file, or none. A name
+// that is not one file of the folder (a separator, a drive, a leading dot)
+// and a read-only form are refused: LottoError, the old form kept.
 void write_form_file(const LottoForm& form);
 // Reads 7 joker values and the kind's numbers from form_dir(kind).
 LottoForm read_form_file(FormKind kind, std::string_view name);
