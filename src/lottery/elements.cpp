@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_size.h"
+#include "terminal/terminal.h"
 
 namespace lottery {
 
