@@ -20,9 +20,16 @@
 
 namespace shell {
 
+engine::Job& job() {
+    static engine::Job foldrex_job;
+    return foldrex_job;
+}
+
+void reset_job() { job() = engine::Job{}; }
+
 bool windows_active = false;
 bool colour_mode = false;
-engine::ColourScheme* active_scheme = &engine::settings.colour_scheme;
+engine::ColourScheme* active_scheme = &job().settings.colour_scheme;
 int main_window = 0;
 int status_window = 0;
 
@@ -73,7 +80,7 @@ std::uint16_t confirm_quit() {
 }
 
 void restore_on_exit() {
-    engine::close_document();
+    engine::close_document(job().document);
     if (saved_drive >= 0) {
         dos::set_current_drive(saved_drive);
         if (!saved_directory.empty()) dos::change_directory(saved_directory);
@@ -110,7 +117,7 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
 }
 
 void check_command_line(int argc, char** argv) {
-    engine::document_name.clear();
+    job().document.name.clear();
     if (argc > 2) {
         std::printf("Too many arguments - filename only allowed");
         exit_with(ExitCode::too_many_arguments);
@@ -122,8 +129,8 @@ void check_command_line(int argc, char** argv) {
         std::printf("Path name is too long - %d chars maximum", longest_name + 1);
         exit_with(ExitCode::path_too_long);
     }
-    engine::document_name = name;
-    std::FILE* f = open_for_reading(engine::document_name);
+    job().document.name = name;
+    std::FILE* f = open_for_reading(job().document.name);
     if (!f) {
         std::printf("Can't find source file\n");
         exit_with(ExitCode::source_not_found);
@@ -145,13 +152,13 @@ void choose_scheme() {
         exit_with(ExitCode::display_mode);
     }
     colour_mode = mode == platform::video_c80;
-    active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
+    active_scheme = colour_mode ? &job().settings.colour_scheme : &mono_scheme;
 }
 
 void load_configuration(std::string_view program_folder) {
-    engine::apply_default_settings();
-    engine::set_config_folder(program_folder);
-    if (engine::config_file_readable()) load_settings_file();
+    engine::apply_default_settings(job());
+    engine::set_config_folder(job().config, program_folder);
+    if (engine::config_file_readable(job().config)) load_settings_file();
 }
 
 // Two small facing pages, annotated by the status refresh.

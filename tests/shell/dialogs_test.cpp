@@ -95,7 +95,7 @@ TEST_F(DialogTest, NumberEntry) {
 }
 
 TEST_F(DialogTest, InvalidNumberIsShownAndCorrectable) {
-    engine::settings.first_key_delete = 0;
+    shell::job().settings.first_key_delete = 0;
     std::int16_t value = 4;
     keys('x', enter);
     EXPECT_THROW(shell::enter_number(5, 1, value, 2), platform::NoMoreKeys);
@@ -108,7 +108,7 @@ TEST_F(DialogTest, InvalidNumberIsShownAndCorrectable) {
 }
 
 TEST_F(DialogTest, TabColumnsDialog) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys(backspace, enter);  // empty gives 0
     EXPECT_THROW(shell::set_tab_columns(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid tab columns"));
@@ -119,14 +119,14 @@ TEST_F(DialogTest, TabColumnsDialog) {
 
     keys('8', enter);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::analysis.analysed, 1) << "unchanged value";
+    EXPECT_EQ(shell::job().document.analysis.analysed, 1) << "unchanged value";
     keys('1', '2', enter);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::settings.tab_columns, 12);
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().settings.tab_columns, 12);
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     keys('3', esc);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::settings.tab_columns, 12);
+    EXPECT_EQ(shell::job().settings.tab_columns, 12);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
@@ -158,16 +158,16 @@ protected:
 };
 
 TEST_F(FileEntryTest, ReadableFileBecomesTheDocument) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys('b', 'o', 'o', 'k', '.', 't', 'x', 't', ' ', ' ', enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "book.txt");
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().document.name, "book.txt");
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
 TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
-    engine::document_name = "book.txt";
+    shell::job().document.name = "book.txt";
     keys('n', 'o', 'p', 'e', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid input"));
@@ -178,7 +178,7 @@ TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
 
     keys('n', 'o', 'p', 'e', enter, 'x', esc);
     EXPECT_EQ(shell::enter_file_name(), 27);
-    EXPECT_EQ(engine::document_name, "book.txt");
+    EXPECT_EQ(shell::job().document.name, "book.txt");
 }
 
 TEST_F(FileEntryTest, TemplateOpensThePickList) {
@@ -194,14 +194,14 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     // SUB is the first entry, notes.doc the second.
     keys('*', '.', 'd', 'o', 'c', enter, platform::keys::right, enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "notes.doc");
+    EXPECT_EQ(shell::job().document.name, "notes.doc");
 }
 
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
-    engine::document_name = "book.txt";
+    shell::job().document.name = "book.txt";
     keys('s', 'u', 'b', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
-    EXPECT_EQ(engine::document_name, "") << "a directory move clears the document";
+    EXPECT_EQ(shell::job().document.name, "") << "a directory move clears the document";
     EXPECT_TRUE(screen_shows(".."));
     EXPECT_TRUE(screen_shows("inner.txt"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
@@ -250,14 +250,14 @@ TEST_F(FileEntryTest, EscAfterADriveSwitchGivesBackThePlaceOfTheDocument) {
         {"", 3, "/d"},
     };
     for (const Case& c : cases) {
-        engine::document_name = c.document;
-        engine::analysis.analysed = *c.document ? 1 : 0;
+        shell::job().document.name = c.document;
+        shell::job().document.analysis.analysed = *c.document ? 1 : 0;
         keys('d', ':', enter, esc);
         EXPECT_EQ(shell::enter_file_name(), 27);
         EXPECT_EQ(platform::dos::current_drive(), c.drive_after) << c.document;
         EXPECT_EQ(std::filesystem::current_path(), dir + c.folder_after) << c.document;
-        EXPECT_EQ(engine::document_name, c.document);
-        EXPECT_EQ(engine::analysis.analysed != 0, *c.document != '\0');
+        EXPECT_EQ(shell::job().document.name, c.document);
+        EXPECT_EQ(shell::job().document.analysis.analysed != 0, *c.document != '\0');
         platform::dos::set_current_drive(2);
     }
 }
