@@ -50,6 +50,7 @@ struct State {
     bool loaded = false;
     std::array<Drive, 26> drives;
     int current = 2;
+    bool cwd_on_drive = true;  // a drive held the working directory at the load
 };
 
 CriticalHandler g_handler = nullptr;
@@ -395,6 +396,7 @@ void reload_drive_map() {
             best_root = root;
         }
     }
+    s.cwd_on_drive = best >= 0;
     if (best >= 0) {
         s.current = best;
         std::string_view below = std::string_view(cwd).substr(best_root == "/" ? 0 : best_root.size());
@@ -423,6 +425,8 @@ const DriveMapping* drive_mapping(int drive) {
 bool drive_exists(int drive) { return mapped_drive(drive) != nullptr; }
 
 int current_drive() { return state().current; }
+
+bool working_directory_on_a_drive() { return state().cwd_on_drive; }
 
 int set_current_drive(int drive) {
     Drive* d = mapped_drive(drive);
@@ -645,43 +649,6 @@ int rename_file(std::string_view from, std::string_view to) {
     struct stat st;
     if (::lstat(dst.host.c_str(), &st) == 0) return access_denied;
     return ::rename(src.host.c_str(), dst.host.c_str()) == 0 ? ok : error_of_errno(errno);
-}
-
-int replace_file(std::string_view from, std::string_view to) {
-    Resolved src, dst;
-    const int err = resolve_rename(from, to, src, dst);
-    if (err != ok) return err;
-    if (src.host == dst.host) return ok;
-    if (is_host_dir(dst.host)) return access_denied;
-    return ::rename(src.host.c_str(), dst.host.c_str()) == 0 ? ok : error_of_errno(errno);
-}
-
-std::FILE* create_temporary_file(std::string_view dos_directory, std::string& dos_path, int& error) {
-    Resolved r;
-    error = resolve_directory(dos_directory, r);
-    if (error != ok) return nullptr;
-    // Letters and digits only, so the name is its own 8.3 name.
-    std::string host = join(r.host, "~TXXXXXX");
-    const int fd = ::mkstemp(host.data());
-    if (fd < 0) {
-        error = error_of_errno(errno);
-        return nullptr;
-    }
-    // mkstemp makes the file private; a created file gets the usual mode.
-    const ::mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        error = error_of_errno(errno);
-        ::close(fd);
-        ::unlink(host.c_str());
-        return nullptr;
-    }
-    std::string dir(dos_directory);
-    if (!dir.empty() && !is_separator(dir.back()) && dir.back() != ':') dir += '\\';
-    dos_path = dir + host.substr(host.size() - 8);
-    return f;
 }
 
 int join_directory(std::string_view dos_path, std::string host_dir) {

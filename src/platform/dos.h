@@ -84,6 +84,9 @@ bool drive_exists(int drive);
 // At start: the drive whose host directory holds the working directory
 // (longest match); when none does, the lowest mapped drive at its root.
 int current_drive();
+// False when no drive held the working directory at start (DOS_DRIVES maps
+// none of the folders it is in): names relative to it cannot be reached.
+[[nodiscard]] bool working_directory_on_a_drive();
 // 0, or invalid_drive. The working directory follows when the drive is
 // ready; a drive that is not ready is selected all the same.
 int set_current_drive(int drive);
@@ -199,14 +202,6 @@ int file_size(std::string_view dos_path, std::uint64_t& size);
 // not_same_device); an existing target is access_denied, a missing source
 // file_not_found.
 int rename_file(std::string_view from, std::string_view to);
-// Renames a file over an existing one in one step, so that the target is
-// either the old file or the new one, never a part. An existing directory
-// as target is access_denied.
-int replace_file(std::string_view from, std::string_view to);
-// Creates a new file of a unique name in an existing directory (DOS's
-// "create temporary file"), open for writing; dos_path receives its full
-// DOS path. nullptr with error set as open_file does.
-std::FILE* create_temporary_file(std::string_view dos_directory, std::string& dos_path, int& error);
 
 // Joins a host directory into a drive's tree at a DOS path (as DOS's JOIN
 // does): "C:\LOTTO" then names host_dir and everything below it, whatever
