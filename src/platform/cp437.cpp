@@ -276,7 +276,12 @@ std::string host_name_to_cp437(std::string_view name) {
         char32_t u;
         const int length = decode_utf8(bytes + i, name.size() - i, u);
         if (length == 0) return std::string(name);
-        out.push_back(static_cast<char>(cp437_lookalike(u)));
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else {
+            const int code = unicode_to_cp437(u);
+            out.push_back(code < 0 ? '?' : static_cast<char>(code));
+        }
         i += static_cast<std::size_t>(length);
     }
     return out;

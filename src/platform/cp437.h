@@ -49,7 +49,9 @@ extern const std::array<bool, 256> accent_lead_bytes;
 [[nodiscard]] int decode_utf8(const unsigned char* text, std::size_t size, char32_t& u);
 
 // A host name (UTF-8) as code page 437: ASCII unchanged, every other
-// character as cp437_lookalike shows it.
+// character its code page 437 byte, or '?' where that code page lacks it.
+// Names are matched in this form, so no look-alike stands in: a letter
+// beyond ASCII never meets an ASCII one.
 // A name that is not valid UTF-8 is taken as code page 437 bytes already.
 [[nodiscard]] std::string host_name_to_cp437(std::string_view name);
 

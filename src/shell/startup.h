@@ -2,11 +2,12 @@
 // Entry and exit of foldrex: the process-wide state of the shell, the one
 // path through which windows are opened, and the fatal exit.
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
+#include "engine/job.h"
 #include "engine/settings.h"
 #include "platform/dos.h"
+#include "platform/text_file.h"
 #include "tui/window.h"
 
 namespace shell {
@@ -23,21 +24,35 @@ enum class ExitCode : int {
     display_mode = 8,        // "Incompatible display type or mode, refer to Quellmark"
 };
 
+// foldrex's one print job, kept for the whole run: the settings, the
+// document and its pages, the selection, the title, the printer output and
+// the windows as its operator.
+engine::Job& job();
+// A fresh job in its place (each test starts from one).
+void reset_job();
+// An engine action on foldrex's job, as a menu item.
+template <bool (*action)(engine::Job&)>
+bool on_job() {
+    return action(job());
+}
+
 // False until the window toolkit is initialised; show_message writes to the
 // console while it is false.
 extern bool windows_active;
 // True in 80-column colour mode.
 extern bool colour_mode;
-// The colour-mode scheme (engine::settings.colour_scheme) or the mono scheme.
+// The colour-mode scheme (the job's settings.colour_scheme) or the mono scheme.
 extern engine::ColourScheme* active_scheme;
 
 // The two permanent windows (full-screen main window, status window).
 extern int main_window;
 extern int status_window;
 
-// Opens a file named by a DOS path for binary reading, as DOS would: null
-// when it does not exist, is a directory or cannot be read.
-std::FILE* open_for_reading(std::string_view dos_name);
+// Whether a file named by a DOS path can be opened for reading, looked at
+// without opening anything that could block: only a regular file the user
+// may read passes (no directory, FIFO or device).
+[[nodiscard]] platform::OpenStatus reading_status(std::string_view dos_name);
+[[nodiscard]] bool can_open_for_reading(std::string_view dos_name);
 
 // Opens a window through the toolkit; when it has no room ends the program
 // with "Not enough memory - refer to Quellmark" and exit code 5.

@@ -65,9 +65,3 @@ TEST(ComposeAccent, ABaseAndAMarkMakeTheComposedCharacter) {
     EXPECT_FALSE(may_begin_accent('e'));
 }
 
-TEST(HostNames, ShowCharactersAsTheirLookalikes) {
-    EXPECT_EQ(host_name_to_cp437("\xC4\x81.txt"), "a.txt");
-    EXPECT_EQ(host_name_to_cp437("\xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x93 y"), "\"x\" - y");
-    // Never a control byte: a heart is no 03h.
-    EXPECT_EQ(host_name_to_cp437("\xE2\x99\xA5.txt"), "?.txt");
-}

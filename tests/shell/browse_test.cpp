@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         platform::printer_close(0);
         unsetenv("LPT1");
         ShellTest::TearDown();
@@ -46,7 +47,7 @@ protected:
     // The document, offered as the default of the file name entry.
     void use_file(const std::string& bytes) {
         write_file(dir + "/doc.txt", bytes);
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
     }
 
     // Browses the document, Enter taking the name, until the keys run out.
@@ -56,7 +57,7 @@ protected:
     }
 
     void restart() {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         tui::release_windows();
         open_windows();
     }
@@ -233,7 +234,7 @@ TEST_F(BrowseTest, AtMost5000Lines) {
         restart();
         keys(keys::enter, ' ');
         EXPECT_TRUE(shell::browse_file());
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
 }
@@ -266,14 +267,14 @@ TEST_F(BrowseTest, LookAtALargeDocumentCountsInTheAnalysisWindow) {
     EXPECT_TRUE(screen_shows("Operator pressed Esc"));
     EXPECT_EQ(row(12).substr(30, 19), "\xb3 Analysing file  \xb3");
     // The first count comes after 4 MiB of the 20.
-    EXPECT_EQ(row(13).substr(30, 19), "\xb3 20% read        \xb3");
+    EXPECT_EQ(row(13).substr(30, 19), "\xb3 Characters 20%  \xb3");
 
     restart();
     keys(keys::enter, keys::esc);
     platform::headless_push_later();
     keys(keys::esc);
     EXPECT_TRUE(shell::browse_file());
-    EXPECT_FALSE(engine::document_is_open());
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
     EXPECT_FALSE(screen_shows("Analysing file"));
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_TRUE(platform::headless_keys().empty());
@@ -291,7 +292,7 @@ TEST_F(BrowseTest, HelpBoxAndEsc) {
     keys(keys::down, 'x', keys::pgup, keys::esc);
     platform::headless_keys().push_front(keys::enter);
     EXPECT_TRUE(shell::browse_file());
-    EXPECT_FALSE(engine::document_is_open());
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
     EXPECT_EQ(tui::top_window(), shell::status_window);
     // Esc at the file name entry ends it at once, as often as asked.
     for (int k = 0; k < 3; ++k) {
@@ -332,7 +333,7 @@ TEST_F(BrowseTest, UnformattedPrintExpandsTabsAndEndsLines) {
         keys(keys::enter);
         EXPECT_TRUE(shell::print_file_unformatted());
         EXPECT_EQ(read_file(printer), c.printed);
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
 }
@@ -340,7 +341,7 @@ TEST_F(BrowseTest, UnformattedPrintExpandsTabsAndEndsLines) {
 TEST_F(BrowseTest, PrintingShowsItsProgress) {
     use_file("abc\r\n");
     keys(keys::enter);
-    engine::settings.printer_retries = 1;
+    shell::job().settings.printer_retries = 1;
     // A printer that takes nothing: the time-out prompt shows the window.
     setenv("LPT1", (dir + "/missing/lpt").c_str(), 1);
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
@@ -348,6 +349,20 @@ TEST_F(BrowseTest, PrintingShowsItsProgress) {
     EXPECT_TRUE(screen_shows("Printing byte 0 of 5"));
     EXPECT_TRUE(screen_shows("Press ESC to quit"));
     EXPECT_TRUE(screen_shows("Printer timeout"));
+}
+
+// Past a million bytes of a 1.5 MB document the count no longer fits as
+// bytes; the shorter K form must not keep digits of the longer one.
+TEST_F(BrowseTest, ProgressInKLeavesNothingOfTheByteCount) {
+    use_file(std::string(1500000, 'x'));
+    keys(keys::enter);
+    shell::job().settings.printer_retries = 1;
+    // A spooler that stops reading once it has had 1.1 MB.
+    setenv("LPT1", "|head -c 1100000 > /dev/null", 1);
+    EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
+    EXPECT_TRUE(screen_shows("Printer timeout"));
+    const std::string progress = row(6).substr(43, 31);
+    EXPECT_TRUE(std::regex_match(progress, std::regex("Printing 1[0-9]{3}K of 1464K *"))) << progress;
 }
 
 TEST_F(BrowseTest, OperatorQuitStillEndsWithAFormFeed) {
@@ -386,7 +401,7 @@ TEST_F(BrowseTest, F10PrintsAndTheBrowseGoesOn) {
 }
 
 TEST_F(BrowseTest, NoPrintingWhileOutputGoesToFiles) {
-    engine::settings.output_port = engine::OutputPort::files;
+    shell::job().settings.output_port = engine::OutputPort::files;
     use_file("abc\r\n");
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows(file_output_refused));

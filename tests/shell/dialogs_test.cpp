@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -95,7 +96,7 @@ TEST_F(DialogTest, NumberEntry) {
 }
 
 TEST_F(DialogTest, InvalidNumberIsShownAndCorrectable) {
-    engine::settings.first_key_delete = 0;
+    shell::job().settings.first_key_delete = 0;
     std::int16_t value = 4;
     keys('x', enter);
     EXPECT_THROW(shell::enter_number(5, 1, value, 2), platform::NoMoreKeys);
@@ -108,7 +109,7 @@ TEST_F(DialogTest, InvalidNumberIsShownAndCorrectable) {
 }
 
 TEST_F(DialogTest, TabColumnsDialog) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys(backspace, enter);  // empty gives 0
     EXPECT_THROW(shell::set_tab_columns(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid tab columns"));
@@ -119,14 +120,14 @@ TEST_F(DialogTest, TabColumnsDialog) {
 
     keys('8', enter);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::analysis.analysed, 1) << "unchanged value";
+    EXPECT_EQ(shell::job().document.analysis.analysed, 1) << "unchanged value";
     keys('1', '2', enter);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::settings.tab_columns, 12);
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().settings.tab_columns, 12);
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     keys('3', esc);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::settings.tab_columns, 12);
+    EXPECT_EQ(shell::job().settings.tab_columns, 12);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
@@ -158,16 +159,16 @@ protected:
 };
 
 TEST_F(FileEntryTest, ReadableFileBecomesTheDocument) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys('b', 'o', 'o', 'k', '.', 't', 'x', 't', ' ', ' ', enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "book.txt");
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().document.name, "book.txt");
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
 TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
-    engine::document_name = "book.txt";
+    shell::job().document.name = "book.txt";
     keys('n', 'o', 'p', 'e', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid input"));
@@ -178,7 +179,22 @@ TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
 
     keys('n', 'o', 'p', 'e', enter, 'x', esc);
     EXPECT_EQ(shell::enter_file_name(), 27);
-    EXPECT_EQ(engine::document_name, "book.txt");
+    EXPECT_EQ(shell::job().document.name, "book.txt");
+}
+
+// Neither is read: a pipe would wait for a writer, a device never ends.
+TEST_F(FileEntryTest, PipeOrDeviceIsInvalidAtOnce) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/zero");
+    for (const char* name : {"pipe", "zero"}) {
+        shell::job().document.name = "book.txt";
+        platform::headless_push_text(name);
+        keys(enter);
+        EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys) << name;
+        EXPECT_TRUE(screen_shows("Invalid input")) << name;
+        EXPECT_EQ(shell::job().document.name, "book.txt") << name;
+        back_to_status();
+    }
 }
 
 TEST_F(FileEntryTest, TemplateOpensThePickList) {
@@ -188,30 +204,75 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     EXPECT_TRUE(screen_shows("SUB"));
     EXPECT_TRUE(screen_shows("notes.doc"));
     EXPECT_FALSE(screen_shows("book.txt"));
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     // SUB is the first entry, notes.doc the second.
     keys('*', '.', 'd', 'o', 'c', enter, platform::keys::right, enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "notes.doc");
+    EXPECT_EQ(shell::job().document.name, "notes.doc");
+}
+
+// A template with a folder lists that folder, and what is chosen there is
+// found there: a file becomes the document, a directory is moved into.
+TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
+    std::filesystem::create_directories(dir + "/pl/deep");
+    write_file(dir + "/pl/f11a.txt", "z");
+    write_file(dir + "/pl/other.doc", "z");
+    // "..", DEEP, then f11a.txt.
+    platform::headless_push_text("pl/f11*.txt");
+    keys(enter);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_TRUE(screen_shows("DEEP"));
+    EXPECT_TRUE(screen_shows("f11a.txt"));
+    EXPECT_FALSE(screen_shows("SUB"));
+    EXPECT_FALSE(screen_shows("other.doc"));
+    back_to_status();
+
+    platform::headless_push_text("pl\\f11*.txt");
+    keys(enter, platform::keys::right, platform::keys::right, enter);
+    EXPECT_EQ(shell::enter_file_name(), 1);
+    EXPECT_EQ(shell::job().document.name, "pl\\f11a.txt");
+
+    keys(platform::keys::ctrl_del);
+    platform::headless_push_text("pl/*.txt");
+    keys(enter, platform::keys::right, enter);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "pl" / "deep");
+    back_to_status();
 }
 
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
-    engine::document_name = "book.txt";
+    shell::job().document.name = "book.txt";
     keys('s', 'u', 'b', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
-    EXPECT_EQ(engine::document_name, "") << "a directory move clears the document";
+    EXPECT_EQ(shell::job().document.name, "") << "a directory move clears the document";
     EXPECT_TRUE(screen_shows(".."));
     EXPECT_TRUE(screen_shows("inner.txt"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     // The parent entry goes back up and lists that directory at once.
     keys(enter, enter, esc, esc);  // empty field, "..", leave the new list, give up
     EXPECT_EQ(shell::enter_file_name(), 27);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
+}
+
+// A path longer than the line shows its end, the folder the user is in.
+TEST_F(FileEntryTest, DeepFolderShowsTheTailOfItsPath) {
+    std::string deep = dir;
+    std::string dos_path = "C:";
+    for (int level = 1; level <= 10; ++level) {
+        const std::string name = "LEVEL" + std::to_string(level);
+        deep += "/" + name;
+        dos_path += "\\" + name;
+    }
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ(platform::dos::change_directory(dos_path.substr(2)), 0);
+    ASSERT_GT(dos_path.size(), 65u);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    const std::string tail = "Path = ..." + dos_path.substr(dos_path.size() - 62) + " ";
+    EXPECT_NE(row(4).find(tail), std::string::npos) << row(4);
+    back_to_status();
 }
 
 TEST_F(FileEntryTest, DriveLetterSwitchesDrives) {
@@ -250,14 +311,14 @@ TEST_F(FileEntryTest, EscAfterADriveSwitchGivesBackThePlaceOfTheDocument) {
         {"", 3, "/d"},
     };
     for (const Case& c : cases) {
-        engine::document_name = c.document;
-        engine::analysis.analysed = *c.document ? 1 : 0;
+        shell::job().document.name = c.document;
+        shell::job().document.analysis.analysed = *c.document ? 1 : 0;
         keys('d', ':', enter, esc);
         EXPECT_EQ(shell::enter_file_name(), 27);
         EXPECT_EQ(platform::dos::current_drive(), c.drive_after) << c.document;
         EXPECT_EQ(std::filesystem::current_path(), dir + c.folder_after) << c.document;
-        EXPECT_EQ(engine::document_name, c.document);
-        EXPECT_EQ(engine::analysis.analysed != 0, *c.document != '\0');
+        EXPECT_EQ(shell::job().document.name, c.document);
+        EXPECT_EQ(shell::job().document.analysis.analysed != 0, *c.document != '\0');
         platform::dos::set_current_drive(2);
     }
 }

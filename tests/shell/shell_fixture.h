@@ -61,6 +61,8 @@ private:
     support::TempDir temp_{"fxstart_test"};
 
 protected:
+    // foldrex's job, made fresh at each start.
+    engine::Job& job = shell::job();
     const std::string dir = temp_.path();
     // The working directory while the test runs, and drive C: on it.
     std::optional<support::ScopedCwd> cwd;
@@ -84,13 +86,11 @@ protected:
         tui::release_windows();
         shell::windows_active = false;
         shell::colour_mode = mode == platform::DisplayMode::colour80;
-        shell::active_scheme = shell::colour_mode ? &engine::settings.colour_scheme
+        shell::reset_job();
+        shell::active_scheme = shell::colour_mode ? &job.settings.colour_scheme
                                                   : &shell::mono_scheme;
-        engine::opaque_block.fill(0);
-        engine::apply_default_settings();
         shell::install_operator_windows();
-        engine::set_config_folder(dir);
-        engine::document_name.clear();
+        engine::set_config_folder(job.config, dir);
         if (with_windows) open_windows();
     }
 
@@ -116,6 +116,13 @@ protected:
 
     std::string config() const { return dir + "/foldrex.cfg"; }
     std::string user_config() const { return dir + "/config/foldrex/foldrex.cfg"; }
+
+    // After a dialog left waiting for keys: the rest of the script dropped,
+    // every window above the status window closed.
+    static void back_to_status() {
+        platform::headless_keys().clear();
+        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    }
 
     // Pushes keys; each argument is a key code.
     template <typename... K>
