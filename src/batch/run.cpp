@@ -238,12 +238,9 @@ pdf::SideCells composed_cells(const Run& r) {
     pdf::SideCells cells;
     for (const auto* buffer : {&r.job.composed.left, &r.job.composed.right}) {
         auto& out = buffer == &r.job.composed.left ? cells.left : cells.right;
-        for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row) {
-            const auto& composed = (*buffer)[static_cast<std::size_t>(row)];
-            std::u32string& line = out.emplace_back();
-            for (auto c = composed.begin(); c != composed.begin() + l.page_width; ++c)
-                line.push_back(platform::cp437_text_chars[*c]);
-        }
+        for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row)
+            out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
+                             (*buffer)[static_cast<std::size_t>(row)].begin() + l.page_width);
     }
     return cells;
 }

@@ -6,6 +6,7 @@
 #include "engine/document.h"
 #include "engine/job.h"
 #include "engine/settings.h"
+#include "platform/cp437.h"
 
 namespace engine {
 
@@ -13,11 +14,14 @@ namespace {
 
 constexpr std::uint8_t rule_char = 0xc4;
 
+// Text in code page 437 (the title, the rule), as its characters.
 void put_text(PageBuffer& buffer, int row, int column, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         int c = column + static_cast<int>(i);
+        // A byte below 20h (from a name) is the PC's picture for it, never a
+        // control code sent to the printer.
         if (row >= 0 && row < page_buffer_rows && c >= 0 && c < page_buffer_columns)
-            buffer[row][c] = static_cast<std::uint8_t>(text[i]);
+            buffer[row][c] = platform::cp437_to_unicode[static_cast<unsigned char>(text[i])];
     }
 }
 
@@ -50,10 +54,15 @@ void write_rule(const Job& job, PageBuffer& buffer, int page, int row, int colum
 }  // namespace
 
 int compose_side(Job& job, int left_page, int right_page) {
+    static const PageBuffer blank = [] {
+        PageBuffer page;
+        for (auto& row : page) row.fill(U' ');
+        return page;
+    }();
     PageBuffer& left_page_buffer = job.composed.left;
     PageBuffer& right_page_buffer = job.composed.right;
-    for (PageBuffer* b : {&left_page_buffer, &right_page_buffer})
-        for (auto& row : *b) row.fill(' ');
+    left_page_buffer = blank;
+    right_page_buffer = blank;
     const PageGeometry& g = job.settings.geometry;
     const int left_column = g.left_page_left_margin;
     const int right_column = g.right_page_left_margin;

@@ -14,8 +14,10 @@ constexpr int page_buffer_rows = 71;
 constexpr int page_buffer_columns = 102;
 
 // Row 0 is the top of the printed page, column 0 the left edge of its half of
-// the sheet; cells are code page 437 bytes.
-using PageBuffer = std::array<std::array<std::uint8_t, page_buffer_columns>, page_buffer_rows>;
+// the sheet. Cells are characters as the document reader gives them (one
+// below 20h is a control byte of the text); the printers and the screen show
+// each as its code page 437 look-alike.
+using PageBuffer = std::array<std::array<char32_t, page_buffer_columns>, page_buffer_rows>;
 
 // The two halves of the side last composed.
 struct ComposedSide {

@@ -466,9 +466,8 @@ int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int
                     const int from = std::max(column, 0);
                     const int to = std::min(column + stored, page_buffer_columns);
                     if (from < to)
-                        platform::cp437_lookalikes(cells.data() + (from - column),
-                                                   static_cast<std::size_t>(to - from),
-                                                   buffer[row].data() + from);
+                        std::copy(cells.data() + (from - column), cells.data() + (to - column),
+                                  buffer[row].data() + from);
                 }
                 continue;
             }
@@ -479,7 +478,7 @@ int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int
             // The geometry keeps pages inside the buffer; a damaged one must
             // not write outside it.
             if (r >= 0 && r < page_buffer_rows && c >= 0 && c < page_buffer_columns)
-                buffer[r][c] = platform::cp437_lookalike(s.ch);
+                buffer[r][c] = s.ch;
         }
         if (s.ending == Step::text_end && document.read_fault) return unread();
         if (s.ending == Step::page_full || s.ending == Step::form_feed ||

@@ -11,6 +11,7 @@
 #include "engine/printers.h"
 #include "engine/settings.h"
 #include "platform/control_chars.h"
+#include "platform/cp437.h"
 
 namespace engine {
 
@@ -91,9 +92,17 @@ private:
     std::array<std::uint8_t, run_bytes> run_{};
 };
 
+// A page's cells as the code page 437 bytes whose glyphs are drawn.
+using PageBytes = std::array<std::array<std::uint8_t, page_buffer_columns>, page_buffer_rows>;
+
+void to_bytes(const PageBuffer& page, int rows, PageBytes& bytes) {
+    for (int r = 0; r < rows; ++r)
+        platform::cp437_lookalikes(page[r].data(), page_buffer_columns, bytes[r].data());
+}
+
 struct Page {
     const DotLayout& layout;
-    const PageBuffer& cells;
+    const PageBytes& cells;
     const std::uint8_t* font;
 
     int dots_per_character() const { return layout.wide ? 16 : 14; }
@@ -198,11 +207,14 @@ int print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffe
     l.length = std::clamp(l.length, 0, page_buffer_rows);
     l.top = std::clamp(l.top, 0, l.length);
     const int edge = l.pins == 24 ? 20 : 24;  // 1/9 inch before, between and after the pages
+    PageBytes left_bytes, right_bytes;
+    to_bytes(left, l.length, left_bytes);
+    to_bytes(right, l.length, right_bytes);
 
     out.advance(edge);
-    print_page(out, Page{l, left, font});
+    print_page(out, Page{l, left_bytes, font});
     out.advance(2 * edge);
-    print_page(out, Page{l, right, font});
+    print_page(out, Page{l, right_bytes, font});
     out.advance(edge);
     return out.finish() ? 1 : -1;
 }

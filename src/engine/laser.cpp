@@ -11,6 +11,7 @@
 #include "engine/job.h"
 #include "engine/settings.h"
 #include "platform/control_chars.h"
+#include "platform/cp437.h"
 
 namespace engine {
 
@@ -51,14 +52,15 @@ int laser_print_side(Job& job) {
     const int rows = std::min(g.top_margin + g.block_lines, page_buffer_rows);
     const auto width = static_cast<std::size_t>(
         std::clamp<int>(current_limits(g).page_width, 0, page_buffer_columns));
-    // One printed line at a time: left cells, the gutter, right cells, CR LF.
+    // One printed line at a time: left cells, the gutter, right cells, CR LF;
+    // each character as its code page 437 look-alike.
     std::array<std::uint8_t, 2 * page_buffer_columns + 6> line;
     std::memset(line.data() + width, ' ', 4);
     line[2 * width + 4] = control::carriage_return;
     line[2 * width + 5] = control::line_feed;
     for (int r = 0; r < rows; ++r) {
-        std::memcpy(line.data(), job.composed.left[r].data(), width);
-        std::memcpy(line.data() + width + 4, job.composed.right[r].data(), width);
+        platform::cp437_lookalikes(job.composed.left[r].data(), width, line.data());
+        platform::cp437_lookalikes(job.composed.right[r].data(), width, line.data() + width + 4);
         if (send_bytes(job, line.data(), 2 * width + 6) < 0) return -1;
     }
     return send_byte(job, control::form_feed);

@@ -330,6 +330,14 @@ std::size_t TextFile::read_plain_on(char32_t* out, std::size_t max) {
             if (!utf8 || p[0] < 0x20) break;
         }
         char32_t u;
+        // Most often two bytes (accents, Greek, Cyrillic) that no accent follows.
+        if (p[0] >= 0xC2 && p[0] <= 0xDF && pos_ + 2 < len_ && (p[1] & 0xC0) == 0x80 && !may_begin_accent(p[2])) {
+            u = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+            if (out) out[count] = u == 0xA0 ? U' ' : u;
+            ++count;
+            pos_ += 2;
+            continue;
+        }
         const std::size_t length = utf8_at(u);
         if (length == 0) break;
         if (out) out[count] = u;

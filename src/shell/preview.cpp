@@ -1,6 +1,7 @@
 #include "shell/preview.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/compose.h"
@@ -8,6 +9,7 @@
 #include "engine/geometry.h"
 #include "engine/imposition.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
@@ -98,9 +100,11 @@ int compose_preview_page(int page) {
     return 1;
 }
 
-// Buffer row buffer_row from column first into interior row row.
+// Buffer row buffer_row from column first into interior row row, each
+// character as its code page 437 look-alike.
 void draw_view_row(int row, int buffer_row, int first) {
-    const auto& line = job().composed.left[buffer_row];
+    std::array<std::uint8_t, engine::page_buffer_columns> line;
+    platform::cp437_lookalikes(job().composed.left[buffer_row].data(), line.size(), line.data());
     put_view_row(row, line.data() + first, engine::page_buffer_columns - first);
 }
 

@@ -117,6 +117,31 @@ TEST_F(RunTest, EveryHostFormOfADocumentPrintsAsItsCodePage437Twin) {
               std::string::npos);
 }
 
+// A UTF-8 text's characters: on the PC printers their look-alikes, the bytes
+// of its code page 437 twin; in the PDF themselves, as its text.
+TEST_F(RunTest, CharactersPrintAsLookalikesAndStayThemselvesInThePdf) {
+    engine::Job defaults;
+    engine::apply_default_settings(defaults);
+    const engine::PageGeometry g = defaults.settings.geometry;
+    for (const auto& d : support::character_documents(g.lines, g.columns)) {
+        SCOPED_TRACE(d.what);
+        for (const bool twin : {true, false}) {
+            // One name for both, so that the titles match.
+            write_file(path("doc.txt"), twin ? d.pc : d.utf8);
+            const std::string base = path(twin ? "pc" : "host");
+            for (const char* printer : {"laserjet", "epson24", "pdf"})
+                ASSERT_EQ(run({"-q", "-P", printer, "-o", base + printer, path("doc.txt")}), 0) << err;
+        }
+        for (const char* file : {"laserjet.one", "laserjet.two", "epson24.one", "epson24.two"})
+            EXPECT_TRUE(read_file(path("host") + file) == read_file(path("pc") + file)) << file;
+        EXPECT_EQ(pdf_test::info(path("hostpdf.one.pdf"), "Pages"), pdf_test::info(path("pcpdf.one.pdf"), "Pages"));
+        // Page 1 of the booklet is on the first sheet's first side.
+        const std::string text = pdf_test::page_text(path("hostpdf.one.pdf"), 1);
+        EXPECT_NE(text.find("line 2\n" + d.text + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("line 54\n" + d.text + "\n"), std::string::npos) << text;
+    }
+}
+
 // The side files cut into their set-up, one piece per sheet (each ends with
 // its form feed) and the closing reset.
 struct LaserSides {

@@ -19,7 +19,7 @@ platform::LocalTime march_5_1992() {
 }
 
 std::string row_of(const PageBuffer& b, int row, int from = 0, int count = page_buffer_columns) {
-    return std::string(b[row].begin() + from, b[row].begin() + from + count);
+    return engine_test::shown(b[row].data() + from, b[row].data() + from + count);
 }
 
 class ComposeTest : public EngineTest {
@@ -56,6 +56,18 @@ TEST_F(ComposeTest, TitleExpansion) {
     set_title("ab/f/d");
     EXPECT_EQ(job.title.expanded.size(), 68u);
     EXPECT_EQ(std::string(job.title.expanded).substr(0, 4), "abnn");
+}
+
+// A name's byte below 20h is the PC's picture in the title: the character
+// itself on the page, '?' at the printer.
+TEST_F(ComposeTest, TitleHoldsNoControlByte) {
+    use_document("text\f");
+    ASSERT_EQ(analyse(), 1);
+    job.document.name = "\x03" "a.txt";
+    set_title("/f");
+    ASSERT_EQ(compose_side(job, 1, 0), 1);
+    EXPECT_EQ(job.composed.right[0][7], U'\u2665');
+    EXPECT_EQ(row_of(job.composed.right, 0, 7, 6), "?a.txt");
 }
 
 TEST_F(ComposeTest, HeaderWithTitleAndPageNumbers) {

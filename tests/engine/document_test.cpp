@@ -24,7 +24,7 @@ protected:
         EXPECT_EQ(read_page_text(job, page, buffer, 0, 0), 1);
         std::vector<std::string> rows;
         for (int r = 0; r < job.settings.geometry.lines; ++r) {
-            std::string s(buffer[r].begin(), buffer[r].end());
+            std::string s = engine_test::shown(buffer[r].data(), buffer[r].data() + buffer[r].size());
             s.erase(s.find_last_not_of(' ') + 1);
             rows.push_back(s);
         }
@@ -315,8 +315,8 @@ TEST_F(DocumentTest, ReaderPlacesTextAtTheStart) {
     PageBuffer buffer;
     for (auto& row : buffer) row.fill('.');
     ASSERT_EQ(read_page_text(job, 0, buffer, 7, 3), 1);
-    EXPECT_EQ(std::string(buffer[3].begin(), buffer[3].begin() + 10), ".......ab.");
-    EXPECT_EQ(std::string(buffer[4].begin(), buffer[4].begin() + 10), ".......cd.");
+    EXPECT_EQ(engine_test::shown(buffer[3].data(), buffer[3].data() + 10), ".......ab.");
+    EXPECT_EQ(engine_test::shown(buffer[4].data(), buffer[4].data() + 10), ".......cd.");
     EXPECT_EQ(buffer[2][7], '.');
     // A page that was never started is blank and writes nothing.
     ASSERT_EQ(read_page_text(job, 3, buffer, 0, 0), 1);

@@ -39,7 +39,7 @@ PageBuffer blank_page() {
 
 void put_text(PageBuffer& page, int row, int column, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        page[row][column + i] = static_cast<std::uint8_t>(text[i]);
+        page[row][column + i] = platform::cp437_text_chars[static_cast<unsigned char>(text[i])];
 }
 
 Bytes esc_j(int n) { return {0x1b, 'J', static_cast<std::uint8_t>(n)}; }
@@ -296,7 +296,7 @@ TEST_F(DotSideTest, LastSingleColumnAndBlankFF) {
         use_printer(printer_class, 0);
         PageBuffer left = blank_page(), right = blank_page();
         left[5][100] = 'H';
-        right[5][0] = 0xff;
+        right[5][0] = platform::cp437_text_chars[0xff];  // a code page 437 text's FFh
         const auto cmds = print(left, right);
         ASSERT_FALSE(cmds.empty());
 

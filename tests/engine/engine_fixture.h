@@ -17,6 +17,7 @@
 #include "engine/job.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "support/files.h"
 
@@ -24,6 +25,14 @@ namespace engine_test {
 
 using support::read_file;
 using support::write_file;
+
+// Page cells from begin to end as the printers show them, in code page 437.
+template <class Cell>
+std::string shown(const Cell* begin, const Cell* end) {
+    std::string bytes;
+    for (; begin != end; ++begin) bytes.push_back(static_cast<char>(platform::cp437_lookalike(*begin)));
+    return bytes;
+}
 
 // A line of n copies of c followed by a carriage return and line feed.
 inline std::string line_of(int n, char c = 'x') { return std::string(n, c) + "\r\n"; }

@@ -57,7 +57,7 @@ protected:
             for (auto& row : buffer) row.fill(' ');
             EXPECT_EQ(read_page_text(job, p, buffer, 0, 0), 1);
             std::string cells;
-            for (const auto& row : buffer) cells.append(row.begin(), row.end());
+            for (const auto& row : buffer) cells += engine_test::shown(row.data(), row.data() + row.size());
             out.push_back(cells);
         }
         close_document(job.document);
@@ -194,8 +194,8 @@ TEST_F(LargeDocumentTest, SizeAndPagesPast4GiB) {
     PageBuffer buffer;
     for (auto& row : buffer) row.fill(' ');
     ASSERT_EQ(read_page_text(job, 1, buffer, 0, 0), 1);
-    EXPECT_EQ(std::string(buffer[0].begin(), buffer[0].begin() + 9), "far text ");
-    EXPECT_EQ(std::string(buffer[1].begin(), buffer[1].begin() + 4), "next");
+    EXPECT_EQ(engine_test::shown(buffer[0].data(), buffer[0].data() + 9), "far text ");
+    EXPECT_EQ(engine_test::shown(buffer[1].data(), buffer[1].data() + 4), "next");
     ASSERT_TRUE(seek_document(job.document, static_cast<std::int64_t>(four_gib) + 4));
     EXPECT_EQ(document_position(job.document), static_cast<std::int64_t>(four_gib) + 4);
     EXPECT_EQ(read_text_byte(job), 't');

@@ -49,6 +49,20 @@ TEST(Cp437Lookalikes, NoCharacterBecomesAControlByteAndEveryByteStaysItself) {
     for (int b = 0; b < 256; ++b) EXPECT_EQ(cp437_lookalike(cp437_text_chars[b]), b) << b;
 }
 
+// Runs of every length and mix, ASCII and not, in blocks and across them.
+TEST(Cp437Lookalikes, ARunIsEachOfItsCharacters) {
+    const char32_t mix[] = {U'a', U'\u201C', U'\x01', U'\u00E9', U'\u4E2D', U'~', U'\U0001F600', U'\u00A0'};
+    std::u32string text;
+    for (std::size_t k = 0; k < 300; ++k) text.push_back(k % 23 < 17 ? U'a' + k % 26 : mix[k % 8]);
+    for (std::size_t from = 0; from < 20; ++from)
+        for (std::size_t n = 0; from + n <= text.size(); n += 1 + n / 8) {
+            std::string run(n, '.'), one;
+            cp437_lookalikes(text.data() + from, n, reinterpret_cast<unsigned char*>(run.data()));
+            for (std::size_t i = 0; i < n; ++i) one.push_back(static_cast<char>(cp437_lookalike(text[from + i])));
+            ASSERT_EQ(run, one) << from << " " << n;
+        }
+}
+
 TEST(ComposeAccent, ABaseAndAMarkMakeTheComposedCharacter) {
     struct Case {
         char32_t base, mark, composed;

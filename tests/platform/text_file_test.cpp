@@ -213,8 +213,9 @@ TEST(TextFile, TextReadInBulkIsTheTextReadByCharacter) {
             // or with nothing after a run of none.
             const char* const ends[] = {"\r\n", "\n", "\t", "\x1a",
                                         utf8 ? "\xC3\xA9" : "\x82", utf8 ? "\xC2\xA0" : "\xff",
-                                        utf8 ? "\xE2\x94\x80" : "\x7f", utf8 ? "\xCC\x88" : "\xe0"};
-            text += ends[i % 8];
+                                        utf8 ? "\xE2\x94\x80" : "\x7f", utf8 ? "\xCC\x88" : "\xe0",
+                                        utf8 ? "\xC3\xA5\xCC\x81" : "\x86"};
+            text += ends[i % 9];
         }
         texts.push_back(text);
     }

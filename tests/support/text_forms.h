@@ -58,7 +58,7 @@ inline std::vector<TextForm> text_forms() {
 // A UTF-8 document of characters code page 437 lacks, or has only among its
 // control bytes; its twin in code page 437 with the look-alikes typed; and
 // its text as a PDF holds it (UTF-8, accents composed, no-break spaces as
-// spaces).
+// spaces, no blank before the first character drawn).
 struct CharacterDocument {
     const char* what;
     std::string utf8;
@@ -79,7 +79,7 @@ inline std::vector<CharacterDocument> character_documents(int lines, int columns
          "\u2010\u2011\u2212 \u2033\u2032 \u201E\u201F\u201A",
          "\"Smart quotes\" and 'single' - em - en . \xF9 x --- \"' \"\"'", ""},
         {"no-break spaces", "\u00A0Prix\u00A0: 12\u00A0\u20AC \u2014 premi\u00E8re ligne",
-         " Prix : 12 ? - premi\x8are ligne", " Prix : 12 \u20AC \u2014 premi\u00E8re ligne"},
+         " Prix : 12 ? - premi\x8are ligne", "Prix : 12 \u20AC \u2014 premi\u00E8re ligne"},
         {"combining accents", "e\u0301te\u0301 cre\u0300me bru\u0302le\u0301e Ha\u0304wai\u0308 q\u0303",
          "\x82t\x82 cr\x8Ame br\x96l\x82" "e Hawa\x8B q?",
          "\u00E9t\u00E9 cr\u00E8me br\u00FBl\u00E9" "e H\u0101wa\u00EF q\u0303"},
