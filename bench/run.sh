@@ -11,7 +11,8 @@
 #     entries under a parent of 20,000, each against ls -la --color=always
 #     in that folder (bench/kiro/run.sh --paths-only);
 #   - the analysis of the 500 pages as UTF-8 with LF against the same text
-#     as code page 437 with CR LF (engine_bench).
+#     as code page 437 with CR LF, and their laser print next to the ASCII
+#     booklet's (engine_bench).
 # Usage: bench/run.sh BUILD_DIR BENCH_BUILD_DIR [ROUNDS]
 #   BUILD_DIR holds foldrex and kiro; BENCH_BUILD_DIR engine_bench
 #   (-DSUITE_BENCH=ON). enscript and psutils are installed when missing.
@@ -137,6 +138,12 @@ read -r utf8_ms cp437_ms < <("$bench_build/engine_bench" \
     --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '$1 ~ /Utf8Lf_median/ { u = $3 } $1 ~ /Cp437CrLf_median/ { c = $3 } END { printf "%.2f %.2f\n", u, c }')
+# The laser print of those UTF-8 pages next to the ASCII booklet's (engine_bench).
+read -r utf8_print_ms ascii_print_ms < <("$bench_build/engine_bench" \
+    --benchmark_filter='BM_PrintBooklet/0|BM_PrintBookletUtf8Lf/0' \
+    --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '$1 ~ /Utf8Lf\/0_median/ { u = $3 } $1 ~ /Booklet\/0_median/ { c = $3 } END { printf "%.2f %.2f\n", u, c }')
 wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
 
 kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
@@ -154,6 +161,8 @@ echo "booklet to files, Epson 24 pin / cat: $(ratio "$epson_ms" "$cat_ms") (goal
 echo "analysis of 500 pages / wc -l: $(ratio "$analysis_ms" "$wc_ms") (goal at most 3)"
 printf '  %-46s %8.2f ms\n' "analysis as UTF-8 with LF (engine_bench)" "$utf8_ms"
 printf '  %-46s %8.2f ms\n' "the same as code page 437 with CR LF" "$cp437_ms"
+printf '  %-46s %8.2f ms\n' "laser print as UTF-8 with LF (engine_bench)" "$utf8_print_ms"
+printf '  %-46s %8.2f ms\n' "laser print of the ASCII booklet" "$ascii_print_ms"
 echo "$kiro_line"
 echo "$kiro_paths"
 echo "UTF-8 LF analysis / code page 437 CR LF: $(ratio "$utf8_ms" "$cp437_ms") (goal at most 1.5)"
