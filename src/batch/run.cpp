@@ -22,7 +22,9 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/output_file.h"
+#include "platform/environment.h"
 #include "platform/printer.h"
+#include "platform/spool_input.h"
 #include "platform/text_file.h"
 
 namespace batch {
@@ -32,17 +34,30 @@ namespace {
 // Where the printer data goes.
 struct Destination {
     bool files = false;
-    std::string base;  // host path of the files without their type
+    bool stream = false;  // the one file is standard output
+    std::string base;     // host path of the files without their type
     engine::OutputPort port = engine::OutputPort::lpt1;
+    std::string target;   // what -d gave in place of the port's mapping
 
     // The platform's printer number of the port.
     int printer() const { return port == engine::OutputPort::lpt2 ? 1 : 0; }
-    std::string port_name() const { return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1"; }
+    std::string port_name() const {
+        if (!target.empty()) return target;
+        return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1";
+    }
+};
+
+// The document as it is opened, and as messages name it.
+struct Document {
+    std::string path;
+    std::string shown;
+    platform::SpooledInput input;  // the copy of standard input, for FILE -
 };
 
 struct Run {
     const Host& host;
     Request request;
+    Document document;
     PrinterKind kind = PrinterKind::laserjet;
     Destination to;
     ProgressLine progress;
@@ -90,10 +105,15 @@ bool load_settings_file(Run& r) {
         if (!engine::config_file_exists())
             return r.fail(ExitCode::bad_option,
                           r.request.config->shown + ": Can't find FOLDREX.CFG");
+        // Named on purpose, a file that does not hold settings is one error,
+        // not foldrex's start-up warning.
         const engine::ConfigResult result = engine::load_settings();
-        if (result != engine::ConfigResult::done)
+        if (result == engine::ConfigResult::cannot_open)
             return r.fail(ExitCode::bad_option, r.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
+        if (result != engine::ConfigResult::done)
+            return r.fail(ExitCode::bad_option,
+                          r.request.config->shown + ": not a foldrex settings file");
         return true;
     }
     engine::set_config_folder(r.host.program_folder);
@@ -122,6 +142,23 @@ bool has_file_type(std::string_view name) {
     return base.find('.') != std::string_view::npos;
 }
 
+// The printer data of a run on standard output: one file, so both sides in
+// one job or one side alone, and never onto the terminal.
+bool check_stream(Run& r) {
+    const Request& q = r.request;
+    const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
+    if (!q.duplex && sides == SideChoice::both)
+        return r.fail(ExitCode::bad_option,
+                      q.output_base->shown +
+                          ": standard output takes one file, and the sides make two (give "
+                          "--duplex or --side)");
+    if (r.host.output_is_terminal && !q.count)
+        return r.fail(ExitCode::bad_option, q.output_base->shown +
+                                                ": standard output is a terminal (redirect it to "
+                                                "a file or a pipe)");
+    return true;
+}
+
 bool choose_destination(Run& r) {
     const Request& q = r.request;
     r.kind = q.printer ? q.printer->value : settings_printer();
@@ -132,13 +169,21 @@ bool choose_destination(Run& r) {
     if (q.output_base && q.port)
         return r.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
                                                 ": files or a port, not both");
-    if (q.output_base) {
+    platform::set_port_target(0, "");
+    platform::set_port_target(1, "");
+    if (q.output_base && q.output_base->value == "-") {
+        if (!check_stream(r)) return false;
+        r.to = {true, true, "-", engine::OutputPort::lpt1, ""};
+    } else if (q.output_base) {
         if (has_file_type(q.output_base->value))
             return r.fail(ExitCode::bad_option,
                           q.output_base->shown + ": The file type should not be entered");
-        r.to = {true, q.output_base->value};
+        r.to = {true, false, q.output_base->value, engine::OutputPort::lpt1, ""};
     } else if (q.port) {
-        r.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
+        const PortChoice& p = q.port->value;
+        r.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1, p.target};
+        // A path or command given stands in for LPT1's mapping.
+        platform::set_port_target(p.number, p.target);
     } else if (engine::output_to_files()) {
         // The settings' name is a DOS name, found as foldrex finds it.
         const std::string name = engine::settings.output_file_name;
@@ -148,9 +193,9 @@ bool choose_destination(Run& r) {
                           "the settings send the output to files but name none (give --output)");
         if (platform::dos::host_path(name, host, platform::dos::Resolve::parent_exists) != 0)
             return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
-        r.to = {true, host};
+        r.to = {true, false, host, engine::OutputPort::lpt1, ""};
     } else {
-        r.to = {false, "", engine::settings.output_port};
+        r.to = {false, false, "", engine::settings.output_port, ""};
     }
     (void)engine::set_output_port(r.to.files ? engine::OutputPort::files : r.to.port);
 
@@ -158,7 +203,8 @@ bool choose_destination(Run& r) {
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
-    if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal)
+    if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal &&
+        !q.count)
         return r.fail(ExitCode::bad_option,
                       r.to.port_name() +
                           ": both sides need the stack turned in between, and standard input "
@@ -179,8 +225,44 @@ std::string open_failure(const std::string& file) {
     }
 }
 
+// FILE - is standard input, copied first: the engine reads its document
+// more than once.
+bool find_document(Run& r) {
+    Document& d = r.document;
+    if (r.request.file != "-") {
+        d.path = d.shown = r.request.file;
+        return true;
+    }
+    d.shown = "standard input";
+    std::string error;
+    if (!d.input.spool(0, error))
+        return r.fail(r.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
+                      r.host.interrupted() ? "interrupted" : d.shown + ": " + error);
+    d.path = d.input.path();
+    return true;
+}
+
+// The sheets asked for, held to the booklet's.
+bool select_sheets(Run& r) {
+    const auto& sheets = r.request.sheets;
+    if (!sheets) return true;
+    const int count = engine::analysis.sheet_count;
+    SheetRange s = sheets->value;
+    if (s.valid && s.last == 0) s.last = count;
+    if (!s.valid || s.first < 1 || s.last > count || s.first > count)
+        return r.fail(ExitCode::bad_option,
+                      sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
+                          std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
+    if (s.last < s.first)
+        return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
+    (void)engine::select_sheets(static_cast<std::int16_t>(s.first - 1),
+                                static_cast<std::int16_t>(s.last - 1));
+    return true;
+}
+
 bool read_document(Run& r) {
-    const std::string& file = r.request.file;
+    const std::string& file = r.document.path;
+    const std::string& shown = r.document.shown;
     engine::close_document();
     engine::invalidate_analysis();
     // The engine names documents in code page 437, as foldrex's operator
@@ -191,25 +273,24 @@ bool read_document(Run& r) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return r.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
+        return r.fail(ExitCode::unreadable_document, shown + ": " + open_failure(file));
     }
     if (engine::analyse_document() < 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": " + r.engine_message);
+        return r.fail(ExitCode::nothing_to_print, shown + ": " + r.engine_message);
     if (engine::analysis.page_count <= 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": no text to print");
-    if (const auto& sheets = r.request.sheets) {
-        const int count = engine::analysis.sheet_count;
-        const SheetRange& s = sheets->value;
-        if (s.last < s.first)
-            return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
-        if (s.last > count)
-            return r.fail(ExitCode::bad_option,
-                          sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
-                              std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
-        (void)engine::select_sheets(static_cast<std::int16_t>(s.first - 1),
-                                    static_cast<std::int16_t>(s.last - 1));
-    }
+        return r.fail(ExitCode::nothing_to_print, shown + ": no text to print");
+    if (!select_sheets(r)) return false;
+    // The copy of standard input has a made-up name; the title says where
+    // the text came from.
+    if (r.request.file == "-") engine::document_name = "stdin";
     engine::expand_title();
+    return true;
+}
+
+// --count: what the booklet holds, for a script.
+bool write_count(Run& r) {
+    r.host.write_output("pages=" + std::to_string(engine::analysis.page_count) +
+                        " sheets=" + std::to_string(engine::analysis.sheet_count) + "\n");
     return true;
 }
 
@@ -253,17 +334,27 @@ bool write_proof(Run& r, const PlannedSide& side) {
     return true;
 }
 
+// "exit status 3", "signal 9".
+std::string how_it_ended(const platform::ChildEnd& end) {
+    return end.exited ? "exit status " + std::to_string(end.code) : "signal " + std::to_string(end.signal);
+}
+
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
 // for a file, or what the engine said (a failed spooler's words included).
 bool output_failure(Run& r, const std::string& where) {
     if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
+    const auto command_end = r.to.files ? std::nullopt : platform::printer_command_end(r.to.printer());
+    if (r.timed_out && command_end)
+        return r.fail(ExitCode::output_failed,
+                      where + ": the spooler ended without taking the job (" + how_it_ended(*command_end) + ")");
     if (r.timed_out)
         return r.fail(ExitCode::output_failed,
                       where + ": Printer timeout, " + std::to_string(engine::settings.printer_retries) +
                           (engine::settings.printer_retries == 1 ? " try" : " tries"));
     if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
-    return r.fail(ExitCode::output_failed,
-                  where + ": " + (r.engine_message.empty() ? "output failed" : r.engine_message));
+    std::string why = r.engine_message.empty() ? "output failed" : r.engine_message;
+    if (command_end && !command_end->succeeded()) why += " (" + how_it_ended(*command_end) + ")";
+    return r.fail(ExitCode::output_failed, where + ": " + why);
 }
 
 // The operator is asked on the terminal; false when there is none or it
@@ -290,7 +381,7 @@ bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
                                        : engine::second_side_pages(side.sheet, sheets);
     show_side(r, side);
     if (engine::compose_side(pages.left, pages.right) < 0)
-        return r.fail(ExitCode::unreadable_document, r.request.file + ": cannot be read");
+        return r.fail(ExitCode::unreadable_document, r.document.shown + ": cannot be read");
     // With pausing on, a port's operator feeds each further sheet by hand.
     const bool new_sheet = !r.request.duplex || side.side == engine::Side::first;
     if (!r.to.files && engine::settings.pause_between_sheets && !first_of_job && new_sheet &&
@@ -351,7 +442,7 @@ bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::stri
             return true;
         };
     pdf::PdfWriter writer;
-    if (!writer.open(sheet_grid(r), sink, r.request.file))
+    if (!writer.open(sheet_grid(r), sink, r.document.shown))
         return r.fail(ExitCode::output_failed, writer.error());
     bool ok = true;
     for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
@@ -400,10 +491,13 @@ bool print_jobs(Run& r) {
         platform::OutputFile* file = nullptr;
         std::string where = r.to.port_name();
         if (r.to.files) {
-            where = r.to.base + job.suffix;
+            where = r.to.stream ? "standard output" : r.to.base + job.suffix;
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
-            if (!file->open(where)) return r.fail(ExitCode::output_failed, where + ": " + file->error());
+            if (r.to.stream)
+                file->open_standard_output(where);
+            else if (!file->open(where))
+                return r.fail(ExitCode::output_failed, where + ": " + file->error());
         } else if (j > 0 && !wait_for_enter(r, turn_stack_prompt(r), "stopped before the second side")) {
             return false;
         }
@@ -438,6 +532,14 @@ void install_operator(Run& r) {
     engine::set_operator(std::move(op));
 }
 
+// FOLDREX_CHARSET is foldrex's reading of every document: a word it does not
+// know is a mistake to say, not a quiet "auto".
+bool check_charset(Run& r) {
+    if (platform::charset_setting_known()) return true;
+    return r.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" + platform::environment_text("FOLDREX_CHARSET") +
+                                            ": auto, utf-8 or cp437");
+}
+
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
@@ -457,10 +559,12 @@ int run(std::span<const std::string> args, const Host& host) {
         return code(ExitCode::printed);
     }
     install_operator(r);
-    const bool done = load_settings_file(r) && apply_options(r) && choose_destination(r) &&
-                      read_document(r) && print_jobs(r);
+    const bool ready = check_charset(r) && load_settings_file(r) && apply_options(r) &&
+                       choose_destination(r) && find_document(r) && read_document(r);
+    const bool done = ready && (r.request.count ? write_count(r) : print_jobs(r));
     engine::close_document();
     engine::set_operator({});
+    r.document.input.remove();
     if (!done) {
         r.say(r.failure);
         return code(r.code);

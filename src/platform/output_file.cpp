@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace platform {
@@ -43,6 +44,19 @@ bool OutputFile::open(std::string_view path) {
     buffer_.resize(buffer_limit);
     used_ = 0;
     return true;
+}
+
+void OutputFile::open_standard_output(std::string_view name) {
+    abandon();
+    path_ = std::string(name);
+    error_.clear();
+    size_ = 0;
+    fd_ = STDOUT_FILENO;
+    stream_ = true;
+    // A reader that goes away is a failed write to report, not our end.
+    std::signal(SIGPIPE, SIG_IGN);
+    buffer_.resize(buffer_limit);
+    used_ = 0;
 }
 
 bool OutputFile::send(const std::uint8_t* data, std::size_t size) {
@@ -85,6 +99,12 @@ bool OutputFile::commit() {
         error_ = "not open";
         return false;
     }
+    if (stream_) {
+        const bool sent = flush();
+        fd_ = -1;
+        stream_ = false;
+        return sent;
+    }
     // A full disk or a failing device may only show at the last write or at
     // close; the name is given only to a file that got every byte.
     if (!flush() || (fsync(fd_) != 0 && !fail())) {
@@ -104,7 +124,8 @@ bool OutputFile::commit() {
 }
 
 void OutputFile::abandon() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 && !stream_) close(fd_);
+    stream_ = false;
     fd_ = -1;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();

@@ -21,6 +21,10 @@ public:
     // Creates the temporary file in the folder of path. False with error()
     // set when it cannot be made (missing folder, no permission).
     [[nodiscard]] bool open(std::string_view path);
+    // Writes to standard output instead, named name in messages: commit
+    // then only writes what is buffered, and abandon leaves the stream open
+    // (what it took is gone).
+    void open_standard_output(std::string_view name);
     // Buffers and writes; false with error() set when the disk refuses.
     [[nodiscard]] bool write(const std::uint8_t* data, std::size_t size);
     // Writes what is buffered, closes and renames the file to its name.
@@ -41,6 +45,7 @@ private:
     bool fail();
 
     int fd_ = -1;
+    bool stream_ = false;  // standard output, which is not ours to close
     std::string path_;
     std::string temporary_;
     std::string error_;

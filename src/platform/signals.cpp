@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <initializer_list>
 
@@ -35,5 +37,19 @@ int termination_signal() { return pending; }
 void request_hangup() { note_signal(SIGHUP); }
 
 void clear_termination_request() { pending = 0; }
+
+void end_by_signal(int sig) {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(sig);
+    // A signal whose default is not to end the process.
+    _exit(128 + sig);
+}
 
 }  // namespace platform

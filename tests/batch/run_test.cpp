@@ -267,6 +267,15 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
         {{"--sheets=3", doc}, ExitCode::bad_option, "--sheets=3: from 1 to 2 (the booklet has 2 sheets)"},
         {{"--sheets=2-1", doc}, ExitCode::bad_option,
          "--sheets=2-1: the last sheet comes before the first"},
+        {{"--sheets=0", doc}, ExitCode::bad_option, "--sheets=0: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--sheets=3-", doc}, ExitCode::bad_option, "--sheets=3-: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--sheets=a-b", doc}, ExitCode::bad_option, "--sheets=a-b: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--lines=many", doc}, ExitCode::bad_option,
+         "--lines=many: from 1 to 55 (HP Laserjet, A4, wide spacing, with a header or footer)"},
+        {{"--retries=0", doc}, ExitCode::bad_option, "--retries=0: from 1 to 9"},
+        {{"--retr=10", doc}, ExitCode::bad_option, "--retries=10: from 1 to 9"},
+        {{"-o", "-", doc}, ExitCode::bad_option,
+         "--output=-: standard output takes one file, and the sides make two (give --duplex or --side)"},
         {{"--config=" + path("none.cfg"), doc}, ExitCode::bad_option,
          "--config=" + path("none.cfg") + ": Can't find FOLDREX.CFG"},
         {{"-o", path("book.pdf"), doc}, ExitCode::bad_option,
@@ -359,10 +368,38 @@ TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
     EXPECT_TRUE(read_file(port) == read_file(path("book.two")));
     std::filesystem::remove(path("foldrex.cfg"));
 
-    // A spooler that fails says why.
-    lpt1.set("|cat >/dev/null; echo no such printer >&2; exit 1");
-    EXPECT_EQ(run({"-q", "-d", "LPT1", "--side=first", doc}), code(ExitCode::output_failed));
-    EXPECT_EQ(err, "foldrex-print: LPT1: Printer command failed: no such printer\n");
+    // -d takes what LPT1 may hold, in its place: a path or a spooler.
+    lpt1.set(path("unused"));
+    for (const std::string& given : {port, "|cat >" + port}) {
+        SCOPED_TRACE(given);
+        write_file(port, "");
+        ASSERT_EQ(run({"-q", "-d", given, "--side=first", doc}), 0) << err;
+        EXPECT_TRUE(read_file(port) == read_file(path("book.one")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("unused")));
+
+    // A spooler that fails says why, and how it ended; one that ends
+    // without taking the job is no printer time-out.
+    write_file(path("long.txt"), numbered_pages(200));
+    struct Failure {
+        std::string port, file, line;
+    };
+    const Failure failures[] = {
+        {"|cat >/dev/null; echo no such printer >&2; exit 1", doc,
+         "LPT1: Printer command failed: no such printer (exit status 1)"},
+        {"|exit 3", path("long.txt"), "LPT1: the spooler ended without taking the job (exit status 3)"},
+        {"|kill -9 $$", path("long.txt"), "LPT1: the spooler ended without taking the job (signal 9)"},
+        {"|echo no queue >&2; exit 4", path("long.txt"),
+         "|echo no queue >&2; exit 4: the spooler ended without taking the job (exit status 4)"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.port);
+        const bool given = f.line.starts_with("|");
+        lpt1.set(given ? path("unused") : f.port);
+        EXPECT_EQ(run({"-q", "-d", given ? f.port : "LPT1", "--side=first", f.file}),
+                  code(ExitCode::output_failed));
+        EXPECT_EQ(err, "foldrex-print: " + f.line + "\n");
+    }
 
     // A port that takes nothing: the retries of the settings, then a stop.
     const std::string config = settings_file("foldrex.cfg", [] { engine::set_printer_retries(3); });
@@ -410,10 +447,16 @@ TEST_F(RunTest, TheSettingsFileBesideTheProgramSetsPrinterAndOutput) {
     EXPECT_EQ(err, "foldrex-print: " + path("foldrex.cfg") +
                        ": Format error in FOLDREX.CFG; the defaults are used\n");
     EXPECT_EQ(read_file(path("book.one")).substr(0, 2), "\x1b" "E");
-    // Named with --config, the same file is an error.
-    EXPECT_EQ(run({"-q", "--config", path("foldrex.cfg"), "-o", path("book"), doc}),
-              code(ExitCode::bad_option));
-    EXPECT_EQ(err, "foldrex-print: --config=" + path("foldrex.cfg") + ": Format error in FOLDREX.CFG\n");
+    // Named with --config, the same file is an error, and so is a file that
+    // holds no settings at all, short, long or old.
+    std::string old_version = image;
+    old_version.replace(259, 3, "299");
+    write_file(path("old.cfg"), old_version);
+    write_file(path("long.cfg"), std::string(600, 'x'));
+    for (const std::string& file : {path("foldrex.cfg"), doc, path("old.cfg"), path("long.cfg")}) {
+        EXPECT_EQ(run({"-q", "--config", file, "-o", path("book"), doc}), code(ExitCode::bad_option));
+        EXPECT_EQ(err, "foldrex-print: --config=" + file + ": not a foldrex settings file\n");
+    }
 }
 
 TEST_F(RunTest, TheProgressLineOnATerminalIsClearedAtTheEnd) {
