@@ -395,23 +395,28 @@ std::string bash_completion() {
         if (!valued) continue;
         std::string names = "--" + std::string(s.long_name);
         if (s.short_name) names += std::string("|-") + s.short_name;
-        cases += "    " + names + ") " + value_completion(s) + "; return ;;\n";
+        cases += "    " + names + ") " + value_completion(s) + " ;;\n";
     }
     return "# bash completion for foldrex-print, made from its option table\n"
            "_foldrex_print() {\n"
-           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} option=\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} option= pre= matched=1\n"
            "    # bash splits --name=value at the '=' unless it was told not to.\n"
-           "    if [[ $cur == --*=* ]]; then option=${cur%%=*}; cur=${cur#*=}\n"
+           "    if [[ $cur == --*=* ]]; then option=${cur%%=*}; pre=$option=; cur=${cur#*=}\n"
            "    elif [[ $cur == = ]]; then option=$prev; cur=\n"
            "    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then option=${COMP_WORDS[COMP_CWORD-2]}\n"
            "    elif [[ $prev == -* ]]; then option=$prev\n"
            "    fi\n"
            "    case $option in\n" +
            cases +
+           "    *) matched= ;;\n"
            "    esac\n"
+           "    if [[ $matched ]]; then\n"
+           "        COMPREPLY=(\"${COMPREPLY[@]/#/$pre}\")\n"
+           "        return\n"
+           "    fi\n"
            "    if [[ $cur == -* ]]; then\n"
            "        COMPREPLY=($(compgen -W '" + options + "' -- \"$cur\"))\n"
-           "        [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace\n"
+           "        [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null\n"
            "        return\n"
            "    fi\n"
            "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
