@@ -234,10 +234,9 @@ bool find_document(Run& r) {
         return true;
     }
     d.shown = "standard input";
-    std::string error;
-    if (!d.input.spool(0, error))
+    if (!d.input.open(0))
         return r.fail(r.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
-                      r.host.interrupted() ? "interrupted" : d.shown + ": " + error);
+                      r.host.interrupted() ? "interrupted" : d.shown + ": " + d.input.error());
     d.path = d.input.path();
     return true;
 }
@@ -564,7 +563,7 @@ int run(std::span<const std::string> args, const Host& host) {
     const bool done = ready && (r.request.count ? write_count(r) : print_jobs(r));
     engine::close_document();
     engine::set_operator({});
-    r.document.input.remove();
+    r.document.input.close();
     if (!done) {
         r.say(r.failure);
         return code(r.code);

@@ -1,8 +1,7 @@
 #pragma once
-// A stream that can be read only once (standard input, a pipe, a FIFO) kept
-// as a private file that can be read as often as a document is: made in
-// TMPDIR (or /tmp), readable by its owner alone, removed when the record
-// ends, which every way out of a program passes (a caught signal included).
+// A private copy of a stream that can be read only once (standard input, a
+// pipe), for readers that go through a document more than once. The copy has
+// no name in any folder: it goes with the process however that ends.
 #include <cstdint>
 #include <string>
 
@@ -13,22 +12,32 @@ public:
     SpooledInput() = default;
     SpooledInput(const SpooledInput&) = delete;
     SpooledInput& operator=(const SpooledInput&) = delete;
-    ~SpooledInput() { remove(); }
+    ~SpooledInput() { close(); }
 
-    // Copies the stream of the descriptor (0: standard input) to its end
-    // into a new file. False with the host's reason in error when the file
-    // cannot be made or written, the stream fails, or a termination signal
-    // comes ("interrupted"); nothing is left behind then.
-    [[nodiscard]] bool spool(int descriptor, std::string& error);
-    // The host path of the copy; empty before spool and after remove.
+    // Copies everything fd gives up to its end into the private file. False
+    // with error() set when the file cannot be made, the read fails, the disk
+    // is full or a termination signal comes.
+    [[nodiscard]] bool open(int fd);
+    // Drops the copy; harmless when there is none.
+    void close();
+
+    // A name the copy opens under (any number of times) while this lives.
     const std::string& path() const { return path_; }
     std::uint64_t size() const { return size_; }
-    // Removes the copy; harmless when there is none.
-    void remove();
+    const std::string& error() const { return error_; }
 
 private:
+    bool fail(const char* reason);
+
+    int fd_ = -1;
     std::string path_;
+    std::string named_;  // a real name to remove, where the host cannot do without one
+    std::string error_;
     std::uint64_t size_ = 0;
 };
+
+// A new read-write file without a name, in TMPDIR or /tmp; -1 when none can
+// be made.
+[[nodiscard]] int nameless_file();
 
 }  // namespace platform

@@ -74,7 +74,6 @@ new_pane loop 100 25
 keys "export TMPDIR=$TMPDIR; for i in 1 2 3; do ./foldrex-print -q --side=first -d '|touch spooling; sleep 60' - < doc.txt; echo turn \$i over; done; echo loop over" Enter
 wait_file_made() { local i; for ((i = 0; i < 200; i++)); do [ -e "$1" ] && return 0; sleep 0.05; done; fail "no file $1"; }
 wait_file_made spooling
-[ -n "$(ls -A "$TMPDIR")" ] || fail "no copy of standard input while it prints"
 keys C-c
 keys "echo rc=\$?" Enter
 wait_for "rc=130"
