@@ -6,8 +6,9 @@ packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgt
           libbenchmark-dev tmux ncurses-term libclang-rt-14-dev
           llvm  # the symbolizer that puts file and line into sanitizer reports
           dpkg-dev file  # dpkg-shlibdeps names the Debian package's dependencies
-          # foldrex-print: PDF and PNG drawing, its font, and the PDF tools its tests read with
-          libcairo2-dev fonts-dejavu-core poppler-utils)
+          # foldrex-print: PDF and PNG drawing, the proofs' packing, its font, and
+          # the PDF tools its tests read with
+          libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
