@@ -8,6 +8,7 @@
 #include "batch/options.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
+#include "batch/proof_set.h"
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
@@ -71,6 +72,7 @@ struct Run {
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
+    std::unique_ptr<ProofSet> proofs;
     // What the port had been offered before the run.
     std::uint64_t offers_before = 0;
 
@@ -319,17 +321,14 @@ pdf::SideCells composed_cells(const Run& r) {
     return cells;
 }
 
+// The side's picture is drawn by a worker while the run goes on.
 bool write_proof(Run& r, const PlannedSide& side) {
-    const std::string path =
-        r.request.proof_dir->value + "/" + proof_name(++r.proofs_made, side);
-    platform::OutputFile file;
-    std::string error;
-    if (!file.open(path)) return r.fail(ExitCode::output_failed, path + ": " + file.error());
-    bool written = pdf::write_proof(
-        sheet_grid(r), composed_cells(r),
-        [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); }, error);
-    if (!written) return r.fail(ExitCode::output_failed, path + ": " + (file.error().empty() ? error : file.error()));
-    if (!file.commit()) return r.fail(ExitCode::output_failed, path + ": " + file.error());
+    if (r.proofs->failed()) {
+        std::string error;
+        (void)r.proofs->finish(error);
+        return r.fail(ExitCode::output_failed, error);
+    }
+    r.proofs->add(proof_name(++r.proofs_made, side), sheet_grid(r), composed_cells(r));
     return true;
 }
 
@@ -463,6 +462,25 @@ std::string turn_stack_prompt(const Run& r) {
            "without changing the orientation.";
 }
 
+// Every file of the run, the proofs included, gets its name only when all
+// of them are whole; the proofs then replace the folder's earlier set.
+bool commit_outputs(Run& r, const std::vector<std::unique_ptr<platform::OutputFile>>& files) {
+    std::vector<platform::OutputFile*> all;
+    for (const auto& file : files) all.push_back(file.get());
+    if (r.proofs) {
+        std::string error;
+        if (!r.proofs->finish(error)) return r.fail(ExitCode::output_failed, error);
+        const auto pictures = r.proofs->files();
+        all.insert(all.end(), pictures.begin(), pictures.end());
+    }
+    if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
+    if (platform::OutputFile* failed = platform::commit_together(all))
+        return r.fail(ExitCode::output_failed, failed->path() + ": " + failed->error());
+    if (r.proofs) r.proofs->remove_earlier_pictures();
+    r.progress.clear();
+    return true;
+}
+
 bool print_jobs(Run& r) {
     const auto& sel = engine::sheet_selection;
     SideChoices choices;
@@ -481,8 +499,9 @@ bool print_jobs(Run& r) {
 
     if (r.request.proof_dir) {
         std::string error;
-        if (!platform::make_folder(r.request.proof_dir->value, error))
-            return r.fail(ExitCode::output_failed, r.request.proof_dir->value + ": " + error);
+        r.proofs = std::make_unique<ProofSet>();
+        if (!r.proofs->open(r.request.proof_dir->value, error))
+            return r.fail(ExitCode::output_failed, error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
@@ -506,11 +525,7 @@ bool print_jobs(Run& r) {
                                                    : printer_job(r, job, file, where);
         if (!ok) return false;
     }
-    // Every file gets its name only when all of them are whole.
-    for (auto& file : files)
-        if (!file->commit()) return r.fail(ExitCode::output_failed, file->path() + ": " + file->error());
-    r.progress.clear();
-    return true;
+    return commit_outputs(r, files);
 }
 
 void install_operator(Run& r) {

@@ -7,9 +7,6 @@ namespace pdf {
 
 namespace {
 
-// 00h and FFh print blank on the PC, as the space does.
-bool is_blank(unsigned char c) { return c == 0x20 || c == 0x00 || c == 0xff; }
-
 struct Run {
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
@@ -20,8 +17,8 @@ void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
               const SheetGrid& grid, const SheetFont& font, Run& run) {
     const std::size_t width = std::min(row.size(), static_cast<std::size_t>(grid.columns));
     std::size_t first = 0, end = width;
-    while (first < end && is_blank(static_cast<unsigned char>(row[first]))) ++first;
-    while (end > first && is_blank(static_cast<unsigned char>(row[end - 1]))) --end;
+    while (first < end && is_blank_cell(static_cast<unsigned char>(row[first]))) ++first;
+    while (end > first && is_blank_cell(static_cast<unsigned char>(row[end - 1]))) --end;
     if (first == end) return;
     run.glyphs.clear();
     run.clusters.clear();
@@ -29,7 +26,7 @@ void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
     for (std::size_t c = first; c < end; ++c) {
         const unsigned char ch = static_cast<unsigned char>(row[c]);
         const std::string& piece = font.text[ch];
-        run.glyphs.push_back({font.glyph[is_blank(ch) ? 0x20 : ch],
+        run.glyphs.push_back({font.glyph[is_blank_cell(ch) ? 0x20 : ch],
                               x0 + static_cast<double>(c) * grid.cell_width, baseline});
         run.clusters.push_back({static_cast<int>(piece.size()), 1});
         run.text += piece;

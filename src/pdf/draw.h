@@ -14,6 +14,9 @@ namespace pdf {
 // space of cr is points from the sheet's top left corner.
 void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const SheetFont& font);
 
+// 00h and FFh print blank on the PC, as the space does.
+inline bool is_blank_cell(unsigned char c) { return c == 0x20 || c == 0x00 || c == 0xff; }
+
 // The write callback of cairo's stream surfaces; state is a SinkState.
 cairo_status_t write_to_sink(void* state, const unsigned char* data, unsigned int length);
 

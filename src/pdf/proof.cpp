@@ -2,37 +2,140 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/draw.h"
+#include "pdf/font.h"
 #include "pdf/png.h"
 
 namespace pdf {
 
-bool write_proof(const SheetGrid& grid, const SideCells& side, WriteBytes sink, std::string& error,
-                 double dots_per_inch) {
+bool ProofPainter::prepare(const SheetGrid& grid, double dots_per_inch, std::string& error) {
     const SheetFont* font = sheet_font(error);
     if (!font) return false;
-    const double scale = dots_per_inch / 72.0;
-    const int width = static_cast<int>(std::lround(grid.sheet_width * scale));
-    const int height = static_cast<int>(std::lround(grid.sheet_height * scale));
-    // Drawn as ink coverage, one byte a pixel (the sheet starts blank): the
-    // text is black on white, so that is the whole picture, in grey.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    const bool same = dots_ == dots_per_inch && grid_.sheet_width == grid.sheet_width &&
+                      grid_.sheet_height == grid.sheet_height && grid_.cell_width == grid.cell_width &&
+                      grid_.line_height == grid.line_height;
+    grid_ = grid;
+    if (same) return true;
+    dots_ = dots_per_inch;
+    scale_ = dots_per_inch / 72.0;
+    width_ = static_cast<int>(std::lround(grid.sheet_width * scale_));
+    height_ = static_cast<int>(std::lround(grid.sheet_height * scale_));
+    // As draw_side sizes and places the text.
+    font_size_ = grid.cell_width / font->advance;
+    rise_ = (grid.line_height + (font->ascent - font->descent) * font_size_) / 2.0;
+    // A box wide enough for glyphs that reach into the cells beside theirs.
+    const double cell = grid.cell_width * scale_;
+    const double up = font->ascent * font_size_ * scale_, down = font->descent * font_size_ * scale_;
+    origin_x_ = static_cast<int>(std::ceil(cell)) + 2;
+    origin_y_ = static_cast<int>(std::ceil(up)) + 2;
+    box_w_ = origin_x_ + 2 * static_cast<int>(std::ceil(cell)) + 4;
+    box_h_ = origin_y_ + static_cast<int>(std::ceil(down)) + 3;
+    for (Glyph& g : glyphs_) g = {};
+    return true;
+}
+
+const ProofPainter::Glyph& ProofPainter::glyph(unsigned char c) {
+    Glyph& g = glyphs_[c];
+    if (g.drawn) return g;
+    g.drawn = true;
+    std::string error;
+    const SheetFont* font = sheet_font(error);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box_w_, box_h_);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    draw_side(cr, grid, side, *font);
+    cairo_scale(cr, scale_, scale_);
+    cairo_set_font_face(cr, font->face);
+    cairo_set_font_size(cr, font_size_);
+    cairo_set_font_options(cr, font->options);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const cairo_glyph_t one{font->glyph[c], origin_x_ / scale_, origin_y_ / scale_};
+    cairo_show_glyphs(cr, &one, 1);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    if (!ok) error = cairo_status_to_string(cairo_surface_status(surface));
-    if (ok) {
-        const GreyPicture picture{cairo_image_surface_get_data(surface), width, height,
-                                  cairo_image_surface_get_stride(surface), true};
-        ok = write_grey_png(picture, sink, error);
+    g.ink.assign(static_cast<std::size_t>(box_w_ * box_h_), 0);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        const std::uint8_t* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < box_h_; ++y)
+            std::memcpy(g.ink.data() + static_cast<std::size_t>(y * box_w_), data + y * stride,
+                        static_cast<std::size_t>(box_w_));
     }
+    g.x0 = box_w_, g.y0 = box_h_;
+    for (int y = 0; y < box_h_; ++y)
+        for (int x = 0; x < box_w_; ++x)
+            if (g.ink[static_cast<std::size_t>(y * box_w_ + x)]) {
+                g.x0 = std::min(g.x0, x), g.x1 = std::max(g.x1, x + 1);
+                g.y0 = std::min(g.y0, y), g.y1 = std::max(g.y1, y + 1);
+            }
     cairo_surface_destroy(surface);
-    return ok;
+    return g;
+}
+
+// The row's glyphs at the pixels the drawing library would put them: each
+// origin rounded to a whole pixel, the inks of glyphs that meet added, as
+// it gathers a run's glyphs, and the run then laid over what is there.
+void ProofPainter::set_row(const std::string& row, double x0, double baseline) {
+    const std::size_t cells = std::min(row.size(), static_cast<std::size_t>(grid_.columns));
+    const long y0 = std::lround(baseline * scale_) - origin_y_;
+    run_.assign(static_cast<std::size_t>(box_h_) * static_cast<std::size_t>(width_), 0);
+    long run_left = width_, run_right = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+        const auto ch = static_cast<unsigned char>(row[c]);
+        if (is_blank_cell(ch)) continue;
+        const Glyph& g = glyph(ch);
+        if (g.x0 >= g.x1) continue;
+        const long left = std::lround((x0 + static_cast<double>(c) * grid_.cell_width) * scale_) - origin_x_;
+        const int from = static_cast<int>(std::max<long>(g.x0, -left));
+        const int to = static_cast<int>(std::min<long>(g.x1, width_ - left));
+        if (from >= to) continue;
+        run_left = std::min(run_left, left + from);
+        run_right = std::max(run_right, left + to);
+        for (int y = g.y0; y < g.y1; ++y) {
+            std::uint8_t* out = run_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + left;
+            const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
+            for (int x = from; x < to; ++x) {
+                const unsigned sum = unsigned{in[x]} + out[x];
+                out[x] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+            }
+        }
+    }
+    for (int y = 0; y < box_h_ && run_left < run_right; ++y) {
+        const long py = y0 + y;
+        if (py < 0 || py >= height_) continue;
+        const std::uint8_t* in = run_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        std::uint8_t* out = ink_.data() + py * width_;
+        for (long x = run_left; x < run_right; ++x) {
+            const unsigned a = in[x];
+            if (a == 0) continue;
+            // a + d (255 - a) / 255, rounded as the library rounds it.
+            const unsigned t = out[x] * (255 - a) + 0x80;
+            out[x] = static_cast<std::uint8_t>(a + (((t >> 8) + t) >> 8));
+        }
+    }
+}
+
+bool ProofPainter::paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
+                         std::string& error, double dots_per_inch) {
+    if (!prepare(grid, dots_per_inch, error)) return false;
+    ink_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    const double right_x = grid.left + (grid.columns + grid.gutter) * grid.cell_width;
+    const std::size_t rows = std::max(side.left.size(), side.right.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double baseline = grid.top + static_cast<double>(r) * grid.line_height + rise_;
+        if (r < side.left.size()) set_row(side.left[r], grid.left, baseline);
+        if (r < side.right.size()) set_row(side.right[r], right_x, baseline);
+    }
+    const GreyPicture picture{ink_.data(), width_, height_, width_, true};
+    return write_grey_png(picture, sink, error);
+}
+
+bool write_proof(const SheetGrid& grid, const SideCells& side, WriteBytes sink, std::string& error,
+                 double dots_per_inch) {
+    ProofPainter painter;
+    return painter.paint(grid, side, sink, error, dots_per_inch);
 }
 
 }  // namespace pdf

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -119,7 +120,8 @@ bool OutputFile::open(std::string_view path) {
 
 void OutputFile::open_standard_output(std::string_view name) {
     abandon();
-    path_ = target_ = std::string(name);
+    path_ = std::string(name);
+    target_.clear();
     fault_ = WriteFault::none;
     error_.clear();
     size_ = 0;
@@ -202,7 +204,7 @@ bool OutputFile::finish() {
     return true;
 }
 
-bool OutputFile::install() {
+bool OutputFile::install(bool sync) {
     if (temporary_.empty()) {  // standard output: nothing to name
         finished_ = false;
         return true;
@@ -214,11 +216,11 @@ bool OutputFile::install() {
     }
     temporary_.clear();
     finished_ = false;
-    sync_folder(target_);
+    if (sync) sync_folder(target_);
     return true;
 }
 
-bool OutputFile::commit() { return finish() && install(); }
+bool OutputFile::commit() { return finish() && install(true); }
 
 void OutputFile::abandon() {
     if (fd_ >= 0 && !stream_) close(fd_);
@@ -236,11 +238,19 @@ OutputFile* commit_together(std::span<OutputFile* const> files) {
             for (OutputFile* other : files) other->abandon();
             return file;
         }
-    for (OutputFile* file : files)
-        if (!file->install()) {
+    // Each folder's new names reach the disk once, after the last of them.
+    std::vector<std::string> folders;
+    for (OutputFile* file : files) {
+        if (!file->install(false)) {
             for (OutputFile* other : files) other->abandon();
             return file;
         }
+        if (!file->target_.empty()) {
+            const std::string folder = folder_of(file->target_);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        }
+    }
+    for (const std::string& folder : folders) sync_folder(folder + "/.");
     return nullptr;
 }
 

@@ -49,6 +49,11 @@ public:
     // Writes what is buffered, flushes it to the disk, closes and renames the
     // file to its name. A failure abandons the file.
     [[nodiscard]] bool commit();
+    // Writes what is buffered, flushes it to the disk and closes the file,
+    // which keeps its temporary name: a file of a set can be finished as
+    // soon as it is made (by the thread that made it), and commit or
+    // commit_together then only names it. A failure abandons the file.
+    [[nodiscard]] bool finish();
     // Closes and removes the temporary file; harmless when none is open.
     void abandon();
 
@@ -63,8 +68,7 @@ public:
 
 private:
     friend OutputFile* commit_together(std::span<OutputFile* const> files);
-    bool finish();   // every byte on the disk, the temporary file closed
-    bool install();  // the finished file takes the name
+    bool install(bool sync_folder);  // the finished file takes the name
     bool send(const std::uint8_t* data, std::size_t size);
     bool flush();
     bool fail(WriteFault fault);

@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -37,6 +38,13 @@ int termination_signal() { return pending; }
 void request_hangup() { note_signal(SIGHUP); }
 
 void clear_termination_request() { pending = 0; }
+
+void keep_signals_from_this_thread() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void end_by_signal(int sig) {
     struct sigaction sa {};
