@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -237,6 +238,20 @@ TEST_F(RunTest, ProofsOfEverySideNamedInPrintingOrder) {
     EXPECT_EQ(names(path("duplex")),
               (std::vector<std::string>{"001-sheet002-first.png", "002-sheet002-second.png",
                                         "003-sheet003-first.png", "004-sheet003-second.png"}));
+
+    // A shorter booklet's set replaces the longer one's pictures whole; the
+    // folder's other files stay, and a replaced picture keeps its modes.
+    write_file(path("proofs/notes.txt"), "mine");
+    write_file(path("proofs/01-sheet1-first.png"), "not one of ours");
+    std::filesystem::permissions(path("proofs/001-sheet001-first.png"), std::filesystem::perms(0640));
+    write_file(path("short.txt"), numbered_pages(3));  // 1 sheet
+    ASSERT_EQ(run({"-q", "-o", path("book"), "--proof=" + path("proofs"), path("short.txt")}), 0) << err;
+    EXPECT_EQ(names(path("proofs")),
+              (std::vector<std::string>{"001-sheet001-first.png", "002-sheet001-second.png",
+                                        "01-sheet1-first.png", "notes.txt"}));
+    EXPECT_EQ(std::filesystem::status(path("proofs/001-sheet001-first.png")).permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_FALSE(read_file(path("proofs/001-sheet001-first.png")) == png);
 }
 
 TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
@@ -318,27 +333,61 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
     EXPECT_EQ(out, "foldrex-print 3.30\n");
 }
 
-TEST_F(RunTest, AStoppedRunLeavesTheOldFilesWholeAndNoTemporaryOnes) {
+TEST_F(RunTest, AStoppedOrFailedRunLeavesTheOldFilesAndPicturesWholeAndNoTemporaryOnes) {
     const std::string doc = path("doc.txt");
     write_file(doc, numbered_pages(12));
-    for (const char* type : {".one", ".two", ".one.pdf", ".two.pdf"}) write_file(path("book") + type, "old");
-    // Asked every few thousand bytes on the laser printer, before every
-    // side of the PDF: stopped on the first side either way.
-    for (auto [printer, after] : {std::pair{"laserjet", 3}, std::pair{"pdf", 3}}) {
+    const std::string proofs = path("proofs");
+    std::filesystem::create_directory(proofs);
+    auto write_old = [&] {
+        for (const char* type : {".one", ".two", ".one.pdf", ".two.pdf"}) write_file(path("book") + type, "old");
+        for (const char* name : {"001-sheet001-first.png", "002-sheet002-first.png"})
+            write_file(proofs + "/" + name, "old");
+    };
+    // The old files and pictures, and nothing beside them (no temporary file).
+    auto all_old = [&] {
+        int entries = 0;
+        for (const std::string& folder : {dir, proofs})
+            for (const auto& e : std::filesystem::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                if (folder == dir && !name.starts_with("book") && !name.starts_with(".")) continue;
+                ++entries;
+                EXPECT_TRUE(read_file(e.path()) == "old") << e.path();
+            }
+        EXPECT_EQ(entries, 6);
+    };
+    const std::vector<std::string> args = {"-q", "-o", path("book"), "--proof", proofs, doc};
+    for (const std::string printer : {"laserjet", "pdf"}) {
         SCOPED_TRACE(printer);
-        interrupt_after = after;
+        std::vector<std::string> line = args;
+        line.insert(line.end(), {"-P", printer});
+        // How often a whole run asks whether to stop.
+        interrupt_after = 1 << 30;
         interrupt_calls = 0;
-        EXPECT_EQ(run({"-q", "-P", printer, "-o", path("book"), doc}), code(ExitCode::output_failed));
-        EXPECT_EQ(err, "foldrex-print: interrupted\n");
-    }
-    int entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        ++entries;
-        if (e.path().filename() != "doc.txt") {
-            EXPECT_EQ(read_file(e.path()), "old") << e.path();
+        std::vector<std::string> whole = line;
+        whole[2] = path("whole");
+        whole[4] = path("whole-proofs");
+        ASSERT_EQ(run(whole), 0) << err;
+        const int asked = interrupt_calls;
+        // Stopped on the first side, or at the very end, once every side
+        // and picture was made.
+        for (int after : {3, asked - 1}) {
+            write_old();
+            interrupt_after = after;
+            interrupt_calls = 0;
+            EXPECT_EQ(run(line), code(ExitCode::output_failed)) << after;
+            EXPECT_EQ(err, "foldrex-print: interrupted\n");
+            all_old();
         }
     }
-    EXPECT_EQ(entries, 5);
+    interrupt_after = -1;
+    // A picture that may not be replaced fails the whole run.
+    write_old();
+    std::filesystem::permissions(proofs + "/002-sheet002-first.png", std::filesystem::perms(0444));
+    if (::access((proofs + "/002-sheet002-first.png").c_str(), W_OK) != 0) {
+        EXPECT_EQ(run(args), code(ExitCode::output_failed));
+        EXPECT_NE(err.find(proofs + "/002-sheet002-first.png: "), std::string::npos) << err;
+        all_old();
+    }
 }
 
 TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
