@@ -13,16 +13,13 @@ struct Run {
     std::string text;
 };
 
-void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
-              const SheetGrid& grid, const SheetFont& font, Run& run) {
+// Adds a row's cells from its first to its last non-blank one.
+void add_row(const std::string& row, double x0, double baseline, const SheetGrid& grid,
+             const SheetFont& font, Run& run) {
     const std::size_t width = std::min(row.size(), static_cast<std::size_t>(grid.columns));
     std::size_t first = 0, end = width;
     while (first < end && is_blank_cell(static_cast<unsigned char>(row[first]))) ++first;
     while (end > first && is_blank_cell(static_cast<unsigned char>(row[end - 1]))) --end;
-    if (first == end) return;
-    run.glyphs.clear();
-    run.clusters.clear();
-    run.text.clear();
     for (std::size_t c = first; c < end; ++c) {
         const unsigned char ch = static_cast<unsigned char>(row[c]);
         const std::string& piece = font.text[ch];
@@ -31,10 +28,6 @@ void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
         run.clusters.push_back({static_cast<int>(piece.size()), 1});
         run.text += piece;
     }
-    cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()),
-                           run.glyphs.data(), static_cast<int>(run.glyphs.size()),
-                           run.clusters.data(), static_cast<int>(run.clusters.size()),
-                           static_cast<cairo_text_cluster_flags_t>(0));
 }
 
 }  // namespace
@@ -49,13 +42,17 @@ void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const 
     cairo_set_source_rgb(cr, 0, 0, 0);
     const double rise = (grid.line_height + (font.ascent - font.descent) * size) / 2.0;
     const double right_x = grid.left + (grid.columns + grid.gutter) * grid.cell_width;
+    // The whole side in one run, each page's rows in order: the drawing
+    // library's cost is mostly per run.
     Run run;
-    const std::size_t rows = std::max(side.left.size(), side.right.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-        const double baseline = grid.top + static_cast<double>(r) * grid.line_height + rise;
-        if (r < side.left.size()) draw_row(cr, side.left[r], grid.left, baseline, grid, font, run);
-        if (r < side.right.size()) draw_row(cr, side.right[r], right_x, baseline, grid, font, run);
-    }
+    for (const auto* page : {&side.left, &side.right})
+        for (std::size_t r = 0; r < page->size(); ++r)
+            add_row((*page)[r], page == &side.left ? grid.left : right_x,
+                    grid.top + static_cast<double>(r) * grid.line_height + rise, grid, font, run);
+    if (run.glyphs.empty()) return;
+    cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
+                           static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                           static_cast<int>(run.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
 }
 
 cairo_status_t write_to_sink(void* state, const unsigned char* data, unsigned int length) {

@@ -8,10 +8,10 @@
 
 namespace pdf {
 
-// Draws the cells in black as text: each row of each page is one run of
-// glyphs from its first to its last non-blank cell, every glyph on its cell,
-// carrying the Unicode text so that it can be searched and copied. The user
-// space of cr is points from the sheet's top left corner.
+// Draws the cells in black as text, the whole side as one run of glyphs:
+// each row of each page from its first to its last non-blank cell, every
+// glyph on its cell, carrying the Unicode text so that it can be searched and
+// copied. The user space of cr is points from the sheet's top left corner.
 void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const SheetFont& font);
 
 // 00h and FFh print blank on the PC, as the space does.

@@ -75,44 +75,27 @@ const ProofPainter::Glyph& ProofPainter::glyph(unsigned char c) {
 }
 
 // The row's glyphs at the pixels the drawing library would put them: each
-// origin rounded to a whole pixel, the inks of glyphs that meet added, as
-// it gathers a run's glyphs, and the run then laid over what is there.
+// origin rounded to a whole pixel, and the inks of glyphs that meet added,
+// as it gathers the glyphs of a run (draw_side makes a side one run).
 void ProofPainter::set_row(const std::string& row, double x0, double baseline) {
     const std::size_t cells = std::min(row.size(), static_cast<std::size_t>(grid_.columns));
-    const long y0 = std::lround(baseline * scale_) - origin_y_;
-    run_.assign(static_cast<std::size_t>(box_h_) * static_cast<std::size_t>(width_), 0);
-    long run_left = width_, run_right = 0;
+    const long top = std::lround(baseline * scale_) - origin_y_;
     for (std::size_t c = 0; c < cells; ++c) {
         const auto ch = static_cast<unsigned char>(row[c]);
         if (is_blank_cell(ch)) continue;
         const Glyph& g = glyph(ch);
-        if (g.x0 >= g.x1) continue;
         const long left = std::lround((x0 + static_cast<double>(c) * grid_.cell_width) * scale_) - origin_x_;
         const int from = static_cast<int>(std::max<long>(g.x0, -left));
         const int to = static_cast<int>(std::min<long>(g.x1, width_ - left));
-        if (from >= to) continue;
-        run_left = std::min(run_left, left + from);
-        run_right = std::max(run_right, left + to);
-        for (int y = g.y0; y < g.y1; ++y) {
-            std::uint8_t* out = run_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + left;
+        const int y_from = static_cast<int>(std::max<long>(g.y0, -top));
+        const int y_to = static_cast<int>(std::min<long>(g.y1, height_ - top));
+        for (int y = y_from; y < y_to; ++y) {
+            std::uint8_t* out = ink_.data() + (top + y) * width_ + left;
             const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
             for (int x = from; x < to; ++x) {
                 const unsigned sum = unsigned{in[x]} + out[x];
                 out[x] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
             }
-        }
-    }
-    for (int y = 0; y < box_h_ && run_left < run_right; ++y) {
-        const long py = y0 + y;
-        if (py < 0 || py >= height_) continue;
-        const std::uint8_t* in = run_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        std::uint8_t* out = ink_.data() + py * width_;
-        for (long x = run_left; x < run_right; ++x) {
-            const unsigned a = in[x];
-            if (a == 0) continue;
-            // a + d (255 - a) / 255, rounded as the library rounds it.
-            const unsigned t = out[x] * (255 - a) + 0x80;
-            out[x] = static_cast<std::uint8_t>(a + (((t >> 8) + t) >> 8));
         }
     }
 }

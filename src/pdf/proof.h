@@ -44,7 +44,6 @@ private:
     double dots_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> ink_;
-    std::vector<std::uint8_t> run_;  // one run of glyphs, box_h_ rows of the picture's width
     // Every glyph's drawing in a box of the same size, its origin at
     // (origin_x, origin_y) of the box.
     int box_w_ = 0, box_h_ = 0, origin_x_ = 0, origin_y_ = 0;
