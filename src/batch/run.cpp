@@ -19,7 +19,6 @@
 #include "engine/print_run.h"
 #include "engine/settings.h"
 #include "pdf/pdf_writer.h"
-#include "pdf/proof.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/output_file.h"

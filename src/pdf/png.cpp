@@ -44,29 +44,16 @@ bool write_grey_png(const GreyPicture& p, const WriteBytes& sink, std::string& e
         error = "no memory for the picture";
         return false;
     }
-    const std::size_t row_bytes = static_cast<std::size_t>(p.width) + 1;
-    std::vector<std::uint8_t> row(row_bytes);
-    std::vector<std::uint8_t> packed(deflateBound(&z, static_cast<uLong>(row_bytes * 64)));
+    std::vector<std::uint8_t> packed(1 << 16);
     bool ok = true;
-    // Each row with filter type 0: the rows of a text page are runs of white
-    // that deflate finds as they are.
-    for (int y = 0; ok && y <= p.height; ++y) {
-        const bool last = y == p.height;
-        if (!last) {
-            const std::uint8_t* src = p.pixels + static_cast<std::ptrdiff_t>(y) * p.stride;
-            row[0] = 0;
-            if (p.coverage)
-                for (int x = 0; x < p.width; ++x) row[static_cast<std::size_t>(x) + 1] = static_cast<std::uint8_t>(255 - src[x]);
-            else
-                std::copy(src, src + p.width, row.begin() + 1);
-        }
-        z.next_in = row.data();
-        z.avail_in = last ? 0 : static_cast<uInt>(row_bytes);
-        // Until the row is taken, or at the end until the stream is closed.
+    // Hands deflate one piece of the rows; flush Z_FINISH at the end.
+    auto feed = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = static_cast<uInt>(size);
         for (bool more = true; ok && more;) {
             z.next_out = packed.data();
             z.avail_out = static_cast<uInt>(packed.size());
-            const int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            const int status = deflate(&z, flush);
             if (status == Z_STREAM_ERROR) {
                 error = "the picture could not be packed";
                 ok = false;
@@ -77,9 +64,16 @@ bool write_grey_png(const GreyPicture& p, const WriteBytes& sink, std::string& e
                 error = "output refused";
                 ok = false;
             }
-            more = last ? status != Z_STREAM_END : z.avail_out == 0;
+            more = flush == Z_FINISH ? status != Z_STREAM_END : z.avail_out == 0;
         }
+    };
+    // Each row with filter type 0, straight from the picture.
+    static constexpr std::uint8_t no_filter = 0;
+    for (int y = 0; ok && y < p.height; ++y) {
+        feed(&no_filter, 1, Z_NO_FLUSH);
+        feed(p.pixels + static_cast<std::ptrdiff_t>(y) * p.stride, static_cast<std::size_t>(p.width), Z_NO_FLUSH);
     }
+    feed(nullptr, 0, Z_FINISH);
     deflateEnd(&z);
     if (ok && !chunk(sink, "IEND", nullptr, 0)) {
         error = "output refused";

@@ -11,13 +11,12 @@
 namespace pdf {
 
 // An 8-bit grey picture: rows of width bytes, stride bytes apart, 0 black
-// and 255 white; or, with coverage, 0 white and 255 black (a drawing's alpha).
+// and 255 white.
 struct GreyPicture {
     const std::uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
-    bool coverage = false;
 };
 
 // The picture as a PNG file, handed to sink a piece at a time. False with

@@ -24,9 +24,8 @@ bool ProofPainter::prepare(const SheetGrid& grid, double dots_per_inch, std::str
     scale_ = dots_per_inch / 72.0;
     width_ = static_cast<int>(std::lround(grid.sheet_width * scale_));
     height_ = static_cast<int>(std::lround(grid.sheet_height * scale_));
-    // As draw_side sizes and places the text.
-    font_size_ = grid.cell_width / font->advance;
-    rise_ = (grid.line_height + (font->ascent - font->descent) * font_size_) / 2.0;
+    layout_ = side_layout(grid, *font);
+    font_size_ = layout_.font_size;
     // A box wide enough for glyphs that reach into the cells beside theirs.
     const double cell = grid.cell_width * scale_;
     const double up = font->ascent * font_size_ * scale_, down = font->descent * font_size_ * scale_;
@@ -74,28 +73,26 @@ const ProofPainter::Glyph& ProofPainter::glyph(unsigned char c) {
     return g;
 }
 
-// The row's glyphs at the pixels the drawing library would put them: each
+// The run's glyphs at the pixels the drawing library puts them: each
 // origin rounded to a whole pixel, and the inks of glyphs that meet added,
-// as it gathers the glyphs of a run (draw_side makes a side one run).
-void ProofPainter::set_row(const std::string& row, double x0, double baseline) {
-    const std::size_t cells = std::min(row.size(), static_cast<std::size_t>(grid_.columns));
-    const long top = std::lround(baseline * scale_) - origin_y_;
-    for (std::size_t c = 0; c < cells; ++c) {
-        const auto ch = static_cast<unsigned char>(row[c]);
+// as it gathers the glyphs of a run.
+void ProofPainter::set_run(const TextRun& run) {
+    const long top = std::lround(run.baseline * scale_) - origin_y_;
+    for (std::size_t c = run.first; c < run.end; ++c) {
+        const auto ch = static_cast<unsigned char>((*run.row)[c]);
         if (is_blank_cell(ch)) continue;
         const Glyph& g = glyph(ch);
-        const long left = std::lround((x0 + static_cast<double>(c) * grid_.cell_width) * scale_) - origin_x_;
+        const long left =
+            std::lround((run.x + static_cast<double>(c - run.first) * grid_.cell_width) * scale_) - origin_x_;
         const int from = static_cast<int>(std::max<long>(g.x0, -left));
         const int to = static_cast<int>(std::min<long>(g.x1, width_ - left));
         const int y_from = static_cast<int>(std::max<long>(g.y0, -top));
         const int y_to = static_cast<int>(std::min<long>(g.y1, height_ - top));
         for (int y = y_from; y < y_to; ++y) {
-            std::uint8_t* out = ink_.data() + (top + y) * width_ + left;
+            // White less the inks, no darker than black.
+            std::uint8_t* out = grey_.data() + (top + y) * width_ + left;
             const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
-            for (int x = from; x < to; ++x) {
-                const unsigned sum = unsigned{in[x]} + out[x];
-                out[x] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-            }
+            for (int x = from; x < to; ++x) out[x] = static_cast<std::uint8_t>(out[x] > in[x] ? out[x] - in[x] : 0);
         }
     }
 }
@@ -103,15 +100,9 @@ void ProofPainter::set_row(const std::string& row, double x0, double baseline) {
 bool ProofPainter::paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
                          std::string& error, double dots_per_inch) {
     if (!prepare(grid, dots_per_inch, error)) return false;
-    ink_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    const double right_x = grid.left + (grid.columns + grid.gutter) * grid.cell_width;
-    const std::size_t rows = std::max(side.left.size(), side.right.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-        const double baseline = grid.top + static_cast<double>(r) * grid.line_height + rise_;
-        if (r < side.left.size()) set_row(side.left[r], grid.left, baseline);
-        if (r < side.right.size()) set_row(side.right[r], right_x, baseline);
-    }
-    const GreyPicture picture{ink_.data(), width_, height_, width_, true};
+    grey_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 255);
+    for_each_run(grid, layout_, side, [this](const TextRun& run) { set_run(run); });
+    const GreyPicture picture{grey_.data(), width_, height_, width_};
     return write_grey_png(picture, sink, error);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// A picture of one sheet side, its glyphs drawn by the drawing library in
-// the font and at the places of the PDF pages.
+// A picture of one sheet side: the glyphs of the PDF pages, drawn by the
+// drawing library in the same font, at the same places.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pdf/draw.h"
 #include "pdf/sheet.h"
 
 namespace pdf {
@@ -24,8 +25,8 @@ public:
     [[nodiscard]] bool paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
                              std::string& error, double dots_per_inch = proof_dots_per_inch);
 
-    // Ink coverage of the last side painted, a byte a pixel (255 full).
-    const std::vector<std::uint8_t>& coverage() const { return ink_; }
+    // The last side painted, a byte a pixel: 0 black, 255 white.
+    const std::vector<std::uint8_t>& grey() const { return grey_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -37,18 +38,18 @@ private:
     };
     [[nodiscard]] bool prepare(const SheetGrid& grid, double dots_per_inch, std::string& error);
     const Glyph& glyph(unsigned char c);
-    void set_row(const std::string& row, double x0, double baseline);
+    void set_run(const TextRun& run);
 
     SheetGrid grid_{};
     double scale_ = 0;  // pixels a point
     double dots_ = 0;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> ink_;
+    std::vector<std::uint8_t> grey_;
     // Every glyph's drawing in a box of the same size, its origin at
     // (origin_x, origin_y) of the box.
     int box_w_ = 0, box_h_ = 0, origin_x_ = 0, origin_y_ = 0;
+    SideLayout layout_;
     double font_size_ = 0;  // points
-    double rise_ = 0;       // from a line's top to its baseline, points
     std::array<Glyph, 256> glyphs_{};
 };
 

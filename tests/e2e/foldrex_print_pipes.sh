@@ -36,13 +36,12 @@ printf '' | ./foldrex-print --count - 2> err; [ $? = 3 ] || fail "an empty stand
 grep -qF "standard input: File is 0 bytes long" err || fail "the empty input's message: $(cat err)"
 no_copy_left "a failed print from standard input"
 
-# One file into a pipe: the bytes of the file (the PDF apart from its date).
-undated() { grep -av CreationDate "$1"; }
+# One file into a pipe: the bytes of the file.
 for printer in pdf laserjet; do
     fx -P "$printer" --duplex -o out doc.txt || fail "$printer to a file"
     fx -P "$printer" --duplex -o - doc.txt | cat > stream || fail "$printer into a pipe"
     out=out.pdf; [ "$printer" = pdf ] || out=out.pcl
-    cmp <(undated "$out") <(undated stream) || fail "$printer into a pipe differs from its file"
+    cmp "$out" stream || fail "$printer into a pipe differs from its file"
 done
 fx --side=first -o - doc.txt | cmp - file.one || fail "one side into a pipe"
 fx -o - doc.txt 2> err | cat > /dev/null; [ "${PIPESTATUS[0]}" = 2 ] || fail "two files into a pipe not refused"

@@ -96,16 +96,29 @@ TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
     }
 }
 
-// The side as the drawing library lays it, glyph run by glyph run, as the
-// PDF pages are drawn: ink coverage, a byte a pixel.
+// The side as the drawing library lays it when it draws the whole side as
+// one run of glyphs at the places of the PDF pages: ink coverage, a byte a
+// pixel.
 std::vector<std::uint8_t> drawn_by_the_library(const SheetGrid& g, const pdf::SideCells& side,
                                                int width, int height) {
     std::string error;
     const pdf::SheetFont* font = pdf::sheet_font(error);
+    const pdf::SideLayout layout = pdf::side_layout(g, *font);
+    std::vector<cairo_glyph_t> glyphs;
+    pdf::for_each_run(g, layout, side, [&](const pdf::TextRun& run) {
+        for (std::size_t c = run.first; c < run.end; ++c) {
+            const auto ch = static_cast<unsigned char>((*run.row)[c]);
+            glyphs.push_back({font->glyph[pdf::is_blank_cell(ch) ? 0x20 : ch],
+                              run.x + static_cast<double>(c - run.first) * g.cell_width, run.baseline});
+        }
+    });
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, 100.0 / 72.0, 100.0 / 72.0);
-    pdf::draw_side(cr, g, side, *font);
+    cairo_set_font_face(cr, font->face);
+    cairo_set_font_size(cr, layout.font_size);
+    cairo_set_font_options(cr, font->options);
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     std::vector<std::uint8_t> ink;
@@ -134,11 +147,11 @@ TEST(Proof, EachGlyphWhereAndAsTheLibraryDrawsTheRunsOfThePdf) {
         std::string error;
         ASSERT_TRUE(painter.paint(g, side, [](const std::uint8_t*, std::size_t) { return true; }, error));
         const auto expected = drawn_by_the_library(g, side, painter.width(), painter.height());
-        ASSERT_EQ(painter.coverage().size(), expected.size());
+        ASSERT_EQ(painter.grey().size(), expected.size());
         int worst = 0;
         std::size_t differ = 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const int d = std::abs(int(painter.coverage()[i]) - int(expected[i]));
+            const int d = std::abs(255 - int(painter.grey()[i]) - int(expected[i]));
             worst = std::max(worst, d);
             differ += d > 0;
         }
