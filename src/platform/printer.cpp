@@ -52,6 +52,7 @@ struct Port {
     std::string target;        // stands in for the port's variable when set
     bool gone = false;         // the command ended before the job did, and was reaped
     std::uint64_t offers = 0;
+    std::chrono::milliseconds end_waited{0};  // slices waited for the command since the last time-out
 };
 
 Port ports[port_count];
@@ -300,10 +301,13 @@ FlushPiece printer_flush_for(int printer, std::chrono::milliseconds slice) {
     return {d == Drained::stuck ? printer_status_timeout : printer_status_selected, port.buffer.size()};
 }
 
-PortEnd printer_end_job(int printer) {
+namespace {
+
+PortEnd end_job(int printer, std::chrono::milliseconds wait) {
     if (!valid(printer)) return PortEnd::failed;
     Port& port = ports[printer];
     if (!port.closing) {
+        port.end_waited = std::chrono::milliseconds(0);
         port.lost = !port.buffer.empty();
         port.buffer.clear();
         port.room = block;
@@ -317,12 +321,26 @@ PortEnd printer_end_job(int printer) {
     if (port.gone) {
         end = *port.command_end;  // reaped when it stopped taking bytes
     } else {
-        if (wait_child(port.spooler, port_timeout, end) != WaitResult::ended) return PortEnd::timed_out;
+        if (wait_child(port.spooler, wait, end) != WaitResult::ended) return PortEnd::timed_out;
         if (port.error_fd >= 0) port.message = first_line(port.error_fd);
         port.command_end = end;
     }
     forget_spooler(port);
     return port.lost || !end.succeeded() ? PortEnd::failed : PortEnd::done;
+}
+
+}  // namespace
+
+PortEnd printer_end_job(int printer) { return end_job(printer, port_timeout); }
+
+PortEnd printer_end_job_for(int printer, std::chrono::milliseconds slice) {
+    const PortEnd end = end_job(printer, slice);
+    if (end != PortEnd::timed_out) return end;
+    Port& port = ports[printer];
+    port.end_waited += slice;
+    if (port.end_waited < port_timeout) return PortEnd::waiting;
+    port.end_waited = std::chrono::milliseconds(0);
+    return PortEnd::timed_out;
 }
 
 void printer_abandon_job(int printer) {
