@@ -158,7 +158,7 @@ CharsetSetting charset_setting() {
 
 bool charset_setting_known() {
     const char* value = std::getenv("FOLDREX_CHARSET");
-    return !value || ascii_iequal(value, "auto") || charset_setting() != CharsetSetting::automatic;
+    return !value || !*value || ascii_iequal(value, "auto") || charset_setting() != CharsetSetting::automatic;
 }
 
 Charset charset_of_text(const unsigned char* bytes, std::size_t size) {

@@ -156,7 +156,7 @@ TEST_F(RunTest, RefusalsThatKeepAPipelineFromGoingWrong) {
     }
     for (const char* word : {"auto", "UTF-8", "utf8", "cp437", ""}) {
         support::ScopedEnv charset("FOLDREX_CHARSET", word);
-        EXPECT_EQ(run({"--count", doc}), word == std::string("") ? 2 : 0) << word;
+        EXPECT_EQ(run({"--count", doc}), 0) << word;
     }
     // Printer data is no text for a terminal.
     output_terminal = true;
