@@ -9,9 +9,9 @@
 namespace batch {
 
 // Printer, paper, spacing, header, lines, columns, tabs, long lines, the
-// reading and run fields and the title, in that order (each limit depends on the ones before). False with a
-// one-line message naming the option and its limits; the settings may then
-// hold the options before it.
+// reading and run fields and the title, in that order (each limit depends on
+// the ones before). False with a one-line message naming the option and its
+// limits; the settings may then hold the options before it.
 [[nodiscard]] bool apply_layout_options(const Request& request, std::string& error);
 
 // The printer class a kind stands for; pdf is laid out as the LaserJet

@@ -35,9 +35,10 @@ void ProofSet::add(const std::string& name, const pdf::SheetGrid& grid, pdf::Sid
     };
     // Finished by the worker too: the sync to the disk of one picture waits
     // beside the others' rather than after them.
-    pool_->add(grid, std::move(side), std::move(sink), [file, note](bool ok, const std::string& why) {
-        if (!ok || !file->finish()) note(file->error().empty() ? why : file->error());
-    });
+    pool_->add(grid, std::move(side), std::move(sink),
+               [file, note](bool ok, const std::string& why) {
+                   if (!ok || !file->finish()) note(file->error().empty() ? why : file->error());
+               });
 }
 
 bool ProofSet::finish(std::string& error) {

@@ -45,8 +45,15 @@ std::vector<std::uint32_t> code_points(const std::string& text) {
     std::vector<std::uint32_t> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        std::uint32_t cp = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        const int length = b < 0x80         ? 1
+                           : (b >> 5) == 6  ? 2
+                           : (b >> 4) == 14 ? 3
+                           : (b >> 3) == 30 ? 4
+                                            : 0;
+        std::uint32_t cp = length == 1   ? b
+                           : length == 2 ? b & 0x1F
+                           : length == 3 ? b & 0x0F
+                                         : b & 0x07;
         bool ok = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
         for (int k = 1; ok && k < length; ++k) {
             const auto c = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
@@ -77,8 +84,9 @@ std::string utf16_hex(const std::vector<std::uint32_t>& points) {
 std::string deflated(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
         return {};
     out.resize(size);
     return out;
@@ -100,7 +108,8 @@ bool PdfWriter::put(const std::string& text) {
 }
 
 int PdfWriter::begin_object(int object) {
-    if (offsets_.size() < static_cast<std::size_t>(object)) offsets_.resize(static_cast<std::size_t>(object));
+    if (offsets_.size() < static_cast<std::size_t>(object))
+        offsets_.resize(static_cast<std::size_t>(object));
     offsets_[static_cast<std::size_t>(object - 1)] = written_;
     return object;
 }
@@ -109,8 +118,9 @@ bool PdfWriter::put_stream(int object, const std::string& dictionary, const std:
                            bool packed) {
     const std::string body = packed ? deflated(data) : data;
     begin_object(object);
-    return put(std::to_string(object) + " 0 obj\n<<" + dictionary + (packed ? "/Filter/FlateDecode" : "") +
-               "/Length " + std::to_string(body.size()) + ">>\nstream\n") &&
+    return put(std::to_string(object) + " 0 obj\n<<" + dictionary +
+               (packed ? "/Filter/FlateDecode" : "") + "/Length " + std::to_string(body.size()) +
+               ">>\nstream\n") &&
            put(body) && put("\nendstream\nendobj\n");
 }
 
@@ -140,7 +150,8 @@ bool PdfWriter::add_side(const SideCells& side) {
     // cell, so a run needs only its start.
     std::string text = "BT\n/F1 " + number(layout.font_size) + " Tf\n0 g\n";
     for_each_run(grid_, layout, side, [&](const TextRun& run) {
-        text += "1 0 0 1 " + number(run.x) + " " + number(grid_.sheet_height - run.baseline) + " Tm\n<";
+        text +=
+            "1 0 0 1 " + number(run.x) + " " + number(grid_.sheet_height - run.baseline) + " Tm\n<";
         for (std::size_t c = run.first; c < run.end; ++c) {
             auto ch = static_cast<unsigned char>((*run.row)[c]);
             if (is_blank_cell(ch)) ch = 0x20;
@@ -153,11 +164,11 @@ bool PdfWriter::add_side(const SideCells& side) {
     const int page = first_page_object + 2 * pages_;
     const int contents = page + 1;
     begin_object(page);
-    const bool ok =
-        put(std::to_string(page) + " 0 obj\n<</Type/Page/Parent 2 0 R/MediaBox[0 0 " +
-            number(grid_.sheet_width) + " " + number(grid_.sheet_height) +
-            "]/Resources<</Font<</F1 3 0 R>>>>/Contents " + std::to_string(contents) + " 0 R>>\nendobj\n") &&
-        put_stream(contents, "", text, true);
+    const bool ok = put(std::to_string(page) + " 0 obj\n<</Type/Page/Parent 2 0 R/MediaBox[0 0 " +
+                        number(grid_.sheet_width) + " " + number(grid_.sheet_height) +
+                        "]/Resources<</Font<</F1 3 0 R>>>>/Contents " + std::to_string(contents) +
+                        " 0 R>>\nendobj\n") &&
+                    put_stream(contents, "", text, true);
     if (!ok) return false;
     page_objects_.push_back(page);
     ++pages_;
@@ -204,7 +215,8 @@ bool PdfWriter::close() {
     };
     bool ok =
         object(catalog_object, "<</Type/Catalog/Pages 2 0 R>>") &&
-        object(pages_object, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages_) + ">>") &&
+        object(pages_object,
+               "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages_) + ">>") &&
         object(font_object, std::string("<</Type/Font/Subtype/Type0/BaseFont/") + font_name +
                                 "/Encoding/Identity-H/DescendantFonts[4 0 R]/ToUnicode 5 0 R>>") &&
         object(cid_font_object,
@@ -216,17 +228,19 @@ bool PdfWriter::close() {
                    "/W[0 65535 " + number(f.advance * 1000.0) + "]>>") &&
         put_stream(to_unicode_object, "", map, true) &&
         object(descriptor_object,
-               std::string("<</Type/FontDescriptor/FontName/") + font_name +
-                   "/Flags 33/FontBBox[" + bbox + "]/ItalicAngle 0/Ascent " +
+               std::string("<</Type/FontDescriptor/FontName/") + font_name + "/Flags 33/FontBBox[" +
+                   bbox + "]/ItalicAngle 0/Ascent " +
                    std::to_string(static_cast<int>(f.ascender * unit)) + "/Descent " +
                    std::to_string(static_cast<int>(f.descender * unit)) + "/CapHeight " +
-                   std::to_string(static_cast<int>(f.ascender * unit)) + "/StemV 80/FontFile2 7 0 R>>") &&
+                   std::to_string(static_cast<int>(f.ascender * unit)) +
+                   "/StemV 80/FontFile2 7 0 R>>") &&
         put_stream(font_file_object, "/Length1 " + std::to_string(f.file.size()), f.file, true) &&
         object(info_object, "<</Title<FEFF" + utf16_hex(code_points(title_)) +
                                 ">/Creator(foldrex-print)/Producer(foldrex-print)>>");
     if (!ok) return false;
     const std::uint64_t xref = written_;
-    std::string table = "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    std::string table =
+        "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
     for (std::uint64_t at : offsets_) {
         char line[24];
         std::snprintf(line, sizeof line, "%010llu 00000 n \n", static_cast<unsigned long long>(at));

@@ -10,7 +10,8 @@ namespace pdf {
 namespace {
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 // A chunk: length, type, data, and the CRC of type and data.
@@ -29,13 +30,15 @@ bool chunk(const WriteBytes& sink, const char* type, const std::uint8_t* data, s
 }  // namespace
 
 bool write_grey_png(const GreyPicture& p, const WriteBytes& sink, std::string& error) {
-    static constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P',  'N',  'G',
+                                                              '\r', '\n', 0x1a, '\n'};
     std::vector<std::uint8_t> header;
     put32(header, static_cast<std::uint32_t>(p.width));
     put32(header, static_cast<std::uint32_t>(p.height));
     // 8 bits of grey, deflate, adaptive filters, no interlace.
     header.insert(header.end(), {8, 0, 0, 0, 0});
-    if (!sink(signature.data(), signature.size()) || !chunk(sink, "IHDR", header.data(), header.size())) {
+    if (!sink(signature.data(), signature.size()) ||
+        !chunk(sink, "IHDR", header.data(), header.size())) {
         error = "output refused";
         return false;
     }
@@ -71,7 +74,8 @@ bool write_grey_png(const GreyPicture& p, const WriteBytes& sink, std::string& e
     static constexpr std::uint8_t no_filter = 0;
     for (int y = 0; ok && y < p.height; ++y) {
         feed(&no_filter, 1, Z_NO_FLUSH);
-        feed(p.pixels + static_cast<std::ptrdiff_t>(y) * p.stride, static_cast<std::size_t>(p.width), Z_NO_FLUSH);
+        feed(p.pixels + static_cast<std::ptrdiff_t>(y) * p.stride,
+             static_cast<std::size_t>(p.width), Z_NO_FLUSH);
     }
     feed(nullptr, 0, Z_FINISH);
     deflateEnd(&z);

@@ -16,8 +16,8 @@ bool ProofPainter::prepare(const SheetGrid& grid, double dots_per_inch, std::str
     const SheetFont* font = sheet_font(error);
     if (!font) return false;
     const bool same = dots_ == dots_per_inch && grid_.sheet_width == grid.sheet_width &&
-                      grid_.sheet_height == grid.sheet_height && grid_.cell_width == grid.cell_width &&
-                      grid_.line_height == grid.line_height;
+                      grid_.sheet_height == grid.sheet_height &&
+                      grid_.cell_width == grid.cell_width && grid_.line_height == grid.line_height;
     grid_ = grid;
     if (same) return true;
     dots_ = dots_per_inch;
@@ -28,7 +28,8 @@ bool ProofPainter::prepare(const SheetGrid& grid, double dots_per_inch, std::str
     font_size_ = layout_.font_size;
     // A box wide enough for glyphs that reach into the cells beside theirs.
     const double cell = grid.cell_width * scale_;
-    const double up = font->ascent * font_size_ * scale_, down = font->descent * font_size_ * scale_;
+    const double up = font->ascent * font_size_ * scale_,
+                 down = font->descent * font_size_ * scale_;
     origin_x_ = static_cast<int>(std::ceil(cell)) + 2;
     origin_y_ = static_cast<int>(std::ceil(up)) + 2;
     box_w_ = origin_x_ + 2 * static_cast<int>(std::ceil(cell)) + 4;
@@ -83,7 +84,8 @@ void ProofPainter::set_run(const TextRun& run) {
         if (is_blank_cell(ch)) continue;
         const Glyph& g = glyph(ch);
         const long left =
-            std::lround((run.x + static_cast<double>(c - run.first) * grid_.cell_width) * scale_) - origin_x_;
+            std::lround((run.x + static_cast<double>(c - run.first) * grid_.cell_width) * scale_) -
+            origin_x_;
         const int from = static_cast<int>(std::max<long>(g.x0, -left));
         const int to = static_cast<int>(std::min<long>(g.x1, width_ - left));
         const int y_from = static_cast<int>(std::max<long>(g.y0, -top));
@@ -92,7 +94,8 @@ void ProofPainter::set_run(const TextRun& run) {
             // White less the inks, no darker than black.
             std::uint8_t* out = grey_.data() + (top + y) * width_ + left;
             const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
-            for (int x = from; x < to; ++x) out[x] = static_cast<std::uint8_t>(out[x] > in[x] ? out[x] - in[x] : 0);
+            for (int x = from; x < to; ++x)
+                out[x] = static_cast<std::uint8_t>(out[x] > in[x] ? out[x] - in[x] : 0);
         }
     }
 }
