@@ -59,8 +59,6 @@ constexpr std::array<OptionSpec, 27> table = {{
     {OptionId::version, 0, "version", "", "show the version and stop"},
 }};
 
-constexpr ValueWord printer_words[] = {
-    {"laserjet", 0}, {"deskjet", 1}, {"epson9", 2}, {"epson24", 3}, {"pdf", 4}};
 constexpr ValueWord port_words[] = {{"LPT1", 0}, {"LPT2", 1}};
 constexpr ValueWord side_words[] = {{"both", 0}, {"first", 1}, {"second", 2}};
 constexpr ValueWord paper_words[] = {{"a4", 0}, {"letter", 1}};
@@ -165,7 +163,16 @@ const std::span<const OptionSpec> option_table{table};
 
 std::span<const ValueWord> value_words(OptionId id) {
     switch (id) {
-    case OptionId::printer: return printer_words;
+    case OptionId::printer: {
+        // The engine's printer table has the keywords.
+        static const std::vector<ValueWord> words = [] {
+            std::vector<ValueWord> w;
+            for (const engine::PrinterRow& row : engine::printer_table())
+                w.push_back({row.keyword, static_cast<int>(row.printer)});
+            return w;
+        }();
+        return words;
+    }
     case OptionId::port: return port_words;
     case OptionId::side: return side_words;
     case OptionId::paper: return paper_words;
@@ -265,7 +272,14 @@ bool read_request(const CommandLine& line, Request& out, std::string& error) {
         };
         bool ok = true;
         switch (use.id) {
-        case OptionId::printer: ok = pick(out.printer); break;
+        case OptionId::printer:
+            if (const engine::PrinterRow* row = engine::printer_by_keyword(v)) {
+                out.printer = Given<engine::Printer>{row->printer, shown};
+            } else {
+                error = shown + ": " + engine::printer_keywords();
+                ok = false;
+            }
+            break;
         case OptionId::output:
             if (v.empty()) {
                 error = shown + ": needs a base name";

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/printers.h"
+
 namespace batch {
 
 enum class OptionId {
@@ -47,7 +49,6 @@ struct CommandLine {
                                       std::string& error);
 
 // What the user asked for, the values read but not yet held to their limits.
-enum class PrinterKind { laserjet, deskjet, epson9, epson24, pdf };
 enum class SideChoice { both, first, second };
 
 // "3", "2-5", "3-" (to the last sheet), "-4" (from the first). Held to the
@@ -78,7 +79,7 @@ struct Given {
 };
 
 struct Request {
-    std::optional<Given<PrinterKind>> printer;
+    std::optional<Given<engine::Printer>> printer;
     std::optional<Given<std::string>> output_base;
     std::optional<Given<PortChoice>> port;
     bool duplex = false;

@@ -1,28 +1,29 @@
 #include "batch/run.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "batch/exit_code.h"
 #include "batch/layout_options.h"
 #include "batch/options.h"
-#include "batch/plan.h"
 #include "batch/progress.h"
 #include "batch/proof_set.h"
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
-#include "engine/duplex.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/job.h"
 #include "engine/operator.h"
 #include "engine/print_run.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
 #include "pdf/pdf_writer.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "platform/output_file.h"
 #include "platform/environment.h"
+#include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/spool_input.h"
 #include "platform/text_file.h"
@@ -58,7 +59,9 @@ struct Run {
     const Host& host;
     Request request;
     Document document;
-    PrinterKind kind = PrinterKind::laserjet;
+    // The run's own print job: settings, document, selection, pages.
+    engine::Job job;
+    const engine::PrinterRow* printer = &engine::printer_row(engine::Printer::laserjet);
     Destination to;
     ProgressLine progress;
     Progress state;
@@ -72,6 +75,9 @@ struct Run {
     std::string failure;
     int proofs_made = 0;
     std::unique_ptr<ProofSet> proofs;
+    // The side being made, as the operator was last told.
+    engine::Side side = engine::Side::first;
+    int sheet = 0;
     // What the port had been offered before the run.
     std::uint64_t offers_before = 0;
 
@@ -90,10 +96,6 @@ struct Run {
         host.write_error("foldrex-print: " + std::string(line) + "\n");
     }
 
-    bool dot_matrix() const {
-        return kind == PrinterKind::epson9 || kind == PrinterKind::epson24;
-    }
-
     // Once the run has failed its output takes no more bytes.
     bool failed() const { return code != ExitCode::printed; }
 };
@@ -101,14 +103,15 @@ struct Run {
 // --- settings ----------------------------------------------------------------
 
 bool load_settings_file(Run& r) {
+    engine::ConfigFile& config = r.job.config;
     if (r.request.config) {
-        engine::set_config_path(r.request.config->value);
-        if (!engine::config_file_exists())
+        engine::set_config_path(config, r.request.config->value);
+        if (!engine::config_file_exists(config))
             return r.fail(ExitCode::bad_option,
                           r.request.config->shown + ": Can't find FOLDREX.CFG");
         // Named on purpose, a file that does not hold settings is one error,
         // not foldrex's start-up warning.
-        const engine::ConfigResult result = engine::load_settings();
+        const engine::ConfigResult result = engine::load_settings(r.job);
         if (result == engine::ConfigResult::cannot_open)
             return r.fail(ExitCode::bad_option, r.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
@@ -117,22 +120,22 @@ bool load_settings_file(Run& r) {
                           r.request.config->shown + ": not a foldrex settings file");
         return true;
     }
-    engine::set_config_folder(r.host.program_folder);
-    if (!engine::config_file_exists()) {
-        engine::apply_default_settings();
+    engine::set_config_folder(config, r.host.program_folder);
+    if (!engine::config_file_exists(config)) {
+        engine::apply_default_settings(r.job);
         return true;
     }
     // As foldrex does at its start: a damaged file leaves the defaults.
-    const engine::ConfigResult result = engine::load_settings();
+    const engine::ConfigResult result = engine::load_settings(r.job);
     if (result != engine::ConfigResult::done)
-        r.say(engine::config_path() + ": " + std::string(engine::config_message(result)) +
+        r.say(engine::config_path(config) + ": " + std::string(engine::config_message(result)) +
               "; the defaults are used");
     return true;
 }
 
 bool apply_options(Run& r) {
     std::string error;
-    return apply_layout_options(r.request, error) || r.fail(ExitCode::bad_option, error);
+    return apply_layout_options(r.request, r.job, error) || r.fail(ExitCode::bad_option, error);
 }
 
 // A dot in the last part of the name is a file type, which foldrex-print
@@ -162,8 +165,10 @@ bool check_stream(Run& r) {
 
 bool choose_destination(Run& r) {
     const Request& q = r.request;
-    r.kind = q.printer ? q.printer->value : settings_printer();
-    if (q.duplex && r.dot_matrix())
+    const engine::Settings& settings = r.job.settings;
+    r.printer = q.printer ? &engine::printer_row(q.printer->value)
+                          : &engine::settings_printer(settings.geometry);
+    if (q.duplex && !r.printer->duplex)
         return r.fail(ExitCode::bad_option, "--duplex: the Epson printers print one side at a time");
     if (q.duplex && q.sides && q.sides->value != SideChoice::both)
         return r.fail(ExitCode::bad_option, q.sides->shown + ": --duplex prints both sides");
@@ -182,12 +187,13 @@ bool choose_destination(Run& r) {
         r.to = {true, false, q.output_base->value, engine::OutputPort::lpt1, ""};
     } else if (q.port) {
         const PortChoice& p = q.port->value;
-        r.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1, p.target};
+        r.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1,
+                p.target};
         // A path or command given stands in for LPT1's mapping.
         platform::set_port_target(p.number, p.target);
-    } else if (engine::output_to_files()) {
+    } else if (engine::output_to_files(settings)) {
         // The settings' name is a DOS name, found as foldrex finds it.
-        const std::string name = engine::settings.output_file_name;
+        const std::string name = settings.output_file_name;
         std::string host;
         if (name.empty())
             return r.fail(ExitCode::bad_option,
@@ -196,11 +202,11 @@ bool choose_destination(Run& r) {
             return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
         r.to = {true, false, host, engine::OutputPort::lpt1, ""};
     } else {
-        r.to = {false, false, "", engine::settings.output_port, ""};
+        r.to = {false, false, "", settings.output_port, ""};
     }
-    (void)engine::set_output_port(r.to.files ? engine::OutputPort::files : r.to.port);
+    (void)engine::set_output_port(r.job, r.to.files ? engine::OutputPort::files : r.to.port);
 
-    auto& sel = engine::sheet_selection;
+    engine::SheetSelection& sel = r.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
@@ -246,7 +252,7 @@ bool find_document(Run& r) {
 bool select_sheets(Run& r) {
     const auto& sheets = r.request.sheets;
     if (!sheets) return true;
-    const int count = engine::analysis.sheet_count;
+    const int count = r.job.document.analysis.sheet_count;
     SheetRange s = sheets->value;
     if (s.valid && s.last == 0) s.last = count;
     if (!s.valid || s.first < 1 || s.last > count || s.first > count)
@@ -255,7 +261,7 @@ bool select_sheets(Run& r) {
                           std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
     if (s.last < s.first)
         return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
-    (void)engine::select_sheets(static_cast<std::int16_t>(s.first - 1),
+    (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
                                 static_cast<std::int16_t>(s.last - 1));
     return true;
 }
@@ -263,56 +269,58 @@ bool select_sheets(Run& r) {
 bool read_document(Run& r) {
     const std::string& file = r.document.path;
     const std::string& shown = r.document.shown;
-    engine::close_document();
-    engine::invalidate_analysis();
+    engine::Document& document = r.job.document;
+    engine::close_document(document);
+    engine::invalidate_analysis(document);
     // The engine names documents in code page 437, as foldrex's operator
     // types them, and finds the host's UTF-8 name from that; the title's /f
     // shows it so.
-    engine::document_name = platform::host_name_to_cp437(file);
-    switch (engine::open_document_text()) {
+    document.name = platform::host_name_to_cp437(file);
+    switch (engine::open_document_text(r.job)) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
         return r.fail(ExitCode::unreadable_document, shown + ": " + open_failure(file));
     }
-    if (engine::analyse_document() < 0)
+    if (engine::analyse_document(r.job) < 0)
         return r.fail(ExitCode::nothing_to_print, shown + ": " + r.engine_message);
-    if (engine::analysis.page_count <= 0)
+    if (document.analysis.page_count <= 0)
         return r.fail(ExitCode::nothing_to_print, shown + ": no text to print");
     if (!select_sheets(r)) return false;
     // The copy of standard input has a made-up name; the title says where
     // the text came from.
-    if (r.request.file == "-") engine::document_name = "stdin";
-    engine::expand_title();
+    if (r.request.file == "-") document.name = "stdin";
+    engine::expand_title(r.job);
     return true;
 }
 
 // --count: what the booklet holds, for a script.
 bool write_count(Run& r) {
-    r.host.write_output("pages=" + std::to_string(engine::analysis.page_count) +
-                        " sheets=" + std::to_string(engine::analysis.sheet_count) + "\n");
+    const engine::Analysis& a = r.job.document.analysis;
+    r.host.write_output("pages=" + std::to_string(a.page_count) +
+                        " sheets=" + std::to_string(a.sheet_count) + "\n");
     return true;
 }
 
 // --- sheet sides -------------------------------------------------------------
 
 pdf::SheetGrid sheet_grid(const Run& r) {
-    const engine::PageGeometry& g = engine::settings.geometry;
-    const engine::PageLimits& l = engine::current_limits();
+    const engine::PageGeometry& g = r.job.settings.geometry;
+    const engine::PageLimits& l = engine::current_limits(g);
     const auto paper = g.paper ? pdf::Paper::letter : pdf::Paper::a4;
-    if (r.dot_matrix()) return pdf::dot_grid(paper, g.line_spacing != 0, l.page_width, l.page_length);
+    if (r.printer->graphics) return pdf::dot_grid(paper, g.line_spacing != 0, l.page_width, l.page_length);
     return pdf::laser_grid(paper, g.line_spacing != 0, l.page_width);
 }
 
 // The composed side as the printer gets it: the dot-matrix printers draw the
 // whole page length, the laser printers the rows down to the block's end.
 pdf::SideCells composed_cells(const Run& r) {
-    const engine::PageGeometry& g = engine::settings.geometry;
-    const engine::PageLimits& l = engine::current_limits();
-    const int rows = r.dot_matrix() ? l.page_length : g.top_margin + g.block_lines;
+    const engine::PageGeometry& g = r.job.settings.geometry;
+    const engine::PageLimits& l = engine::current_limits(g);
+    const int rows = r.printer->graphics ? l.page_length : g.top_margin + g.block_lines;
     pdf::SideCells cells;
-    for (const auto* buffer : {&engine::left_page_buffer, &engine::right_page_buffer}) {
-        auto& out = buffer == &engine::left_page_buffer ? cells.left : cells.right;
+    for (const auto* buffer : {&r.job.composed.left, &r.job.composed.right}) {
+        auto& out = buffer == &r.job.composed.left ? cells.left : cells.right;
         for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row)
             out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
                              (*buffer)[static_cast<std::size_t>(row)].begin() + l.page_width);
@@ -320,34 +328,48 @@ pdf::SideCells composed_cells(const Run& r) {
     return cells;
 }
 
-// The side's picture is drawn by a worker while the run goes on.
-bool write_proof(Run& r, const PlannedSide& side) {
+// The proof of the order-th side made (1-based): "003-sheet002-second.png",
+// so that the names sort in printing order.
+std::string proof_name(int order, engine::Side side, int sheet) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%03d-sheet%03d-%s.png", order, sheet + 1,
+                  side == engine::Side::first ? "first" : "second");
+    return name;
+}
+
+// The picture of the side just composed is drawn by a worker while the run
+// goes on.
+bool write_proof(Run& r) {
     if (r.proofs->failed()) {
         std::string error;
         (void)r.proofs->finish(error);
         return r.fail(ExitCode::output_failed, error);
     }
-    r.proofs->add(proof_name(++r.proofs_made, side), sheet_grid(r), composed_cells(r));
+    r.proofs->add(proof_name(++r.proofs_made, r.side, r.sheet), sheet_grid(r), composed_cells(r));
     return true;
 }
 
 // "exit status 3", "signal 9".
 std::string how_it_ended(const platform::ChildEnd& end) {
-    return end.exited ? "exit status " + std::to_string(end.code) : "signal " + std::to_string(end.signal);
+    return end.exited ? "exit status " + std::to_string(end.code)
+                      : "signal " + std::to_string(end.signal);
 }
 
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
 // for a file, or what the engine said (a failed spooler's words included).
 bool output_failure(Run& r, const std::string& where) {
+    const int retries = r.job.settings.printer_retries;
     if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
-    const auto command_end = r.to.files ? std::nullopt : platform::printer_command_end(r.to.printer());
+    const auto command_end =
+        r.to.files ? std::nullopt : platform::printer_command_end(r.to.printer());
     if (r.timed_out && command_end)
-        return r.fail(ExitCode::output_failed,
-                      where + ": the spooler ended without taking the job (" + how_it_ended(*command_end) + ")");
+        return r.fail(ExitCode::output_failed, where +
+                                                   ": the spooler ended without taking the job (" +
+                                                   how_it_ended(*command_end) + ")");
     if (r.timed_out)
         return r.fail(ExitCode::output_failed,
-                      where + ": Printer timeout, " + std::to_string(engine::settings.printer_retries) +
-                          (engine::settings.printer_retries == 1 ? " try" : " tries"));
+                      where + ": Printer timeout, " + std::to_string(retries) +
+                          (retries == 1 ? " try" : " tries"));
     if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
     std::string why = r.engine_message.empty() ? "output failed" : r.engine_message;
     if (command_end && !command_end->succeeded()) why += " (" + how_it_ended(*command_end) + ")";
@@ -364,62 +386,17 @@ bool wait_for_enter(Run& r, const std::string& prompt, const std::string& stoppe
 }
 
 // The progress line names the side being made.
-void show_side(Run& r, const PlannedSide& side) {
-    r.state.sheet = side.sheet + 1;
-    r.state.second_side = side.side == engine::Side::second;
+void show_side(Run& r, engine::Side side, int sheet) {
+    r.side = side;
+    r.sheet = sheet;
+    r.state.sheet = sheet + 1;
+    r.state.second_side = side == engine::Side::second;
     r.progress.update(r.state);
 }
 
-// Composes one side, pausing and drawing its proof as asked.
-bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
-    const int sheets = engine::analysis.sheet_count;
-    const engine::PagePair pages = side.side == engine::Side::first
-                                       ? engine::first_side_pages(side.sheet, sheets)
-                                       : engine::second_side_pages(side.sheet, sheets);
-    show_side(r, side);
-    if (engine::compose_side(pages.left, pages.right) < 0)
-        return r.fail(ExitCode::unreadable_document, r.document.shown + ": cannot be read");
-    // With pausing on, a port's operator feeds each further sheet by hand.
-    const bool new_sheet = !r.request.duplex || side.side == engine::Side::first;
-    if (!r.to.files && engine::settings.pause_between_sheets && !first_of_job && new_sheet &&
-        r.host.input_is_terminal) {
-        const std::string sheet = std::to_string(side.sheet + 1);
-        if (engine::deliver_taken_bytes() < 0) return output_failure(r, r.to.port_name());
-        if (!wait_for_enter(r, "Sheet " + sheet + " next.", "stopped before sheet " + sheet))
-            return false;
-    }
-    if (r.request.proof_dir && !write_proof(r, side)) return false;
-    return true;
-}
-
-void side_done(Run& r) {
-    ++r.state.done;
-    r.progress.update(r.state);
-}
-
-bool printer_job(Run& r, const Job& job, platform::OutputFile* file, const std::string& where) {
-    if (file)
-        engine::set_file_sink([&r, file](const std::uint8_t* bytes, std::size_t n) {
-            r.state.bytes += n;
-            if (file->write(bytes, n)) return true;
-            r.write_error = file->error();
-            return false;
-        });
-    bool ok = (r.request.duplex ? engine::laser_begin_duplex_job() : engine::begin_side()) > 0 ||
-              output_failure(r, where);
-    for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
-        ok = make_side(r, job.sides[k], k == 0);
-        if (ok && engine::print_composed_side() < 0) ok = output_failure(r, where);
-        if (ok) side_done(r);
-    }
-    if (ok && engine::end_side() < 0) ok = output_failure(r, where);
-    const bool delivered = engine::end_output(ok) > 0;
-    engine::set_file_sink({});
-    if (ok && !delivered) return output_failure(r, where);
-    return ok;
-}
-
-bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::string& where) {
+// The sides of the PDF, drawn here: the file's bytes go straight into the
+// file, or through the job's channel to the port.
+engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFile* file) {
     pdf::WriteBytes sink;
     // After a failure the drawing library still ends its file: nothing more
     // goes out then.
@@ -435,30 +412,62 @@ bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::stri
     else
         sink = [&r](const std::uint8_t* data, std::size_t size) {
             for (std::size_t i = 0; i < size; ++i)
-                if (r.failed() || engine::send_byte(data[i]) < 0) return false;
+                if (r.failed() || engine::send_byte(r.job, data[i]) < 0) return false;
             return true;
         };
-    pdf::PdfWriter writer;
-    if (!writer.open(sheet_grid(r), sink, r.document.shown))
-        return r.fail(ExitCode::output_failed, writer.error());
-    bool ok = true;
-    for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
-        ok = make_side(r, job.sides[k], k == 0);
-        if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r))))
-            ok = output_failure(r, where);
-        if (ok) side_done(r);
-    }
-    if (!writer.close() && ok) ok = output_failure(r, where);
-    if (!file && engine::end_output(ok) < 0 && ok) ok = output_failure(r, where);
-    return ok;
+    engine::SideDriver driver;
+    driver.begin = [&r, &writer, sink](engine::Job&) {
+        if (writer.open(sheet_grid(r), sink, r.document.shown)) return 1;
+        r.fail(ExitCode::output_failed, writer.error());
+        return -1;
+    };
+    driver.begin_duplex = driver.begin;
+    driver.side = [&r, &writer](engine::Job&) {
+        return !r.host.interrupted() && writer.add_side(composed_cells(r)) ? 1 : -1;
+    };
+    driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
+    return driver;
 }
 
-std::string turn_stack_prompt(const Run& r) {
-    if (r.dot_matrix())
-        return "Please take the paper from the output and then reload it without changing the "
-               "orientation. Don't forget to leave a blank sheet if your printer requires it.";
-    return "Please take the paper from the output tray and place it back in the input hopper "
-           "without changing the orientation.";
+// One planned job through the engine's print loop, into file or to the port.
+bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFile* file,
+                   const std::string& where) {
+    pdf::PdfWriter writer;
+    const engine::SideDriver driver =
+        r.printer->driver.side ? r.printer->driver : pdf_driver(r, writer, file);
+    if (file && r.printer->driver.side)
+        r.job.channel.file_sink = [&r, file](const std::uint8_t* bytes, std::size_t n) {
+            r.state.bytes += n;
+            if (file->write(bytes, n)) return true;
+            r.write_error = file->error();
+            return false;
+        };
+    // Each side's proof before its bytes, and the count after them.
+    engine::SideDriver made = driver;
+    made.side = [&r, &driver](engine::Job& job) {
+        if (r.request.proof_dir && !write_proof(r)) return -1;
+        if (driver.side(job) < 0) return -1;
+        ++r.state.done;
+        r.progress.update(r.state);
+        return 1;
+    };
+    const engine::JobEnd end = engine::print_job(r.job, planned, made, r.request.duplex);
+    r.job.channel.file_sink = {};
+    switch (end) {
+    case engine::JobEnd::printed: return true;
+    case engine::JobEnd::unreadable:
+        return r.fail(ExitCode::unreadable_document, r.document.shown + ": cannot be read");
+    case engine::JobEnd::stopped: break;
+    }
+    return r.failed() ? false : output_failure(r, where);
+}
+
+// The type of a job's file: foldrex's .one and .two (with .pdf after them
+// for PDF), or one file for a duplex job.
+std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
+    const bool pdf = !r.printer->driver.side;
+    if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
+    return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
 
 // Every file of the run, the proofs included, gets its name only when all
@@ -481,17 +490,10 @@ bool commit_outputs(Run& r, const std::vector<std::unique_ptr<platform::OutputFi
 }
 
 bool print_jobs(Run& r) {
-    const auto& sel = engine::sheet_selection;
-    SideChoices choices;
-    choices.first = sel.print_first_side != 0;
-    choices.second = sel.print_second_side != 0;
-    choices.first_sheet = sel.first_sheet;
-    choices.last_sheet = sel.last_sheet;
-    choices.duplex = r.request.duplex;
-    choices.pdf = r.kind == PrinterKind::pdf;
-    const std::vector<Job> jobs = plan_jobs(choices);
-    r.state.sheets = engine::analysis.sheet_count;
-    for (const Job& job : jobs) r.state.total += static_cast<int>(job.sides.size());
+    const std::vector<engine::PlannedJob> jobs = engine::plan_print(r.job, r.request.duplex);
+    r.state.sheets = r.job.document.analysis.sheet_count;
+    for (const engine::PlannedJob& planned : jobs)
+        r.state.total += static_cast<int>(planned.sides.size());
     r.progress = ProgressLine(r.host.error_is_terminal && !r.request.quiet, r.host.error_columns,
                               r.host.write_error);
     if (!r.to.files) r.offers_before = platform::printer_offers(r.to.printer());
@@ -503,32 +505,29 @@ bool print_jobs(Run& r) {
             return r.fail(ExitCode::output_failed, error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-        const Job& job = jobs[j];
+    for (const engine::PlannedJob& planned : jobs) {
         platform::OutputFile* file = nullptr;
         std::string where = r.to.port_name();
         if (r.to.files) {
-            where = r.to.stream ? "standard output" : r.to.base + job.suffix;
+            where = r.to.stream ? "standard output" : r.to.base + file_suffix(r, planned);
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
             if (r.to.stream)
                 file->open_standard_output(where);
             else if (!file->open(where))
                 return r.fail(ExitCode::output_failed, where + ": " + file->error());
-        } else if (j > 0 && !wait_for_enter(r, turn_stack_prompt(r), "stopped before the second side")) {
+        } else if (!r.job.op.ready_for_side(planned.prompt)) {
             return false;
         }
         r.engine_message.clear();
-        if (!job.sides.empty()) show_side(r, job.sides.front());
-        const bool ok = r.kind == PrinterKind::pdf ? pdf_job(r, job, file, where)
-                                                   : printer_job(r, job, file, where);
-        if (!ok) return false;
+        if (!planned.sides.empty()) show_side(r, planned.sides.front().side, planned.sides.front().sheet);
+        if (!print_one_job(r, planned, file, where)) return false;
     }
     return commit_outputs(r, files);
 }
 
 void install_operator(Run& r) {
-    engine::Operator op;
+    engine::Operator& op = r.job.op;
     op.show_error = [&r](std::string_view message) { r.engine_message = std::string(message); };
     op.keep_printing = [&r] {
         // Asked every few thousand bytes into a file and every few dozen to
@@ -542,14 +541,29 @@ void install_operator(Run& r) {
         r.timed_out = true;
         return false;
     };
-    engine::set_operator(std::move(op));
+    // The stack is turned by hand between the two jobs of the sides; the
+    // other prompts need nobody.
+    op.ready_for_side = [&r](engine::SidePrompt prompt) {
+        return prompt != engine::SidePrompt::turn_stack ||
+               wait_for_enter(r, engine::turn_stack_text(*r.printer),
+                              "stopped before the second side");
+    };
+    op.printing_sheet = [&r](engine::Side side, int sheet) { show_side(r, side, sheet); };
+    // With pausing on, a port's operator feeds each further sheet by hand,
+    // when there is a terminal to wait at.
+    op.pause_before_sheet = [&r](engine::Side, int sheet) {
+        if (!r.host.input_is_terminal) return true;
+        const std::string number = std::to_string(sheet + 1);
+        return wait_for_enter(r, "Sheet " + number + " next.", "stopped before sheet " + number);
+    };
 }
 
 // FOLDREX_CHARSET is foldrex's reading of every document: a word it does not
 // know is a mistake to say, not a quiet "auto".
 bool check_charset(Run& r) {
     if (platform::charset_setting_known()) return true;
-    return r.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" + platform::environment_text("FOLDREX_CHARSET") +
+    return r.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" +
+                                            platform::environment_text("FOLDREX_CHARSET") +
                                             ": auto, utf-8 or cp437");
 }
 
@@ -575,8 +589,7 @@ int run(std::span<const std::string> args, const Host& host) {
     const bool ready = check_charset(r) && load_settings_file(r) && apply_options(r) &&
                        choose_destination(r) && find_document(r) && read_document(r);
     const bool done = ready && (r.request.count ? write_count(r) : print_jobs(r));
-    engine::close_document();
-    engine::set_operator({});
+    engine::close_document(r.job.document);
     r.document.input.close();
     if (!done) {
         r.say(r.failure);

@@ -1,5 +1,7 @@
 // foldrex-print as scripts meet it: the counts, the settings fields as
 // options, and the refusals that a pipeline needs.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "batch/exit_code.h"
@@ -19,16 +21,15 @@ namespace {
 // changed by set_up: "pages=N sheets=S".
 template <class F>
 std::string analysed(const std::string& document, F set_up) {
-    engine::set_operator({});
-    engine::apply_default_settings();
-    set_up();
-    engine::document_name = document;
-    engine::invalidate_analysis();
-    EXPECT_TRUE(engine::open_document_file());
-    EXPECT_EQ(engine::analyse_document(), 1);
-    engine::close_document();
-    return "pages=" + std::to_string(engine::analysis.page_count) +
-           " sheets=" + std::to_string(engine::analysis.sheet_count);
+    engine::Job job;
+    set_up(job);
+    job.document.name = document;
+    engine::invalidate_analysis(job.document);
+    EXPECT_TRUE(engine::open_document_file(job));
+    EXPECT_EQ(engine::analyse_document(job), 1);
+    engine::close_document(job.document);
+    return "pages=" + std::to_string(job.document.analysis.page_count) +
+           " sheets=" + std::to_string(job.document.analysis.sheet_count);
 }
 
 TEST_F(RunTest, CountIsTheAnalysisOnStandardOutputAndNothingElse) {
@@ -38,19 +39,20 @@ TEST_F(RunTest, CountIsTheAnalysisOnStandardOutputAndNothingElse) {
     struct Case {
         std::string text;
         std::vector<std::string> options;
-        std::function<void()> set_up;
+        std::function<void(engine::Job&)> set_up;
     };
+    const auto none = [](engine::Job&) {};
     const Case cases[] = {
-        {"one line", {}, [] {}},
-        {numbered_pages(4), {}, [] {}},
-        {numbered_pages(5), {}, [] {}},
-        {numbered_pages(499) + "the last page", {}, [] {}},
-        {numbered_pages(9), {"--form-feeds=ignore"}, [] { engine::set_act_on_form_feeds(0); }},
-        {long_lines, {"--wrap"}, [] { engine::set_truncate_long_lines(0); }},
+        {"one line", {}, none},
+        {numbered_pages(4), {}, none},
+        {numbered_pages(5), {}, none},
+        {numbered_pages(499) + "the last page", {}, none},
+        {numbered_pages(9), {"--form-feeds=ignore"}, [](engine::Job& j) { engine::set_act_on_form_feeds(j, 0); }},
+        {long_lines, {"--wrap"}, [](engine::Job& j) { engine::set_truncate_long_lines(j, 0); }},
         {long_lines, {"--lines=20", "--header=none"},
-         [] { engine::set_lines(20, 0, engine::HeaderMode::none); }},
-        {numbered_pages(3) + tail, {}, [] {}},
-        {numbered_pages(3) + tail, {"--eof-1a=keep"}, [] { engine::set_eof_at_1a(0); }},
+         [](engine::Job& j) { engine::set_lines(j, 20, 0, engine::HeaderMode::none); }},
+        {numbered_pages(3) + tail, {}, none},
+        {numbered_pages(3) + tail, {"--eof-1a=keep"}, [](engine::Job& j) { engine::set_eof_at_1a(j, 0); }},
     };
     for (const Case& c : cases) {
         write_file(path("doc.txt"), c.text);
@@ -90,35 +92,62 @@ TEST_F(RunTest, CountIsTheAnalysisOnStandardOutputAndNothingElse) {
 }
 
 TEST_F(RunTest, EachSettingsFieldOptionEqualsTheFieldOfTheSettingsFile) {
-    write_file(path("doc.txt"), numbered_pages(3));
+    // Form feeds, the bytes 1A and FF at the end, two sheets and blank pages.
+    write_file(path("doc.txt"), numbered_pages(6) + "page 7\x1a" "after\xff" "more");
+    // What a run shows of the fields: the bytes and prompts of a duplex print
+    // to a port on a terminal, and the tries of a port that takes nothing.
+    mkfifo(path("fifo").c_str(), 0600);
+    input_terminal = true;
+    auto observed = [&](std::vector<std::string> options) {
+        write_file(path("lpt1"), "");
+        lpt1.set(path("lpt1"));
+        lines_typed = 0;
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-q", "-d", "LPT1", "--duplex", path("doc.txt")});
+        EXPECT_EQ(run(args), 0) << err;
+        std::string seen = read_file(path("lpt1")) + err + std::to_string(lines_typed);
+        lpt1.set(path("fifo"));
+        const auto offered = platform::printer_offers(0);
+        (void)run(args);
+        return seen + std::to_string(platform::printer_offers(0) - offered);
+    };
     struct Case {
         std::string option;
-        std::function<void()> set_field;
+        std::function<void(engine::Job&)> set_field;
     };
     const Case cases[] = {
-        {"--form-feeds=ignore", [] { engine::set_act_on_form_feeds(0); }},
-        {"--form-feeds=use", [] { engine::set_act_on_form_feeds(1); }},
-        {"--eof-1a=keep", [] { engine::set_eof_at_1a(0); }},
-        {"--eof-1a=end", [] { engine::set_eof_at_1a(1); }},
-        {"--eof-ff=keep", [] { engine::set_ff_handling(0); }},
-        {"--eof-ff=space", [] { engine::set_ff_handling(1); }},
-        {"--eof-ff=end", [] { engine::set_ff_handling(-1); }},
-        {"--header-on-blank=yes", [] { engine::set_header_on_blank_pages(1); }},
-        {"--header-on-blank=no", [] { engine::set_header_on_blank_pages(0); }},
-        {"--retries=7", [] { engine::set_printer_retries(7); }},
-        {"--retries=1", [] { engine::set_printer_retries(1); }},
-        {"--pause=yes", [] { engine::set_pause_between_sheets(1); }},
-        {"--pause=no", [] { engine::set_pause_between_sheets(0); }},
+        {"--form-feeds=ignore", [](engine::Job& j) { engine::set_act_on_form_feeds(j, 0); }},
+        {"--form-feeds=use", [](engine::Job& j) { engine::set_act_on_form_feeds(j, 1); }},
+        {"--eof-1a=keep", [](engine::Job& j) { engine::set_eof_at_1a(j, 0); }},
+        {"--eof-1a=end", [](engine::Job& j) { engine::set_eof_at_1a(j, 1); }},
+        {"--eof-ff=keep", [](engine::Job& j) { engine::set_eof_at_1a(j, 0), engine::set_ff_handling(j, 0); }},
+        {"--eof-ff=space", [](engine::Job& j) { engine::set_eof_at_1a(j, 0), engine::set_ff_handling(j, 1); }},
+        {"--eof-ff=end", [](engine::Job& j) { engine::set_eof_at_1a(j, 0), engine::set_ff_handling(j, -1); }},
+        {"--header-on-blank=yes", [](engine::Job& j) { engine::set_header_on_blank_pages(j, 1); }},
+        {"--header-on-blank=no", [](engine::Job& j) { engine::set_header_on_blank_pages(j, 0); }},
+        {"--retries=3", [](engine::Job& j) { engine::set_printer_retries(j, 3); }},
+        {"--retries=1", [](engine::Job& j) { engine::set_printer_retries(j, 1); }},
+        {"--pause=yes", [](engine::Job& j) { engine::set_pause_between_sheets(j, 1); }},
+        {"--pause=no", [](engine::Job& j) { engine::set_pause_between_sheets(j, 0); }},
     };
+    std::vector<std::string> seen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         const std::string file = settings_file("field.cfg", c.set_field);
-        ASSERT_EQ(run({"--count", "--config", file, path("doc.txt")}), 0) << err;
-        const auto from_file = engine::settings_image();
+        const std::string from_file = observed({"--config", file});
         std::remove(file.c_str());
-        ASSERT_EQ(run({"--count", c.option, path("doc.txt")}), 0) << err;
-        EXPECT_TRUE(engine::settings_image() == from_file);
+        // The eof-ff cases keep the 1A byte, so that the FF byte is read.
+        std::vector<std::string> options = {c.option};
+        if (c.option.starts_with("--eof-ff")) options.push_back("--eof-1a=keep");
+        EXPECT_TRUE(observed(options) == from_file);
+        seen.push_back(from_file);
     }
+    // Each value of an option was seen to change what the run does.
+    auto name = [](const std::string& o) { return o.substr(0, o.find('=')); };
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+        if (name(cases[i].option) == name(cases[i + 1].option)) {
+            EXPECT_FALSE(seen[i] == seen[i + 1]) << cases[i].option << " " << cases[i + 1].option;
+        }
 }
 
 TEST_F(RunTest, TheFieldsChangeWhatIsPrinted) {
