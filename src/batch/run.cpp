@@ -71,7 +71,7 @@ struct Run {
 
     void say(std::string_view line) {
         progress.clear();
-        host.write_error("foldrex-print: " + std::string(line) + "\n");
+        host.write_error(host.message_prefix + std::string(line) + "\n");
     }
 
     bool dot_matrix() const {
@@ -80,11 +80,18 @@ struct Run {
 
     // Once the run has failed its output takes no more bytes.
     bool failed() const { return code != ExitCode::printed; }
+
+    // How messages and the header name the document.
+    const std::string& name() const { return request.name.empty() ? request.file : request.name; }
 };
 
 // --- settings ----------------------------------------------------------------
 
 bool load_settings_file(Run& r) {
+    if (r.request.default_settings) {
+        engine::apply_default_settings();
+        return true;
+    }
     if (r.request.config) {
         engine::set_config_path(r.request.config->value);
         if (!engine::config_file_exists())
@@ -191,12 +198,12 @@ bool read_document(Run& r) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return r.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
+        return r.fail(ExitCode::unreadable_document, r.name() + ": " + open_failure(file));
     }
     if (engine::analyse_document() < 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": " + r.engine_message);
+        return r.fail(ExitCode::nothing_to_print, r.name() + ": " + r.engine_message);
     if (engine::analysis.page_count <= 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": no text to print");
+        return r.fail(ExitCode::nothing_to_print, r.name() + ": no text to print");
     if (const auto& sheets = r.request.sheets) {
         const int count = engine::analysis.sheet_count;
         const SheetRange& s = sheets->value;
@@ -209,6 +216,8 @@ bool read_document(Run& r) {
         (void)engine::select_sheets(static_cast<std::int16_t>(s.first - 1),
                                     static_cast<std::int16_t>(s.last - 1));
     }
+    // The document is open: its name now serves the header alone.
+    if (!r.request.name.empty()) engine::document_name = platform::host_name_to_cp437(r.request.name);
     engine::expand_title();
     return true;
 }
@@ -290,7 +299,7 @@ bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
                                        : engine::second_side_pages(side.sheet, sheets);
     show_side(r, side);
     if (engine::compose_side(pages.left, pages.right) < 0)
-        return r.fail(ExitCode::unreadable_document, r.request.file + ": cannot be read");
+        return r.fail(ExitCode::unreadable_document, r.name() + ": cannot be read");
     // With pausing on, a port's operator feeds each further sheet by hand.
     const bool new_sheet = !r.request.duplex || side.side == engine::Side::first;
     if (!r.to.files && engine::settings.pause_between_sheets && !first_of_job && new_sheet &&
@@ -351,12 +360,13 @@ bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::stri
             return true;
         };
     pdf::PdfWriter writer;
-    if (!writer.open(sheet_grid(r), sink, r.request.file))
+    if (!writer.open(sheet_grid(r), sink, r.name()))
         return r.fail(ExitCode::output_failed, writer.error());
     bool ok = true;
     for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
         ok = make_side(r, job.sides[k], k == 0);
-        if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r))))
+        const bool turned = r.request.turn_second_sides && job.sides[k].side == engine::Side::second;
+        if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r), turned)))
             ok = output_failure(r, where);
         if (ok) side_done(r);
     }
@@ -382,7 +392,7 @@ bool print_jobs(Run& r) {
     choices.last_sheet = sel.last_sheet;
     choices.duplex = r.request.duplex;
     choices.pdf = r.kind == PrinterKind::pdf;
-    const std::vector<Job> jobs = plan_jobs(choices);
+    const std::vector<Job> jobs = repeat_sides(plan_jobs(choices), r.request.copies);
     r.state.sheets = engine::analysis.sheet_count;
     for (const Job& job : jobs) r.state.total += static_cast<int>(job.sides.size());
     r.progress = ProgressLine(r.host.error_is_terminal && !r.request.quiet, r.host.error_columns,
@@ -441,13 +451,19 @@ void install_operator(Run& r) {
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
-    Run r(host);
     CommandLine line;
+    Request request;
     std::string error;
-    if (!parse_command_line(args, line, error) || !read_request(line, r.request, error)) {
-        r.say(error);
+    if (!parse_command_line(args, line, error) || !read_request(line, request, error)) {
+        Run(host).say(error);
         return code(ExitCode::bad_option);
     }
+    return run_request(request, host);
+}
+
+int run_request(const Request& request, const Host& host) {
+    Run r(host);
+    r.request = request;
     if (r.request.help) {
         host.write_output(help_text());
         return code(ExitCode::printed);

@@ -23,15 +23,19 @@ int descriptor(StandardStream stream) {
 
 bool is_terminal(StandardStream stream) { return isatty(descriptor(stream)) == 1; }
 
-void write_standard(StandardStream stream, std::string_view text) {
+bool write_standard_whole(StandardStream stream, std::string_view text) {
     const int fd = descriptor(stream);
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nowhere left to report to
+        if (n <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
+
+// A report that finds nowhere left to go is dropped.
+void write_standard(StandardStream stream, std::string_view text) { (void)write_standard_whole(stream, text); }
 
 bool read_input_line(std::string& line) {
     line.clear();
