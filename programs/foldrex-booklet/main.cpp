@@ -74,9 +74,7 @@ int main(int argc, char** argv) {
         platform::write_standard(StandardStream::error, messages);
         return status;
     }
-    const auto booklet = platform::read_whole_host_file(base + booklet::output_suffix(request));
-    if (!booklet) return refuse("the booklet's file went missing");
-    if (!platform::write_standard_whole(StandardStream::output, *booklet))
-        return refuse("standard output: the booklet could not be handed on");
+    if (!platform::copy_file_to_standard(base + booklet::output_suffix(request), StandardStream::output, error))
+        return refuse("the booklet could not be handed on: " + error);
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "platform/standard_streams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/signals.h"
 
@@ -36,6 +39,32 @@ bool write_standard_whole(StandardStream stream, std::string_view text) {
 
 // A report that finds nowhere left to go is dropped.
 void write_standard(StandardStream stream, std::string_view text) { (void)write_standard_whole(stream, text); }
+
+bool copy_file_to_standard(const std::string& path, StandardStream stream, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR && !termination_requested()) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ok = false;
+        }
+        if (n <= 0) break;
+        if (!write_standard_whole(stream, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            error = std::strerror(errno);
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 
 bool read_input_line(std::string& line) {
     line.clear();

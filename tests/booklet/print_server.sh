@@ -170,6 +170,18 @@ pdf|-o FoldrexLines=50 -o FoldrexColumns=72 -o FoldrexTabs=4 -o FoldrexWrap=Wrap
 pcl|-o sides=two-sided-long-edge|-P laserjet --duplex
 CASES
 
+# A default the administrator sets is the PPD's, read by the filter.
+lpadmin -h "$server" -p booklet-pcl -o FoldrexHeader=None -o FoldrexSpacing=Close ||
+    fail "lpadmin could not set the PCL queue's defaults"
+ref=$(reference case -P laserjet --duplex --header=none --spacing=close)
+id=$(job pcl notes.txt)
+cmp -s "$(output pcl "$id")" "$ref" || fail "the queue's own defaults were not used"
+id=$(job pcl -o FoldrexHeader=Header notes.txt)
+cmp -s "$(output pcl "$id")" "$(reference header -P laserjet --duplex --spacing=close)" ||
+    fail "the job's option does not win over the queue's default"
+rm -f "$work/ref/case".*
+lpadmin -h "$server" -p booklet-pcl -o FoldrexHeader=Header -o FoldrexSpacing=Wide
+
 # Long edge on the PDF queue: the backs turned half round.
 id=$(job pdf -o sides=two-sided-long-edge notes.txt)
 turned_back "$ref_pdf" "$(output pdf "$id")" 60 2 841.89 595.276 ||
