@@ -115,5 +115,26 @@ PPD="$work/notes.txt" "$build/foldrex-booklet" 1 ann t 1 "" "$work/notes.txt" > 
     [ "$(cat "$work/out/bad.err")" = "ERROR: $work/notes.txt: not a foldrex-booklet PPD (no FoldrexFormat)" ] ||
     fail "a queue of another PPD: $(cat "$work/out/bad.err")"
 
+# A cancelled job (SIGTERM) while the document still comes: no output,
+# a non-zero exit, and its copy of the document gone.
+mkfifo "$work/slow"
+PPD="$build/ppd/foldrex-booklet-pdf.ppd" "$build/foldrex-booklet" 14 ann slow 1 "" \
+    < "$work/slow" > "$work/out/cancel" 2>/dev/null &
+filter_pid=$!
+exec 4> "$work/slow"
+head -c 5000 "$work/notes.txt" >&4
+for _ in $(seq 1 50); do [ -n "$(ls -A "$work/tmp")" ] && break; sleep 0.1; done
+sleep 0.3  # into the read of the rest
+kill -TERM "$filter_pid"
+for _ in $(seq 1 50); do kill -0 "$filter_pid" 2>/dev/null || break; sleep 0.1; done
+stopped=yes
+kill -0 "$filter_pid" 2>/dev/null && stopped=no
+exec 4>&-
+status=0
+wait "$filter_pid" || status=$?
+[ "$stopped" = yes ] || fail "the filter reading its document did not stop on SIGTERM"
+[ "$status" != 0 ] || fail "the cancelled job ended with 0"
+[ ! -s "$work/out/cancel" ] || fail "the cancelled job wrote bytes"
+
 [ -z "$(ls -A "$work/tmp")" ] || fail "left in the temporary folder: $(ls -A "$work/tmp")"
 echo "PASS"
