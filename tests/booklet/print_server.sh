@@ -18,8 +18,13 @@ if [ -z "$cupsd" ]; then
 fi
 # shellcheck source=tests/booklet/lib_booklet.sh
 source "$(dirname "$0")/lib_booklet.sh" || { echo "FAIL: no lib_booklet.sh"; exit 1; }
-for c in lp lpadmin lpstat lpoptions; do
+for c in lp lpadmin lpstat lpoptions cupstestppd; do
     command -v "$c" >/dev/null || fail "cupsd is installed but $c is not (cups-client)"
+done
+for queue in pdf pcl; do
+    # The filter is checked where it is installed, not in the build folder.
+    cupstestppd -q -I filters "$build/ppd/foldrex-booklet-$queue.ppd" ||
+        fail "foldrex-booklet-$queue.ppd: $(cupstestppd -I filters "$build/ppd/foldrex-booklet-$queue.ppd")"
 done
 
 # Run as root, the server runs filters as its user (lp): everything they
