@@ -36,15 +36,16 @@ int main(int argc, char** argv) {
     if (!booklet::read_arguments(args, filter, error)) return refuse(error);
 
     const std::string ppd_path = platform::environment_text("PPD");
-    if (ppd_path.empty()) return refuse("no PPD file: the queue must be made with a foldrex-booklet PPD");
+    if (ppd_path.empty())
+        return refuse("no PPD file: the queue must be made with a foldrex-booklet PPD");
     const auto ppd = platform::read_whole_host_file(ppd_path);
     if (!ppd) return refuse(ppd_path + ": cannot be read");
     const booklet::QueueFile queue = booklet::read_queue_file(*ppd);
     if (!queue.format) return refuse(ppd_path + ": not a foldrex-booklet PPD (no FoldrexFormat)");
 
     batch::Request request;
-    if (!booklet::make_request(*queue.format, queue.defaults, booklet::parse_options(filter.options),
-                               filter, request, error))
+    if (!booklet::make_request(*queue.format, queue.defaults,
+                               booklet::parse_options(filter.options), filter, request, error))
         return refuse(error);
 
     // The booklet is made whole into a private folder before a byte of it
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
         platform::write_standard(StandardStream::error, messages);
         return status;
     }
-    if (!platform::copy_file_to_standard(base + booklet::output_suffix(request), StandardStream::output, error))
+    if (!platform::copy_file_to_standard(base + booklet::output_suffix(request),
+                                         StandardStream::output, error))
         return refuse("the booklet could not be handed on: " + error);
     return 0;
 }

@@ -217,7 +217,8 @@ bool read_document(Run& r) {
                                     static_cast<std::int16_t>(s.last - 1));
     }
     // The document is open: its name now serves the header alone.
-    if (!r.request.name.empty()) engine::document_name = platform::host_name_to_cp437(r.request.name);
+    if (!r.request.name.empty())
+        engine::document_name = platform::host_name_to_cp437(r.request.name);
     engine::expand_title();
     return true;
 }
@@ -365,7 +366,8 @@ bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::stri
     bool ok = true;
     for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
         ok = make_side(r, job.sides[k], k == 0);
-        const bool turned = r.request.turn_second_sides && job.sides[k].side == engine::Side::second;
+        const bool turned =
+            r.request.turn_second_sides && job.sides[k].side == engine::Side::second;
         if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r), turned)))
             ok = output_failure(r, where);
         if (ok) side_done(r);

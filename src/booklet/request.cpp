@@ -122,8 +122,10 @@ constexpr OptionRow rows[] = {
          return i >= 0;
      }},
     {"FoldrexHeader",
-     [](Choices& c, const Use& u) { return u.pick(c.request.header_mode, {"None", "Header", "Footer"},
-                                                  "Header, Footer or None"); }},
+     [](Choices& c, const Use& u) {
+         return u.pick(c.request.header_mode, {"None", "Header", "Footer"},
+                       "Header, Footer or None");
+     }},
     {"FoldrexWrap",
      [](Choices& c, const Use& u) {
          const int i = u.word({"Wrap", "Truncate"}, "Wrap or Truncate");
@@ -135,7 +137,8 @@ constexpr OptionRow rows[] = {
 bool apply(Choices& c, const Options& options, std::string& error) {
     for (const auto& [name, value] : options)
         for (const OptionRow& row : rows)
-            if (row.name == name && !row.apply(c, Use{value, name + "=" + value, error})) return false;
+            if (row.name == name && !row.apply(c, Use{value, name + "=" + value, error}))
+                return false;
     return true;
 }
 
@@ -149,14 +152,16 @@ bool make_request(QueueFormat format, const Options& defaults, const Options& jo
     int copies = 0;
     const std::string& n = args.copies;
     const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), copies);
-    if (n.empty() || ec != std::errc{} || end != n.data() + n.size() || copies < 1 || copies > 9999) {
+    if (n.empty() || ec != std::errc{} || end != n.data() + n.size() || copies < 1 ||
+        copies > 9999) {
         error = "copies=" + n + ": from 1 to 9999";
         return false;
     }
     q.copies = copies;
     const bool pdf = format == QueueFormat::pdf;
-    q.printer = Given<batch::PrinterKind>{pdf ? batch::PrinterKind::pdf : batch::PrinterKind::laserjet,
-                                          pdf ? "the PDF queue" : "the PCL queue"};
+    q.printer =
+        Given<batch::PrinterKind>{pdf ? batch::PrinterKind::pdf : batch::PrinterKind::laserjet,
+                                  pdf ? "the PDF queue" : "the PCL queue"};
     q.duplex = c.sides != Sides::one_sided;
     if (!q.duplex) q.sides = Given<batch::SideChoice>{c.side, "FoldrexSide"};
     // A PCL job sets the printer's duplex binding itself, to the short edge

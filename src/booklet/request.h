@@ -14,7 +14,8 @@ namespace booklet {
 // booklet. Options of other programs are left alone. False with a one-line
 // message naming the option and what it takes.
 [[nodiscard]] bool make_request(QueueFormat format, const Options& defaults, const Options& job,
-                                const FilterArguments& args, batch::Request& out, std::string& error);
+                                const FilterArguments& args, batch::Request& out,
+                                std::string& error);
 
 // The type the booklet's file gets from foldrex-print's run for the request
 // (".pdf", ".one", ...).

@@ -38,7 +38,9 @@ bool write_standard_whole(StandardStream stream, std::string_view text) {
 }
 
 // A report that finds nowhere left to go is dropped.
-void write_standard(StandardStream stream, std::string_view text) { (void)write_standard_whole(stream, text); }
+void write_standard(StandardStream stream, std::string_view text) {
+    (void)write_standard_whole(stream, text);
+}
 
 bool copy_file_to_standard(const std::string& path, StandardStream stream, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -56,7 +58,8 @@ bool copy_file_to_standard(const std::string& path, StandardStream stream, std::
             ok = false;
         }
         if (n <= 0) break;
-        if (!write_standard_whole(stream, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+        if (!write_standard_whole(stream, piece)) {
             error = std::strerror(errno);
             ok = false;
             break;

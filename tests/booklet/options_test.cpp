@@ -27,19 +27,23 @@ TEST(BookletOptions, TheJobsOptionStringSplitsAsThePrintServerWritesIt) {
         {"a= b=1", "[a|][b|1]"},
         {"\ta=1\n", "[a|1]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(joined(booklet::parse_options(c.text)), c.options) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(joined(booklet::parse_options(c.text)), c.options) << c.text;
 }
 
 TEST(BookletOptions, TheArgumentsAreFiveOrSix) {
     booklet::FilterArguments a;
     std::string error;
-    const std::vector<std::string> six = {"7", "ann", "notes.txt", "2", "sides=one-sided", "/spool/d7"};
+    const std::vector<std::string> six = {"7",        "ann", "notes.txt", "2", "sides=one-sided",
+                                          "/spool/d7"};
     ASSERT_TRUE(booklet::read_arguments(six, a, error));
     EXPECT_EQ(a.job + a.user + a.title + a.copies + a.options, "7annnotes.txt2sides=one-sided");
     EXPECT_EQ(a.file.value_or("none"), "/spool/d7");
-    ASSERT_TRUE(booklet::read_arguments(std::vector<std::string>(six.begin(), six.end() - 1), a, error));
+    ASSERT_TRUE(
+        booklet::read_arguments(std::vector<std::string>(six.begin(), six.end() - 1), a, error));
     EXPECT_FALSE(a.file);
-    EXPECT_FALSE(booklet::read_arguments(std::vector<std::string>(six.begin(), six.begin() + 4), a, error));
+    EXPECT_FALSE(
+        booklet::read_arguments(std::vector<std::string>(six.begin(), six.begin() + 4), a, error));
     EXPECT_EQ(error, "usage: foldrex-booklet job-id user title copies options [file]");
 }
 

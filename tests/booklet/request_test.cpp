@@ -19,18 +19,22 @@ std::string described(const batch::Request& q) {
     if (q.columns) out += " columns=" + std::to_string(q.columns->value);
     if (q.tabs) out += " tabs=" + std::to_string(q.tabs->value);
     if (q.line_spacing) out += q.line_spacing->value ? " wide" : " close";
-    if (q.header_mode) out += q.header_mode->value == 0 ? " none" : q.header_mode->value == 1 ? " header" : " footer";
+    if (q.header_mode)
+        out += q.header_mode->value == 0   ? " none"
+               : q.header_mode->value == 1 ? " header"
+                                           : " footer";
     if (q.truncate) out += q.truncate->value ? " truncate" : " wrap";
     if (q.copies != 1) out += " copies=" + std::to_string(q.copies);
     return out + " " + booklet::output_suffix(q);
 }
 
-std::string mapped(QueueFormat format, const char* defaults, const char* job, const char* copies = "1") {
+std::string mapped(QueueFormat format, const char* defaults, const char* job,
+                   const char* copies = "1") {
     booklet::FilterArguments args{"7", "ann", "notes.txt", copies, job, std::nullopt};
     batch::Request q;
     std::string error;
-    if (!booklet::make_request(format, booklet::parse_options(defaults), booklet::parse_options(job),
-                               args, q, error))
+    if (!booklet::make_request(format, booklet::parse_options(defaults),
+                               booklet::parse_options(job), args, q, error))
         return "refused: " + error;
     EXPECT_EQ(q.name, "notes.txt");
     return described(q);
@@ -59,7 +63,8 @@ TEST(BookletRequest, TheJobsOptionsOverTheQueuesDefaultsMakeTheRequest) {
         {pdf, "", "media=Plain,LETTER", "pdf duplex letter .pdf"},
         {pdf, "", "PageSize=Letter media=iso_a4_210x297mm", "pdf duplex a4 .pdf"},
         {pcl, "", "PageRegion=Letter", "pcl duplex letter .pcl"},
-        {pdf, "FoldrexLines=Auto FoldrexColumns=Auto", "FoldrexLines=60 FoldrexColumns=72 FoldrexTabs=4",
+        {pdf, "FoldrexLines=Auto FoldrexColumns=Auto",
+         "FoldrexLines=60 FoldrexColumns=72 FoldrexTabs=4",
          "pdf duplex lines=60 columns=72 tabs=4 .pdf"},
         {pdf, "FoldrexLines=60", "FoldrexLines=auto", "pdf duplex .pdf"},
         {pdf, "FoldrexSpacing=Wide FoldrexHeader=Header FoldrexWrap=Truncate", "",
@@ -69,9 +74,11 @@ TEST(BookletRequest, TheJobsOptionsOverTheQueuesDefaultsMakeTheRequest) {
         {pcl, "", "FoldrexHeader=None", "pcl duplex none .pcl"},
         // Out of their limits only the run can tell, with the settings before them.
         {pcl, "", "FoldrexLines=300", "pcl duplex lines=300 .pcl"},
-        {pdf, "", "sides=sideways", "refused: sides=sideways: one-sided, two-sided-short-edge or two-sided-long-edge"},
+        {pdf, "", "sides=sideways",
+         "refused: sides=sideways: one-sided, two-sided-short-edge or two-sided-long-edge"},
         {pdf, "Duplex=Both", "", "refused: Duplex=Both: None, DuplexTumble or DuplexNoTumble"},
-        {pdf, "", "media=Legal", "refused: media=Legal: A4 or Letter (iso_a4_210x297mm or na_letter_8.5x11in)"},
+        {pdf, "", "media=Legal",
+         "refused: media=Legal: A4 or Letter (iso_a4_210x297mm or na_letter_8.5x11in)"},
         {pdf, "", "FoldrexSide=Third", "refused: FoldrexSide=Third: First or Second"},
         {pdf, "", "FoldrexLines=6x", "refused: FoldrexLines=6x: a whole number or Auto"},
         {pdf, "", "FoldrexTabs=", "refused: FoldrexTabs=: a whole number or Auto"},

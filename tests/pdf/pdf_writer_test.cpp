@@ -120,7 +120,8 @@ struct Box {
 };
 Box word_box(const std::string& file, const std::string& word, int page = 1) {
     const std::string p = std::to_string(page);
-    const std::string html = pdf_test::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, file, "-"});
+    const std::string html =
+        pdf_test::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, file, "-"});
     std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" +
                   word + "</word>");
     std::smatch m;

@@ -23,7 +23,8 @@ TEST(WorkFolder, APrivateFolderInTmpdirGoesWithWhatItHolds) {
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         support::write_file(path + "/inner/booklet.pdf", "%PDF");
-        EXPECT_EQ(platform::read_whole_host_file(path + "/inner/booklet.pdf").value_or("none"), "%PDF");
+        EXPECT_EQ(platform::read_whole_host_file(path + "/inner/booklet.pdf").value_or("none"),
+                  "%PDF");
     }
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(platform::read_whole_host_file(path + "/inner/booklet.pdf"));
