@@ -75,11 +75,11 @@ filter pdf copies 2 "" "$work/notes.txt" || fail "copies: $(cat "$work/out/copie
     fail "two PDF copies are not the booklet twice"
 
 # The job's title names the document in the header and the PDF.
-PPD="$build/ppd/foldrex-booklet-pdf.ppd" "$build/foldrex-booklet" 13 ann "Minutes of May" 1 "" \
+PPD="$build/ppd/foldrex-booklet-pdf.ppd" "$build/foldrex-booklet" 13 ann "Résumé of May" 1 "" \
     < "$work/notes.txt" > "$work/out/title" || fail "the titled job failed"
-pdftotext -f 1 -l 1 "$work/out/title" - | grep -q "^Minutes of May, [0-9][0-9]/" ||
+pdftotext -f 1 -l 1 "$work/out/title" - | grep -q "^Résumé of May, [0-9][0-9]/" ||
     fail "the header does not name the job's title"
-[ "$(pdfinfo "$work/out/title" | sed -n 's/^Title: *//p')" = "Minutes of May" ] ||
+[ "$(pdfinfo "$work/out/title" | sed -n 's/^Title: *//p')" = "Résumé of May" ] ||
     fail "the PDF's title is not the job's"
 
 # Refusals: queue, options, copies, document, the ERROR line.
