@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
         if (!spool.open(STDIN_FILENO)) return refuse("standard input: " + spool.error());
         request.file = spool.path();
     }
-    const std::string base = work.path() + "/booklet";
-    request.output_base = batch::Given<std::string>{base, "the work folder"};
+    request.output_base = batch::Given<std::string>{work.path() + "/booklet", "the work folder"};
 
     batch::Host host;
     std::string messages;
@@ -75,8 +74,11 @@ int main(int argc, char** argv) {
         platform::write_standard(StandardStream::error, messages);
         return status;
     }
-    if (!platform::copy_file_to_standard(base + booklet::output_suffix(request),
-                                         StandardStream::output, error))
+    // The run wrote one file, whatever its type.
+    const std::vector<std::string> files = work.files();
+    if (files.size() != 1) return refuse("the run made no single booklet file");
+    if (!platform::copy_file_to_standard(work.path() + "/" + files.front(), StandardStream::output,
+                                         error))
         return refuse("the booklet could not be handed on: " + error);
     return 0;
 }

@@ -30,14 +30,6 @@ std::vector<Job> plan_jobs(const SideChoices& c) {
     return jobs;
 }
 
-std::vector<Job> repeat_sides(std::vector<Job> jobs, int copies) {
-    for (Job& job : jobs) {
-        const std::vector<PlannedSide> one = job.sides;
-        for (int k = 1; k < copies; ++k) job.sides.insert(job.sides.end(), one.begin(), one.end());
-    }
-    return jobs;
-}
-
 std::string proof_name(int order, const PlannedSide& side) {
     char name[48];
     std::snprintf(name, sizeof name, "%03d-sheet%03d-%s.png", order, side.sheet + 1,

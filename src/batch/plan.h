@@ -32,10 +32,6 @@ struct SideChoices {
 // With duplex: one job, each sheet's first side then its second, in order.
 std::vector<Job> plan_jobs(const SideChoices& choices);
 
-// Each job's sides copies times over, for copies of the whole booklet in
-// one job.
-std::vector<Job> repeat_sides(std::vector<Job> jobs, int copies);
-
 // The proof of the order-th side made (1-based): "003-sheet002-second.png",
 // so that the names sort in printing order.
 std::string proof_name(int order, const PlannedSide& side);

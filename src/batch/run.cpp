@@ -385,6 +385,15 @@ std::string turn_stack_prompt(const Run& r) {
            "without changing the orientation.";
 }
 
+// Copies of the whole booklet in one job: its sides that many times over.
+std::vector<Job> repeat_sides(std::vector<Job> jobs, int copies) {
+    for (Job& job : jobs) {
+        const std::vector<PlannedSide> one = job.sides;
+        for (int k = 1; k < copies; ++k) job.sides.insert(job.sides.end(), one.begin(), one.end());
+    }
+    return jobs;
+}
+
 bool print_jobs(Run& r) {
     const auto& sel = engine::sheet_selection;
     SideChoices choices;

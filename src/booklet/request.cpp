@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "batch/plan.h"
 #include "platform/ascii.h"
 
 namespace booklet {
@@ -177,16 +176,6 @@ bool make_request(QueueFormat format, const Options& defaults, const Options& jo
     q.default_settings = true;
     out = std::move(q);
     return true;
-}
-
-std::string output_suffix(const batch::Request& request) {
-    batch::SideChoices choices;
-    choices.duplex = request.duplex;
-    choices.pdf = request.printer && request.printer->value == batch::PrinterKind::pdf;
-    choices.first = !request.sides || request.sides->value != batch::SideChoice::second;
-    choices.second = !request.sides || request.sides->value != batch::SideChoice::first;
-    const std::vector<batch::Job> jobs = batch::plan_jobs(choices);
-    return jobs.empty() ? "" : jobs.front().suffix;
 }
 
 }  // namespace booklet

@@ -17,8 +17,4 @@ namespace booklet {
                                 const FilterArguments& args, batch::Request& out,
                                 std::string& error);
 
-// The type the booklet's file gets from foldrex-print's run for the request
-// (".pdf", ".one", ...).
-std::string output_suffix(const batch::Request& request);
-
 }  // namespace booklet

@@ -3,6 +3,7 @@
 // handed on), removed with everything in it when the run ends.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,8 @@ public:
     void remove();
 
     const std::string& path() const { return path_; }
+    // The names of the files in the folder (not its subfolders), sorted.
+    std::vector<std::string> files() const;
     const std::string& error() const { return error_; }
 
 private:

@@ -25,7 +25,7 @@ std::string described(const batch::Request& q) {
                                            : " footer";
     if (q.truncate) out += q.truncate->value ? " truncate" : " wrap";
     if (q.copies != 1) out += " copies=" + std::to_string(q.copies);
-    return out + " " + booklet::output_suffix(q);
+    return out;
 }
 
 std::string mapped(QueueFormat format, const char* defaults, const char* job,
@@ -48,32 +48,32 @@ TEST(BookletRequest, TheJobsOptionsOverTheQueuesDefaultsMakeTheRequest) {
         const char* job;
         const char* request;
     } cases[] = {
-        {pdf, "", "", "pdf duplex .pdf"},
-        {pcl, "", "job-uuid=urn:x number-up=1 finishings=3", "pcl duplex .pcl"},
-        {pdf, "", "sides=two-sided-long-edge", "pdf duplex turned .pdf"},
+        {pdf, "", "", "pdf duplex"},
+        {pcl, "", "job-uuid=urn:x number-up=1 finishings=3", "pcl duplex"},
+        {pdf, "", "sides=two-sided-long-edge", "pdf duplex turned"},
         // The PCL job chooses the short edge binding itself.
-        {pcl, "", "sides=two-sided-long-edge", "pcl duplex .pcl"},
-        {pdf, "", "sides=one-sided", "pdf first .one.pdf"},
-        {pcl, "", "sides=one-sided FoldrexSide=second", "pcl second .two"},
-        {pcl, "Duplex=None FoldrexSide=Second", "", "pcl second .two"},
-        {pdf, "Duplex=None", "sides=two-sided-short-edge", "pdf duplex .pdf"},
-        {pdf, "Duplex=DuplexNoTumble", "", "pdf duplex turned .pdf"},
-        {pdf, "Duplex=DuplexNoTumble", "Duplex=DuplexTumble", "pdf duplex .pdf"},
-        {pdf, "PageSize=A4", "media=na_letter_8.5x11in", "pdf duplex letter .pdf"},
-        {pdf, "", "media=Plain,LETTER", "pdf duplex letter .pdf"},
-        {pdf, "", "PageSize=Letter media=iso_a4_210x297mm", "pdf duplex a4 .pdf"},
-        {pcl, "", "PageRegion=Letter", "pcl duplex letter .pcl"},
+        {pcl, "", "sides=two-sided-long-edge", "pcl duplex"},
+        {pdf, "", "sides=one-sided", "pdf first"},
+        {pcl, "", "sides=one-sided FoldrexSide=second", "pcl second"},
+        {pcl, "Duplex=None FoldrexSide=Second", "", "pcl second"},
+        {pdf, "Duplex=None", "sides=two-sided-short-edge", "pdf duplex"},
+        {pdf, "Duplex=DuplexNoTumble", "", "pdf duplex turned"},
+        {pdf, "Duplex=DuplexNoTumble", "Duplex=DuplexTumble", "pdf duplex"},
+        {pdf, "PageSize=A4", "media=na_letter_8.5x11in", "pdf duplex letter"},
+        {pdf, "", "media=Plain,LETTER", "pdf duplex letter"},
+        {pdf, "", "PageSize=Letter media=iso_a4_210x297mm", "pdf duplex a4"},
+        {pcl, "", "PageRegion=Letter", "pcl duplex letter"},
         {pdf, "FoldrexLines=Auto FoldrexColumns=Auto",
          "FoldrexLines=60 FoldrexColumns=72 FoldrexTabs=4",
-         "pdf duplex lines=60 columns=72 tabs=4 .pdf"},
-        {pdf, "FoldrexLines=60", "FoldrexLines=auto", "pdf duplex .pdf"},
+         "pdf duplex lines=60 columns=72 tabs=4"},
+        {pdf, "FoldrexLines=60", "FoldrexLines=auto", "pdf duplex"},
         {pdf, "FoldrexSpacing=Wide FoldrexHeader=Header FoldrexWrap=Truncate", "",
-         "pdf duplex wide header truncate .pdf"},
+         "pdf duplex wide header truncate"},
         {pcl, "", "FoldrexSpacing=close FoldrexHeader=Footer FoldrexWrap=Wrap",
-         "pcl duplex close footer wrap .pcl"},
-        {pcl, "", "FoldrexHeader=None", "pcl duplex none .pcl"},
+         "pcl duplex close footer wrap"},
+        {pcl, "", "FoldrexHeader=None", "pcl duplex none"},
         // Out of their limits only the run can tell, with the settings before them.
-        {pcl, "", "FoldrexLines=300", "pcl duplex lines=300 .pcl"},
+        {pcl, "", "FoldrexLines=300", "pcl duplex lines=300"},
         {pdf, "", "sides=sideways",
          "refused: sides=sideways: one-sided, two-sided-short-edge or two-sided-long-edge"},
         {pdf, "Duplex=Both", "", "refused: Duplex=Both: None, DuplexTumble or DuplexNoTumble"},
@@ -91,8 +91,8 @@ TEST(BookletRequest, TheJobsOptionsOverTheQueuesDefaultsMakeTheRequest) {
 }
 
 TEST(BookletRequest, CopiesComeFromTheArgumentsAndNameTheirLimits) {
-    EXPECT_EQ(mapped(QueueFormat::pcl, "", "", "2"), "pcl duplex copies=2 .pcl");
-    EXPECT_EQ(mapped(QueueFormat::pdf, "", "", "9999"), "pdf duplex copies=9999 .pdf");
+    EXPECT_EQ(mapped(QueueFormat::pcl, "", "", "2"), "pcl duplex copies=2");
+    EXPECT_EQ(mapped(QueueFormat::pdf, "", "", "9999"), "pdf duplex copies=9999");
     for (const char* bad : {"0", "10000", "", "2x", "-1"})
         EXPECT_EQ(mapped(QueueFormat::pdf, "", "", bad),
                   std::string("refused: copies=") + bad + ": from 1 to 9999");

@@ -22,7 +22,11 @@ TEST(WorkFolder, APrivateFolderInTmpdirGoesWithWhatItHolds) {
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(work.files().empty());
         support::write_file(path + "/inner/booklet.pdf", "%PDF");
+        support::write_file(path + "/b.pcl", "");
+        support::write_file(path + "/a.one", "");
+        EXPECT_EQ(work.files(), (std::vector<std::string>{"a.one", "b.pcl"}));
         EXPECT_EQ(platform::read_whole_host_file(path + "/inner/booklet.pdf").value_or("none"),
                   "%PDF");
     }
