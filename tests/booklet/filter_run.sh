@@ -56,14 +56,16 @@ filter pdf long 1 "sides=two-sided-long-edge" "$work/notes.txt" || fail "long ed
 # Lines 20 and 120 stand on the fronts of the two sheets, 60, 340 and 200 on
 # their backs.
 for front in "20 1" "120 3"; do
-    set -- $front
-    [ -n "$(word_box "$ref_pdf" "$1" "$2")" ] && [ "$(word_box "$ref_pdf" "$1" "$2")" = "$(word_box "$work/out/long" "$1" "$2")" ] ||
-        fail "line $1: the front of a sheet moved on the long edge"
+    read -r line page <<< "$front"
+    box=$(word_box "$ref_pdf" "$line" "$page")
+    if [ -z "$box" ] || [ "$box" != "$(word_box "$work/out/long" "$line" "$page")" ]; then
+        fail "line $line: the front of a sheet moved on the long edge"
+    fi
 done
 for back in "60 2" "340 2" "200 4"; do
-    set -- $back
-    turned_back "$ref_pdf" "$work/out/long" "$1" "$2" 841.89 595.276 ||
-        fail "line $1: the back of a sheet is not turned on the long edge"
+    read -r line page <<< "$back"
+    turned_back "$ref_pdf" "$work/out/long" "$line" "$page" 841.89 595.276 ||
+        fail "line $line: the back of a sheet is not turned on the long edge"
 done
 
 # Copies: the booklet twice in one job.

@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # What the booklet filter's tests share: a work folder removed at the end,
 # a document of several sheets, foldrex-print's own booklets of it, and the
 # comparisons. Sourced with BUILD_DIR SOURCE_DIR as the script's arguments.
+# KEEP_WORK=1 keeps the work folder (and the print server's log) to look at.
 build="$(cd "$1" && pwd)"
 for p in foldrex-booklet foldrex-print; do
     [ -x "$build/$p" ] || { echo "FAIL: $build/$p is not built"; exit 1; }
@@ -10,7 +12,7 @@ cleanups=()
 cleanup() {
     local c
     for c in "${cleanups[@]}"; do eval "$c"; done
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+    if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP

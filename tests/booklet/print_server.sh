@@ -102,7 +102,7 @@ stop_server() {
 cleanups+=(stop_server)
 # The clients read our configuration, not the machine's.
 export CUPS_SERVERROOT="$root/conf" CUPS_STATEDIR="$root/state" HOME="$work"
-for try in 1 2 3 4 5 6; do
+for _ in 1 2 3 4 5 6; do
     port=$((20000 + RANDOM % 40000))
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue  # taken
     write_config "$port"
