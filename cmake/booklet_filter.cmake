@@ -30,9 +30,10 @@ install(FILES ${CMAKE_BINARY_DIR}/ppd/foldrex-booklet-pdf.ppd
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/ppd/foldrex)
 # The filter runs only under the print server.
 string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", cups-daemon")
-string(APPEND CPACK_PACKAGE_DESCRIPTION " With the print server's foldrex-booklet \
-filter and its PPD files, a print queue makes every text sent to it into a \
-booklet, for PDF and PCL printers.")
+# Lines of at most 80 characters, as the package's control file wants them.
+string(APPEND CPACK_PACKAGE_DESCRIPTION "
+With the print server's foldrex-booklet filter and its PPD files, a print
+queue makes every text sent to it into a booklet, for PDF and PCL printers.")
 
 if(SUITE_TESTS)
   suite_tests(booklet booklet)
