@@ -1,21 +1,22 @@
 #include "batch/run.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "batch/exit_code.h"
 #include "batch/layout_options.h"
 #include "batch/options.h"
-#include "batch/plan.h"
 #include "batch/progress.h"
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
-#include "engine/duplex.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/job.h"
 #include "engine/operator.h"
 #include "engine/print_run.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/proof.h"
@@ -43,7 +44,9 @@ struct Destination {
 struct Run {
     const Host& host;
     Request request;
-    PrinterKind kind = PrinterKind::laserjet;
+    // The run's own print job: settings, document, selection, pages.
+    engine::Job job;
+    const engine::PrinterRow* printer = &engine::printer_row(engine::Printer::laserjet);
     Destination to;
     ProgressLine progress;
     Progress state;
@@ -56,6 +59,9 @@ struct Run {
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
+    // The side being made, as the operator was last told.
+    engine::Side side = engine::Side::first;
+    int sheet = 0;
     // What the port had been offered before the run.
     std::uint64_t offers_before = 0;
 
@@ -74,10 +80,6 @@ struct Run {
         host.write_error(host.message_prefix + std::string(line) + "\n");
     }
 
-    bool dot_matrix() const {
-        return kind == PrinterKind::epson9 || kind == PrinterKind::epson24;
-    }
-
     // Once the run has failed its output takes no more bytes.
     bool failed() const { return code != ExitCode::printed; }
 
@@ -89,36 +91,37 @@ struct Run {
 
 bool load_settings_file(Run& r) {
     if (r.request.default_settings) {
-        engine::apply_default_settings();
+        engine::apply_default_settings(r.job);
         return true;
     }
+    engine::ConfigFile& config = r.job.config;
     if (r.request.config) {
-        engine::set_config_path(r.request.config->value);
-        if (!engine::config_file_exists())
+        engine::set_config_path(config, r.request.config->value);
+        if (!engine::config_file_exists(config))
             return r.fail(ExitCode::bad_option,
                           r.request.config->shown + ": Can't find FOLDREX.CFG");
-        const engine::ConfigResult result = engine::load_settings();
+        const engine::ConfigResult result = engine::load_settings(r.job);
         if (result != engine::ConfigResult::done)
             return r.fail(ExitCode::bad_option, r.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
         return true;
     }
-    engine::set_config_folder(r.host.program_folder);
-    if (!engine::config_file_exists()) {
-        engine::apply_default_settings();
+    engine::set_config_folder(config, r.host.program_folder);
+    if (!engine::config_file_exists(config)) {
+        engine::apply_default_settings(r.job);
         return true;
     }
     // As foldrex does at its start: a damaged file leaves the defaults.
-    const engine::ConfigResult result = engine::load_settings();
+    const engine::ConfigResult result = engine::load_settings(r.job);
     if (result != engine::ConfigResult::done)
-        r.say(engine::config_path() + ": " + std::string(engine::config_message(result)) +
+        r.say(engine::config_path(config) + ": " + std::string(engine::config_message(result)) +
               "; the defaults are used");
     return true;
 }
 
 bool apply_options(Run& r) {
     std::string error;
-    return apply_layout_options(r.request, error) || r.fail(ExitCode::bad_option, error);
+    return apply_layout_options(r.request, r.job, error) || r.fail(ExitCode::bad_option, error);
 }
 
 // A dot in the last part of the name is a file type, which foldrex-print
@@ -131,8 +134,10 @@ bool has_file_type(std::string_view name) {
 
 bool choose_destination(Run& r) {
     const Request& q = r.request;
-    r.kind = q.printer ? q.printer->value : settings_printer();
-    if (q.duplex && r.dot_matrix())
+    const engine::Settings& settings = r.job.settings;
+    r.printer = q.printer ? &engine::printer_row(q.printer->value)
+                          : &engine::settings_printer(settings.geometry);
+    if (q.duplex && !r.printer->duplex)
         return r.fail(ExitCode::bad_option, "--duplex: the Epson printers print one side at a time");
     if (q.duplex && q.sides && q.sides->value != SideChoice::both)
         return r.fail(ExitCode::bad_option, q.sides->shown + ": --duplex prints both sides");
@@ -146,9 +151,9 @@ bool choose_destination(Run& r) {
         r.to = {true, q.output_base->value};
     } else if (q.port) {
         r.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
-    } else if (engine::output_to_files()) {
+    } else if (engine::output_to_files(settings)) {
         // The settings' name is a DOS name, found as foldrex finds it.
-        const std::string name = engine::settings.output_file_name;
+        const std::string name = settings.output_file_name;
         std::string host;
         if (name.empty())
             return r.fail(ExitCode::bad_option,
@@ -157,11 +162,11 @@ bool choose_destination(Run& r) {
             return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
         r.to = {true, host};
     } else {
-        r.to = {false, "", engine::settings.output_port};
+        r.to = {false, "", settings.output_port};
     }
-    (void)engine::set_output_port(r.to.files ? engine::OutputPort::files : r.to.port);
+    (void)engine::set_output_port(r.job, r.to.files ? engine::OutputPort::files : r.to.port);
 
-    auto& sel = engine::sheet_selection;
+    engine::SheetSelection& sel = r.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
@@ -188,24 +193,25 @@ std::string open_failure(const std::string& file) {
 
 bool read_document(Run& r) {
     const std::string& file = r.request.file;
-    engine::close_document();
-    engine::invalidate_analysis();
+    engine::Document& document = r.job.document;
+    engine::close_document(document);
+    engine::invalidate_analysis(document);
     // The engine names documents in code page 437, as foldrex's operator
     // types them, and finds the host's UTF-8 name from that; the title's /f
     // shows it so.
-    engine::document_name = platform::host_name_to_cp437(file);
-    switch (engine::open_document_text()) {
+    document.name = platform::host_name_to_cp437(file);
+    switch (engine::open_document_text(r.job)) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
         return r.fail(ExitCode::unreadable_document, r.name() + ": " + open_failure(file));
     }
-    if (engine::analyse_document() < 0)
+    if (engine::analyse_document(r.job) < 0)
         return r.fail(ExitCode::nothing_to_print, r.name() + ": " + r.engine_message);
-    if (engine::analysis.page_count <= 0)
+    if (document.analysis.page_count <= 0)
         return r.fail(ExitCode::nothing_to_print, r.name() + ": no text to print");
     if (const auto& sheets = r.request.sheets) {
-        const int count = engine::analysis.sheet_count;
+        const int count = document.analysis.sheet_count;
         const SheetRange& s = sheets->value;
         if (s.last < s.first)
             return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
@@ -213,35 +219,34 @@ bool read_document(Run& r) {
             return r.fail(ExitCode::bad_option,
                           sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
                               std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
-        (void)engine::select_sheets(static_cast<std::int16_t>(s.first - 1),
+        (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
                                     static_cast<std::int16_t>(s.last - 1));
     }
     // The document is open: its name now serves the header alone.
-    if (!r.request.name.empty())
-        engine::document_name = platform::host_name_to_cp437(r.request.name);
-    engine::expand_title();
+    if (!r.request.name.empty()) document.name = platform::host_name_to_cp437(r.request.name);
+    engine::expand_title(r.job);
     return true;
 }
 
 // --- sheet sides -------------------------------------------------------------
 
 pdf::SheetGrid sheet_grid(const Run& r) {
-    const engine::PageGeometry& g = engine::settings.geometry;
-    const engine::PageLimits& l = engine::current_limits();
+    const engine::PageGeometry& g = r.job.settings.geometry;
+    const engine::PageLimits& l = engine::current_limits(g);
     const auto paper = g.paper ? pdf::Paper::letter : pdf::Paper::a4;
-    if (r.dot_matrix()) return pdf::dot_grid(paper, g.line_spacing != 0, l.page_width, l.page_length);
+    if (r.printer->graphics) return pdf::dot_grid(paper, g.line_spacing != 0, l.page_width, l.page_length);
     return pdf::laser_grid(paper, g.line_spacing != 0, l.page_width);
 }
 
 // The composed side as the printer gets it: the dot-matrix printers draw the
 // whole page length, the laser printers the rows down to the block's end.
 pdf::SideCells composed_cells(const Run& r) {
-    const engine::PageGeometry& g = engine::settings.geometry;
-    const engine::PageLimits& l = engine::current_limits();
-    const int rows = r.dot_matrix() ? l.page_length : g.top_margin + g.block_lines;
+    const engine::PageGeometry& g = r.job.settings.geometry;
+    const engine::PageLimits& l = engine::current_limits(g);
+    const int rows = r.printer->graphics ? l.page_length : g.top_margin + g.block_lines;
     pdf::SideCells cells;
-    for (const auto* buffer : {&engine::left_page_buffer, &engine::right_page_buffer}) {
-        auto& out = buffer == &engine::left_page_buffer ? cells.left : cells.right;
+    for (const auto* buffer : {&r.job.composed.left, &r.job.composed.right}) {
+        auto& out = buffer == &r.job.composed.left ? cells.left : cells.right;
         for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row)
             out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
                              (*buffer)[static_cast<std::size_t>(row)].begin() + l.page_width);
@@ -249,9 +254,19 @@ pdf::SideCells composed_cells(const Run& r) {
     return cells;
 }
 
-bool write_proof(Run& r, const PlannedSide& side) {
+// The proof of the order-th side made (1-based): "003-sheet002-second.png",
+// so that the names sort in printing order.
+std::string proof_name(int order, engine::Side side, int sheet) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%03d-sheet%03d-%s.png", order, sheet + 1,
+                  side == engine::Side::first ? "first" : "second");
+    return name;
+}
+
+// The proof of the side just composed.
+bool write_proof(Run& r) {
     const std::string path =
-        r.request.proof_dir->value + "/" + proof_name(++r.proofs_made, side);
+        r.request.proof_dir->value + "/" + proof_name(++r.proofs_made, r.side, r.sheet);
     platform::OutputFile file;
     std::string error;
     if (!file.open(path)) return r.fail(ExitCode::output_failed, path + ": " + file.error());
@@ -266,11 +281,12 @@ bool write_proof(Run& r, const PlannedSide& side) {
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
 // for a file, or what the engine said (a failed spooler's words included).
 bool output_failure(Run& r, const std::string& where) {
+    const int retries = r.job.settings.printer_retries;
     if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
     if (r.timed_out)
         return r.fail(ExitCode::output_failed,
-                      where + ": Printer timeout, " + std::to_string(engine::settings.printer_retries) +
-                          (engine::settings.printer_retries == 1 ? " try" : " tries"));
+                      where + ": Printer timeout, " + std::to_string(retries) +
+                          (retries == 1 ? " try" : " tries"));
     if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
     return r.fail(ExitCode::output_failed,
                   where + ": " + (r.engine_message.empty() ? "output failed" : r.engine_message));
@@ -286,62 +302,17 @@ bool wait_for_enter(Run& r, const std::string& prompt, const std::string& stoppe
 }
 
 // The progress line names the side being made.
-void show_side(Run& r, const PlannedSide& side) {
-    r.state.sheet = side.sheet + 1;
-    r.state.second_side = side.side == engine::Side::second;
+void show_side(Run& r, engine::Side side, int sheet) {
+    r.side = side;
+    r.sheet = sheet;
+    r.state.sheet = sheet + 1;
+    r.state.second_side = side == engine::Side::second;
     r.progress.update(r.state);
 }
 
-// Composes one side, pausing and drawing its proof as asked.
-bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
-    const int sheets = engine::analysis.sheet_count;
-    const engine::PagePair pages = side.side == engine::Side::first
-                                       ? engine::first_side_pages(side.sheet, sheets)
-                                       : engine::second_side_pages(side.sheet, sheets);
-    show_side(r, side);
-    if (engine::compose_side(pages.left, pages.right) < 0)
-        return r.fail(ExitCode::unreadable_document, r.name() + ": cannot be read");
-    // With pausing on, a port's operator feeds each further sheet by hand.
-    const bool new_sheet = !r.request.duplex || side.side == engine::Side::first;
-    if (!r.to.files && engine::settings.pause_between_sheets && !first_of_job && new_sheet &&
-        r.host.input_is_terminal) {
-        const std::string sheet = std::to_string(side.sheet + 1);
-        if (engine::deliver_taken_bytes() < 0) return output_failure(r, r.to.port_name());
-        if (!wait_for_enter(r, "Sheet " + sheet + " next.", "stopped before sheet " + sheet))
-            return false;
-    }
-    if (r.request.proof_dir && !write_proof(r, side)) return false;
-    return true;
-}
-
-void side_done(Run& r) {
-    ++r.state.done;
-    r.progress.update(r.state);
-}
-
-bool printer_job(Run& r, const Job& job, platform::OutputFile* file, const std::string& where) {
-    if (file)
-        engine::set_file_sink([&r, file](const std::uint8_t* bytes, std::size_t n) {
-            r.state.bytes += n;
-            if (file->write(bytes, n)) return true;
-            r.write_error = file->error();
-            return false;
-        });
-    bool ok = (r.request.duplex ? engine::laser_begin_duplex_job() : engine::begin_side()) > 0 ||
-              output_failure(r, where);
-    for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
-        ok = make_side(r, job.sides[k], k == 0);
-        if (ok && engine::print_composed_side() < 0) ok = output_failure(r, where);
-        if (ok) side_done(r);
-    }
-    if (ok && engine::end_side() < 0) ok = output_failure(r, where);
-    const bool delivered = engine::end_output(ok) > 0;
-    engine::set_file_sink({});
-    if (ok && !delivered) return output_failure(r, where);
-    return ok;
-}
-
-bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::string& where) {
+// The sides of the PDF, drawn here: the file's bytes go straight into the
+// file, or through the job's channel to the port.
+engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFile* file) {
     pdf::WriteBytes sink;
     // After a failure the drawing library still ends its file: nothing more
     // goes out then.
@@ -357,55 +328,80 @@ bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::stri
     else
         sink = [&r](const std::uint8_t* data, std::size_t size) {
             for (std::size_t i = 0; i < size; ++i)
-                if (r.failed() || engine::send_byte(data[i]) < 0) return false;
+                if (r.failed() || engine::send_byte(r.job, data[i]) < 0) return false;
             return true;
         };
-    pdf::PdfWriter writer;
-    if (!writer.open(sheet_grid(r), sink, r.name()))
-        return r.fail(ExitCode::output_failed, writer.error());
-    bool ok = true;
-    for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
-        ok = make_side(r, job.sides[k], k == 0);
-        const bool turned =
-            r.request.turn_second_sides && job.sides[k].side == engine::Side::second;
-        if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r), turned)))
-            ok = output_failure(r, where);
-        if (ok) side_done(r);
-    }
-    if (!writer.close() && ok) ok = output_failure(r, where);
-    if (!file && engine::end_output(ok) < 0 && ok) ok = output_failure(r, where);
-    return ok;
+    engine::SideDriver driver;
+    driver.begin = [&r, &writer, sink](engine::Job&) {
+        if (writer.open(sheet_grid(r), sink, r.name())) return 1;
+        r.fail(ExitCode::output_failed, writer.error());
+        return -1;
+    };
+    driver.begin_duplex = driver.begin;
+    driver.side = [&r, &writer](engine::Job&) {
+        const bool turned = r.request.turn_second_sides && r.side == engine::Side::second;
+        return !r.host.interrupted() && writer.add_side(composed_cells(r), turned) ? 1 : -1;
+    };
+    driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
+    return driver;
 }
 
-std::string turn_stack_prompt(const Run& r) {
-    if (r.dot_matrix())
-        return "Please take the paper from the output and then reload it without changing the "
-               "orientation. Don't forget to leave a blank sheet if your printer requires it.";
-    return "Please take the paper from the output tray and place it back in the input hopper "
-           "without changing the orientation.";
+// One planned job through the engine's print loop, into file or to the port.
+bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFile* file,
+                   const std::string& where) {
+    pdf::PdfWriter writer;
+    const engine::SideDriver driver =
+        r.printer->driver.side ? r.printer->driver : pdf_driver(r, writer, file);
+    if (file && r.printer->driver.side)
+        r.job.channel.file_sink = [&r, file](const std::uint8_t* bytes, std::size_t n) {
+            r.state.bytes += n;
+            if (file->write(bytes, n)) return true;
+            r.write_error = file->error();
+            return false;
+        };
+    // Each side's proof before its bytes, and the count after them.
+    engine::SideDriver made = driver;
+    made.side = [&r, &driver](engine::Job& job) {
+        if (r.request.proof_dir && !write_proof(r)) return -1;
+        if (driver.side(job) < 0) return -1;
+        ++r.state.done;
+        r.progress.update(r.state);
+        return 1;
+    };
+    const engine::JobEnd end = engine::print_job(r.job, planned, made, r.request.duplex);
+    r.job.channel.file_sink = {};
+    switch (end) {
+    case engine::JobEnd::printed: return true;
+    case engine::JobEnd::unreadable:
+        return r.fail(ExitCode::unreadable_document, r.name() + ": cannot be read");
+    case engine::JobEnd::stopped: break;
+    }
+    return r.failed() ? false : output_failure(r, where);
+}
+
+// The type of a job's file: foldrex's .one and .two (with .pdf after them
+// for PDF), or one file for a duplex job.
+std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
+    const bool pdf = !r.printer->driver.side;
+    if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
+    return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
 
 // Copies of the whole booklet in one job: its sides that many times over.
-std::vector<Job> repeat_sides(std::vector<Job> jobs, int copies) {
-    for (Job& job : jobs) {
-        const std::vector<PlannedSide> one = job.sides;
+std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> jobs, int copies) {
+    for (engine::PlannedJob& job : jobs) {
+        const std::vector<engine::PlannedSide> one = job.sides;
         for (int k = 1; k < copies; ++k) job.sides.insert(job.sides.end(), one.begin(), one.end());
     }
     return jobs;
 }
 
 bool print_jobs(Run& r) {
-    const auto& sel = engine::sheet_selection;
-    SideChoices choices;
-    choices.first = sel.print_first_side != 0;
-    choices.second = sel.print_second_side != 0;
-    choices.first_sheet = sel.first_sheet;
-    choices.last_sheet = sel.last_sheet;
-    choices.duplex = r.request.duplex;
-    choices.pdf = r.kind == PrinterKind::pdf;
-    const std::vector<Job> jobs = repeat_sides(plan_jobs(choices), r.request.copies);
-    r.state.sheets = engine::analysis.sheet_count;
-    for (const Job& job : jobs) r.state.total += static_cast<int>(job.sides.size());
+    const std::vector<engine::PlannedJob> jobs =
+        repeat_sides(engine::plan_print(r.job, r.request.duplex), r.request.copies);
+    r.state.sheets = r.job.document.analysis.sheet_count;
+    for (const engine::PlannedJob& planned : jobs)
+        r.state.total += static_cast<int>(planned.sides.size());
     r.progress = ProgressLine(r.host.error_is_terminal && !r.request.quiet, r.host.error_columns,
                               r.host.write_error);
     if (!r.to.files) r.offers_before = platform::printer_offers(r.to.printer());
@@ -416,23 +412,20 @@ bool print_jobs(Run& r) {
             return r.fail(ExitCode::output_failed, r.request.proof_dir->value + ": " + error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-        const Job& job = jobs[j];
+    for (const engine::PlannedJob& planned : jobs) {
         platform::OutputFile* file = nullptr;
         std::string where = r.to.port_name();
         if (r.to.files) {
-            where = r.to.base + job.suffix;
+            where = r.to.base + file_suffix(r, planned);
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
             if (!file->open(where)) return r.fail(ExitCode::output_failed, where + ": " + file->error());
-        } else if (j > 0 && !wait_for_enter(r, turn_stack_prompt(r), "stopped before the second side")) {
+        } else if (!r.job.op.ready_for_side(planned.prompt)) {
             return false;
         }
         r.engine_message.clear();
-        if (!job.sides.empty()) show_side(r, job.sides.front());
-        const bool ok = r.kind == PrinterKind::pdf ? pdf_job(r, job, file, where)
-                                                   : printer_job(r, job, file, where);
-        if (!ok) return false;
+        if (!planned.sides.empty()) show_side(r, planned.sides.front().side, planned.sides.front().sheet);
+        if (!print_one_job(r, planned, file, where)) return false;
     }
     // Every file gets its name only when all of them are whole.
     for (auto& file : files)
@@ -442,7 +435,7 @@ bool print_jobs(Run& r) {
 }
 
 void install_operator(Run& r) {
-    engine::Operator op;
+    engine::Operator& op = r.job.op;
     op.show_error = [&r](std::string_view message) { r.engine_message = std::string(message); };
     op.keep_printing = [&r] {
         // Asked every few thousand bytes into a file and every few dozen to
@@ -456,7 +449,21 @@ void install_operator(Run& r) {
         r.timed_out = true;
         return false;
     };
-    engine::set_operator(std::move(op));
+    // The stack is turned by hand between the two jobs of the sides; the
+    // other prompts need nobody.
+    op.ready_for_side = [&r](engine::SidePrompt prompt) {
+        return prompt != engine::SidePrompt::turn_stack ||
+               wait_for_enter(r, engine::turn_stack_text(*r.printer),
+                              "stopped before the second side");
+    };
+    op.printing_sheet = [&r](engine::Side side, int sheet) { show_side(r, side, sheet); };
+    // With pausing on, a port's operator feeds each further sheet by hand,
+    // when there is a terminal to wait at.
+    op.pause_before_sheet = [&r](engine::Side, int sheet) {
+        if (!r.host.input_is_terminal) return true;
+        const std::string number = std::to_string(sheet + 1);
+        return wait_for_enter(r, "Sheet " + number + " next.", "stopped before sheet " + number);
+    };
 }
 
 }  // namespace
@@ -486,8 +493,7 @@ int run_request(const Request& request, const Host& host) {
     install_operator(r);
     const bool done = load_settings_file(r) && apply_options(r) && choose_destination(r) &&
                       read_document(r) && print_jobs(r);
-    engine::close_document();
-    engine::set_operator({});
+    engine::close_document(r.job.document);
     if (!done) {
         r.say(r.failure);
         return code(r.code);

@@ -158,9 +158,8 @@ bool make_request(QueueFormat format, const Options& defaults, const Options& jo
     }
     q.copies = copies;
     const bool pdf = format == QueueFormat::pdf;
-    q.printer =
-        Given<batch::PrinterKind>{pdf ? batch::PrinterKind::pdf : batch::PrinterKind::laserjet,
-                                  pdf ? "the PDF queue" : "the PCL queue"};
+    q.printer = Given<engine::Printer>{pdf ? engine::Printer::pdf : engine::Printer::laserjet,
+                                       pdf ? "the PDF queue" : "the PCL queue"};
     q.duplex = c.sides != Sides::one_sided;
     if (!q.duplex) q.sides = Given<batch::SideChoice>{c.side, "FoldrexSide"};
     // A PCL job sets the printer's duplex binding itself, to the short edge

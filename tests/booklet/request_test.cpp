@@ -10,7 +10,7 @@ using booklet::QueueFormat;
 
 // The request's fields a job can change, in one line.
 std::string described(const batch::Request& q) {
-    std::string out = q.printer && q.printer->value == batch::PrinterKind::pdf ? "pdf" : "pcl";
+    std::string out = q.printer && q.printer->value == engine::Printer::pdf ? "pdf" : "pcl";
     if (q.duplex) out += " duplex";
     if (q.turn_second_sides) out += " turned";
     if (q.sides) out += q.sides->value == batch::SideChoice::second ? " second" : " first";

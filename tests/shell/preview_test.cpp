@@ -31,15 +31,15 @@ protected:
 
     void SetUp() override {
         ShellTest::SetUp();
-        engine::invalidate_analysis();
-        engine::title_line.clear();
-        engine::expand_title();
+        engine::invalidate_analysis(shell::job().document);
+        shell::job().title.typed.clear();
+        engine::expand_title(shell::job());
         beeps_before = platform::headless_beeps();
     }
 
     void TearDown() override {
-        engine::close_document();
-        engine::title_line = "/f, /d";
+        engine::close_document(shell::job().document);
+        shell::job().title.typed = "/f, /d";
         ShellTest::TearDown();
     }
 
@@ -48,7 +48,7 @@ protected:
         for (int p = 1; p <= pages; ++p)
             for (int l = 1; l <= text_lines; ++l) text += text_line(p, l) + "\r\n";
         write_file(dir + "/doc.txt", text);
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
     }
 
     // Runs the command until it waits for a key that is not scripted.
@@ -59,7 +59,7 @@ protected:
 
     // Back to the menu's screen between runs that ended waiting for a key.
     void restart() {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         tui::release_windows();
         open_windows();
     }
@@ -137,7 +137,7 @@ TEST_F(PreviewTest, KeysMoveTheViewAndStopAtTheEdges) {
         EXPECT_NE(row(1).find(title_of(c.page, 1, c.top, c.first)), std::string::npos) << row(1);
         expect_view(c.page, c.top, c.first);
         EXPECT_EQ(beeps(), c.beeps);
-        EXPECT_EQ(engine::analysis.preview_page, c.page - 1);
+        EXPECT_EQ(shell::job().document.analysis.preview_page, c.page - 1);
         restart();
     }
 }
@@ -197,8 +197,8 @@ TEST_F(PreviewTest, EscClosesTheViewAndTheDocument) {
     keys(keys::pgdn, keys::esc);
     shell::preview_first_page();
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_FALSE(engine::document_is_open());
-    EXPECT_EQ(engine::analysis.preview_page, 1);
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
+    EXPECT_EQ(shell::job().document.analysis.preview_page, 1);
 }
 
 TEST_F(PreviewTest, SetPageStartsFromTheChosenPage) {
@@ -244,11 +244,11 @@ TEST_F(PreviewTest, SetPageRefusesPagesWithoutText) {
 TEST_F(PreviewTest, DocumentWithoutPagesShowsNothing) {
     for (bool (*command)() : {shell::preview_first_page, shell::preview_last_page, shell::preview_set_page}) {
         write_file(dir + "/doc.txt", "\x1a never read");
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
         EXPECT_TRUE(command());
-        EXPECT_EQ(engine::analysis.page_count, 0);
+        EXPECT_EQ(shell::job().document.analysis.page_count, 0);
         EXPECT_EQ(tui::top_window(), shell::status_window);
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
     }
 }
 
@@ -257,8 +257,8 @@ TEST_F(PreviewTest, SetPageEscShowsNothing) {
     keys(keys::esc);
     shell::preview_set_page();
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_FALSE(engine::document_is_open());
-    EXPECT_EQ(engine::analysis.preview_page, 0);
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
+    EXPECT_EQ(shell::job().document.analysis.preview_page, 0);
 }
 
 }  // namespace
