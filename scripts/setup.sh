@@ -9,7 +9,9 @@ packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgt
           lintian  # looks over the Debian package in its test
           # foldrex-print: PDF and PNG drawing, the proofs' packing, its font, and
           # the PDF tools its tests read with
-          libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils)
+          libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils
+          # the booklet filter's tests run a private print server
+          cups-daemon cups-client)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

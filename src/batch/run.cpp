@@ -93,7 +93,7 @@ struct Run {
 
     void say(std::string_view line) {
         progress.clear();
-        host.write_error("foldrex-print: " + std::string(line) + "\n");
+        host.write_error(host.message_prefix + std::string(line) + "\n");
     }
 
     // Once the run has failed its output takes no more bytes.
@@ -103,6 +103,10 @@ struct Run {
 // --- settings ----------------------------------------------------------------
 
 bool load_settings_file(Run& r) {
+    if (r.request.default_settings) {
+        engine::apply_default_settings(r.job);
+        return true;
+    }
     engine::ConfigFile& config = r.job.config;
     if (r.request.config) {
         engine::set_config_path(config, r.request.config->value);
@@ -236,11 +240,14 @@ std::string open_failure(const std::string& file) {
 // more than once.
 bool find_document(Run& r) {
     Document& d = r.document;
+    // A request made elsewhere may name the document itself.
+    const std::string& given = r.request.name;
     if (r.request.file != "-") {
-        d.path = d.shown = r.request.file;
+        d.path = r.request.file;
+        d.shown = given.empty() ? r.request.file : given;
         return true;
     }
-    d.shown = "standard input";
+    d.shown = given.empty() ? "standard input" : given;
     if (!d.input.open(0))
         return r.fail(r.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
                       r.host.interrupted() ? "interrupted" : d.shown + ": " + d.input.error());
@@ -287,9 +294,13 @@ bool read_document(Run& r) {
     if (document.analysis.page_count <= 0)
         return r.fail(ExitCode::nothing_to_print, shown + ": no text to print");
     if (!select_sheets(r)) return false;
-    // The copy of standard input has a made-up name; the title says where
-    // the text came from.
-    if (r.request.file == "-") document.name = "stdin";
+    // The document is open: its name now serves the header alone. The copy
+    // of standard input has a made-up one; the title says where the text
+    // came from.
+    if (!r.request.name.empty())
+        document.name = platform::host_name_to_cp437(r.request.name);
+    else if (r.request.file == "-")
+        document.name = "stdin";
     engine::expand_title(r.job);
     return true;
 }
@@ -423,7 +434,8 @@ engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFi
     };
     driver.begin_duplex = driver.begin;
     driver.side = [&r, &writer](engine::Job&) {
-        return !r.host.interrupted() && writer.add_side(composed_cells(r)) ? 1 : -1;
+        const bool turned = r.request.turn_second_sides && r.side == engine::Side::second;
+        return !r.host.interrupted() && writer.add_side(composed_cells(r), turned) ? 1 : -1;
     };
     driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
     return driver;
@@ -489,8 +501,18 @@ bool commit_outputs(Run& r, const std::vector<std::unique_ptr<platform::OutputFi
     return true;
 }
 
+// Copies of the whole booklet in one job: its sides that many times over.
+std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> jobs, int copies) {
+    for (engine::PlannedJob& job : jobs) {
+        const std::vector<engine::PlannedSide> one = job.sides;
+        for (int k = 1; k < copies; ++k) job.sides.insert(job.sides.end(), one.begin(), one.end());
+    }
+    return jobs;
+}
+
 bool print_jobs(Run& r) {
-    const std::vector<engine::PlannedJob> jobs = engine::plan_print(r.job, r.request.duplex);
+    const std::vector<engine::PlannedJob> jobs =
+        repeat_sides(engine::plan_print(r.job, r.request.duplex), r.request.copies);
     r.state.sheets = r.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
         r.state.total += static_cast<int>(planned.sides.size());
@@ -570,13 +592,19 @@ bool check_charset(Run& r) {
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
-    Run r(host);
     CommandLine line;
+    Request request;
     std::string error;
-    if (!parse_command_line(args, line, error) || !read_request(line, r.request, error)) {
-        r.say(error);
+    if (!parse_command_line(args, line, error) || !read_request(line, request, error)) {
+        Run(host).say(error);
         return code(ExitCode::bad_option);
     }
+    return run_request(request, host);
+}
+
+int run_request(const Request& request, const Host& host) {
+    Run r(host);
+    r.request = request;
     if (r.request.help) {
         host.write_output(help_text());
         return code(ExitCode::printed);

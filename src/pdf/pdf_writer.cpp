@@ -142,7 +142,7 @@ bool PdfWriter::open(const SheetGrid& grid, WriteBytes sink, const std::string& 
     return put("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
 }
 
-bool PdfWriter::add_side(const SideCells& side) {
+bool PdfWriter::add_side(const SideCells& side, bool turned) {
     if (!open_) return false;
     const SheetFont& f = *font_;
     const SideLayout layout = side_layout(grid_, f);
@@ -150,8 +150,14 @@ bool PdfWriter::add_side(const SideCells& side) {
     // cell, so a run needs only its start.
     std::string text = "BT\n/F1 " + number(layout.font_size) + " Tf\n0 g\n";
     for_each_run(grid_, layout, side, [&](const TextRun& run) {
-        text +=
-            "1 0 0 1 " + number(run.x) + " " + number(grid_.sheet_height - run.baseline) + " Tm\n<";
+        // Turned half round, a run starts at the point opposite its own
+        // through the sheet's middle and runs leftwards, upside down.
+        if (turned)
+            text += "-1 0 0 -1 " + number(grid_.sheet_width - run.x) + " " + number(run.baseline) +
+                    " Tm\n<";
+        else
+            text += "1 0 0 1 " + number(run.x) + " " + number(grid_.sheet_height - run.baseline) +
+                    " Tm\n<";
         for (std::size_t c = run.first; c < run.end; ++c) {
             auto ch = static_cast<unsigned char>((*run.row)[c]);
             if (is_blank_cell(ch)) ch = 0x20;
