@@ -1,9 +1,9 @@
 #include "pdf/font.h"
 
 #include <cairo-ft.h>
+#include FT_TRUETYPE_TABLES_H
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -25,6 +25,36 @@ cairo_scaled_font_t* scaled_at(const SheetFont& font, double size) {
 
 // Font configuration gives the nearest font it has when the one asked for is
 // missing; only the real family has every glyph where it belongs.
+// The font file's bytes and measures, from the face the library loaded.
+bool read_file(SheetFont& font, cairo_scaled_font_t* scaled) {
+    FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+    if (!face) return false;
+    FT_ULong length = 0;
+    bool ok = FT_Load_Sfnt_Table(face, 0, 0, nullptr, &length) == 0 && length > 0;
+    if (ok) {
+        font.file.resize(length);
+        ok = FT_Load_Sfnt_Table(face, 0, 0, reinterpret_cast<FT_Byte*>(font.file.data()), &length) == 0;
+    }
+    font.units_per_em = face->units_per_EM;
+    font.bbox[0] = static_cast<int>(face->bbox.xMin);
+    font.bbox[1] = static_cast<int>(face->bbox.yMin);
+    font.bbox[2] = static_cast<int>(face->bbox.xMax);
+    font.bbox[3] = static_cast<int>(face->bbox.yMax);
+    font.ascender = face->ascender;
+    font.descender = face->descender;
+    cairo_ft_scaled_font_unlock_face(scaled);
+    return ok;
+}
+
+void read_character_map(SheetFont& font, cairo_scaled_font_t* scaled) {
+    FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+    if (!face) return;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+        font.glyph_of.emplace(static_cast<char32_t>(c), glyph);
+    cairo_ft_scaled_font_unlock_face(scaled);
+}
+
 bool is_sheet_family(cairo_scaled_font_t* scaled) {
     FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
     if (!face) return false;
@@ -74,34 +104,30 @@ Loaded load() {
         cairo_scaled_font_destroy(scaled);
         return loaded;
     }
-    if (!find_glyphs(font, scaled, loaded.error)) {
-        cairo_scaled_font_destroy(scaled);
-        return loaded;
+    if (!read_file(font, scaled)) {
+        loaded.error = std::string("font ") + sheet_font_family + " cannot be read";
+    } else if (find_glyphs(font, scaled, loaded.error)) {
+        read_character_map(font, scaled);
+        cairo_font_extents_t extents;
+        cairo_scaled_font_extents(scaled, &extents);
+        cairo_text_extents_t m;
+        cairo_scaled_font_text_extents(scaled, "M", &m);
+        font.advance = m.x_advance;
+        font.ascent = extents.ascent;
+        font.descent = extents.descent;
     }
-    cairo_font_extents_t extents;
-    cairo_scaled_font_extents(scaled, &extents);
-    cairo_text_extents_t m;
-    cairo_scaled_font_text_extents(scaled, "M", &m);
-    font.advance = m.x_advance;
-    font.ascent = extents.ascent;
-    font.descent = extents.descent;
-    font.scaled = scaled;
+    cairo_scaled_font_destroy(scaled);
     return loaded;
 }
 
 }  // namespace
 
-unsigned long sheet_glyph(const SheetFont& font, char32_t u) {
-    // Each character is looked up once.
-    static std::unordered_map<char32_t, unsigned long> known;
-    if (const auto it = known.find(u); it != known.end()) return it->second;
-    unsigned long glyph = 0;
-    if (FT_Face face = cairo_ft_scaled_font_lock_face(font.scaled)) {
-        glyph = FT_Get_Char_Index(face, u);
-        cairo_ft_scaled_font_unlock_face(font.scaled);
-    }
-    known.emplace(u, glyph);
-    return glyph;
+CellGlyph cell_glyph(const SheetFont& font, char32_t c) {
+    if (c == 0 || c == 0xA0) c = ' ';  // blank on the PC, as the space
+    if (c < 0x80) return {static_cast<unsigned>(font.glyph[c]), platform::cp437_to_unicode[c]};
+    if (const auto it = font.glyph_of.find(c); it != font.glyph_of.end()) return {it->second, c};
+    const unsigned char b = platform::cp437_lookalike(c);
+    return {static_cast<unsigned>(font.glyph[b]), platform::cp437_to_unicode[b]};
 }
 
 const SheetFont* sheet_font(std::string& error) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 
 namespace pdf {
 
@@ -23,12 +24,27 @@ struct SheetFont {
     double advance = 0;
     double ascent = 0;
     double descent = 0;
-    // The font at one point, kept to look up the glyphs of other characters.
-    cairo_scaled_font_t* scaled = nullptr;
+    // The font file itself, to embed in a PDF, and its measures in its own
+    // units (units_per_em to the em).
+    std::string file;
+    int units_per_em = 1000;
+    int bbox[4] = {0, 0, 0, 0};  // x_min, y_min, x_max, y_max
+    int ascender = 0;
+    int descender = 0;
+    // The glyph of every character the font has, read once from its
+    // character map (and only read after that, from any thread).
+    std::unordered_map<char32_t, unsigned> glyph_of;
 };
 
-// The glyph that draws character u in the font, 0 when the font has none.
-[[nodiscard]] unsigned long sheet_glyph(const SheetFont& font, char32_t u);
+// What a cell of a side draws: the glyph, and the character it stands for in
+// the text a reader copies. The character itself where the font has it, else
+// its code page 437 look-alike, else '?'; a byte below 20h is the PC's
+// picture for it; a blank cell is the space.
+struct CellGlyph {
+    unsigned glyph;
+    char32_t text;
+};
+[[nodiscard]] CellGlyph cell_glyph(const SheetFont& font, char32_t c);
 
 // Found and checked on first use and kept for the process. Null with the
 // reason in error when the host has no such font or it lacks a glyph.

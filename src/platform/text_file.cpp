@@ -159,6 +159,11 @@ CharsetSetting charset_setting() {
     return CharsetSetting::automatic;
 }
 
+bool charset_setting_known() {
+    const char* value = std::getenv("FOLDREX_CHARSET");
+    return !value || !*value || ascii_iequal(value, "auto") || charset_setting() != CharsetSetting::automatic;
+}
+
 Charset charset_of_text(const unsigned char* bytes, std::size_t size) {
     if (begins_with_bom(bytes, size)) return Charset::utf8;
     Utf8Check check;
@@ -331,7 +336,8 @@ std::size_t TextFile::read_plain_on(char32_t* out, std::size_t max) {
         }
         char32_t u;
         // Most often two bytes (accents, Greek, Cyrillic) that no accent follows.
-        if (p[0] >= 0xC2 && p[0] <= 0xDF && pos_ + 2 < len_ && (p[1] & 0xC0) == 0x80 && !may_begin_accent(p[2])) {
+        if (p[0] >= 0xC2 && p[0] <= 0xDF && pos_ + 2 < len_ && (p[1] & 0xC0) == 0x80 &&
+            !may_begin_accent(p[2])) {
             u = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
             if (out) out[count] = u == 0xA0 ? U' ' : u;
             ++count;

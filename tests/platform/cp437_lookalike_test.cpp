@@ -58,7 +58,8 @@ TEST(Cp437Lookalikes, ARunIsEachOfItsCharacters) {
         for (std::size_t n = 0; from + n <= text.size(); n += 1 + n / 8) {
             std::string run(n, '.'), one;
             cp437_lookalikes(text.data() + from, n, reinterpret_cast<unsigned char*>(run.data()));
-            for (std::size_t i = 0; i < n; ++i) one.push_back(static_cast<char>(cp437_lookalike(text[from + i])));
+            for (std::size_t i = 0; i < n; ++i)
+                one.push_back(static_cast<char>(cp437_lookalike(text[from + i])));
             ASSERT_EQ(run, one) << from << " " << n;
         }
 }

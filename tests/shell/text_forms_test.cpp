@@ -116,7 +116,8 @@ TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowThePcTwin) {
 // A character code page 437 lacks shows on the screen and prints plain as
 // its look-alike typed in code page 437; the pages break where the twin's do.
 TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowTheLookalikes) {
-    const std::vector<std::vector<std::uint16_t>> preview_keys = {{}, {keys::pgdn}, {keys::pgdn, keys::pgdn}};
+    const std::vector<std::vector<std::uint16_t>> preview_keys = {
+        {}, {keys::pgdn}, {keys::pgdn, keys::pgdn}};
     const std::vector<std::vector<std::uint16_t>> browse_keys = {{keys::enter}, {keys::enter, keys::end}};
     for (const auto& d : support::character_documents(shell::job().settings.geometry.lines,
                                                       shell::job().settings.geometry.columns)) {

@@ -58,7 +58,8 @@ inline std::vector<TextForm> text_forms() {
 // A UTF-8 document of characters code page 437 lacks, or has only among its
 // control bytes; its twin in code page 437 with the look-alikes typed; and
 // its text as a PDF holds it (UTF-8, accents composed, no-break spaces as
-// spaces, no blank before the first character drawn).
+// spaces, '?' for a character its font lacks, no blank before the first
+// character drawn).
 struct CharacterDocument {
     const char* what;
     std::string utf8;
@@ -84,9 +85,9 @@ inline std::vector<CharacterDocument> character_documents(int lines, int columns
          "\x82t\x82 cr\x8Ame br\x96l\x82" "e Hawa\x8B q?",
          "\u00E9t\u00E9 cr\u00E8me br\u00FBl\u00E9" "e H\u0101wa\u00EF q\u0303"},
         {"Cyrillic", "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440", "??????, ???", ""},
-        {"ideographs the font lacks", "\u4E2D\u6587 and \u65E5\u672C", "?? and ??", ""},
+        {"ideographs the font lacks", "\u4E2D\u6587 and \u65E5\u672C", "?? and ??", "?? and ??"},
         {"an emoji and the PC's pictures", "\U0001F600 smile \u263A \u2665 \u266A \u2192 \u2190",
-         "? smile ? ? ? ? ?", ""},
+         "? smile ? ? ? ? ?", "? smile \u263A \u2665 \u266A \u2192 \u2190"},
     };
     std::vector<CharacterDocument> out;
     for (const Text& t : texts) {
