@@ -67,6 +67,23 @@ void widen(const unsigned char* __restrict bytes, std::size_t n, char32_t* __res
     for (; i < n; ++i) out[i] = cp437_text_chars[bytes[i]];
 }
 
+// A character of two or three bytes (accents, Greek, Cyrillic, punctuation,
+// box drawing) whole in the n bytes at p and followed by a byte that starts
+// no accent: its length, with the character in u; else 0.
+std::size_t plain_utf8(const unsigned char* p, std::size_t n, char32_t& u) {
+    if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+        if (n < 3 || (p[1] & 0xC0) != 0x80 || may_begin_accent(p[2])) return 0;
+        u = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+        return 2;
+    }
+    if ((p[0] & 0xF0) != 0xE0 || n < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 ||
+        may_begin_accent(p[3]))
+        return 0;
+    u = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+    // The shortest form only, and no surrogates.
+    return u >= 0x800 && (u < 0xD800 || u > 0xDFFF) ? 3 : 0;
+}
+
 // Checks text for UTF-8 piece by piece, a character cut by the end of a
 // piece being carried into the next.
 struct Utf8Check {
@@ -335,13 +352,11 @@ std::size_t TextFile::read_plain_on(char32_t* out, std::size_t max) {
             if (!utf8 || p[0] < 0x20) break;
         }
         char32_t u;
-        // Most often two bytes (accents, Greek, Cyrillic) that no accent follows.
-        if (p[0] >= 0xC2 && p[0] <= 0xDF && pos_ + 2 < len_ && (p[1] & 0xC0) == 0x80 &&
-            !may_begin_accent(p[2])) {
-            u = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+        // Most often two or three bytes that no accent follows.
+        if (const std::size_t n = plain_utf8(p, len_ - pos_, u)) {
             if (out) out[count] = u == 0xA0 ? U' ' : u;
             ++count;
-            pos_ += 2;
+            pos_ += n;
             continue;
         }
         const std::size_t length = utf8_at(u);
