@@ -33,7 +33,8 @@ SideCells composed_cells(const engine::Job& job, const engine::PrinterRow& row) 
     return cells;
 }
 
-PdfSides::PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes sink) {
+PdfSides::PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes sink,
+                   std::function<bool()> turned) {
     driver_.begin = [this, &row, title = std::move(title), sink = std::move(sink)](engine::Job& job) {
         // A file the loop left unfinished says no more.
         *live_ = false;
@@ -51,8 +52,8 @@ PdfSides::PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes 
         return -1;
     };
     driver_.begin_duplex = driver_.begin;
-    driver_.side = [this, &row](engine::Job& job) {
-        return writer_.add_side(composed_cells(job, row)) ? 1 : -1;
+    driver_.side = [this, &row, turned = std::move(turned)](engine::Job& job) {
+        return writer_.add_side(composed_cells(job, row), turned && turned()) ? 1 : -1;
     };
     driver_.end = [this](engine::Job&) {
         const bool closed = writer_.close();

@@ -3,6 +3,7 @@
 // geometry, the cells the printer would get, and a side driver for the
 // engine's print loop that draws each side as a page of one PDF file a job.
 // foldrex (a port that takes PDF) and foldrex-print both print through it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,10 +33,12 @@ SideCells composed_cells(const engine::Job& job, const engine::PrinterRow& row);
 // to sink, or without one through the job's channel to its port. A file that
 // cannot be started is reported to the job's operator; a refused byte was
 // reported where it was refused. Once a job has ended, also when the loop
-// stopped inside it, nothing more of its file goes out.
+// stopped inside it, nothing more of its file goes out. turned, when given,
+// says whether the side being added is drawn turned half round.
 class PdfSides {
 public:
-    PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes sink = {});
+    PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes sink = {},
+             std::function<bool()> turned = {});
     ~PdfSides();
     PdfSides(const PdfSides&) = delete;
     PdfSides& operator=(const PdfSides&) = delete;

@@ -4,8 +4,8 @@
 # real terminal, prints the booklet with the prompts its port asks for (the
 # stack turned by hand, or no turn for a printer that turns the sheets
 # itself), and the port gets the same bytes as foldrex-print's -d LPT1 with
-# the same variables (a PDF apart from the moment it was made). A value the
-# port does not know is said in an error box and nothing is sent.
+# the same variables. A value the port does not know is said in an error
+# box and nothing is sent.
 # Usage: foldrex_ports.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
 for p in foldrex foldrex-print; do
@@ -58,8 +58,6 @@ print_prints() {  # FORMAT DUPLEX PORT_FILE TURNS
     wait_for "rc=0"
 }
 
-undated() { LC_ALL=C sed 's|/CreationDate ([^)]*)||' "$1"; }
-
 n=0
 for format in printer pdf; do
     for duplex in no short-edge; do
@@ -70,16 +68,15 @@ for format in printer pdf; do
         foldrex_prints "$format" "$duplex" "lpt.$n" "$turns"
         print_prints "$format" "$duplex" "print.$n" "$turns"
         [ -s "$work/lpt.$n" ] || fail "foldrex sent nothing"
+        cmp "$work/lpt.$n" "$work/print.$n" || fail "differs from foldrex-print's"
         magic="$(head -c 4 "$work/lpt.$n")"
         if [ "$format" = pdf ]; then
             [ "$magic" = "%PDF" ] || fail "the port got no PDF"
             # One file a job: both sides in one, or one for each side.
             files="$(grep -ac '%%EOF' "$work/lpt.$n")"
             [ "$files" = "$([ $turns = yes ] && echo 2 || echo 1)" ] || fail "$files PDF files on the port"
-            cmp <(undated "$work/lpt.$n") <(undated "$work/print.$n") || fail "differs from foldrex-print's"
         else
             [ "$magic" != "%PDF" ] || fail "the port got a PDF"
-            cmp "$work/lpt.$n" "$work/print.$n" || fail "differs from foldrex-print's"
             if [ $turns = no ]; then
                 grep -qaF $'\e&l2S' "$work/lpt.$n" || fail "no short-edge duplex command"
             elif grep -qaF $'\e&l2S' "$work/lpt.$n"; then
