@@ -505,6 +505,13 @@ TEST_F(RunTest, APortTakesPdfOrTurnsTheSheetsAsItsVariablesSay) {
         EXPECT_TRUE(sent == made);  // not EXPECT_EQ: kilobytes of PDF
     }
 
+    // A path given to -d stands in for LPT1, and takes its setup.
+    write_file(port, "");
+    format.set("pdf");
+    duplex.set("short-edge");
+    ASSERT_EQ(run({"-q", "-d", port, doc}), 0) << err;
+    EXPECT_TRUE(read_file(port) == read_file(path("f.pdf")));
+
     // A value it does not know stops the run before a byte is sent.
     write_file(port, "");
     format.set("postscript");
