@@ -33,7 +33,7 @@ foldrex_prints() {
     keys "clear; LPT1=$work/$3 LPT1_FORMAT=$1 LPT1_DUPLEX=$2 sh -c 'echo \$\$ > pid-foldrex; exec ./foldrex doc.txt'; echo \$? > rc" Enter
     wait_for "File = doc.txt"
     keys M-f
-    wait_for "Print"
+    wait_for "Enter filename"
     keys P
     wait_for "Please ready the printer"
     keys Enter
@@ -93,7 +93,7 @@ rm -f "$work/rc"
 keys "clear; LPT1=$work/lpt.bad LPT1_FORMAT=postscript sh -c 'echo \$\$ > pid-foldrex; exec ./foldrex doc.txt'; echo \$? > rc" Enter
 wait_for "File = doc.txt"
 keys M-f
-wait_for "Print"
+wait_for "Enter filename"
 keys P
 wait_for "LPT1_FORMAT=postscript: printer or pdf"
 screen_text | grep -qF "Please ready the printer" && fail "asked for the printer all the same"
