@@ -327,7 +327,9 @@ bool write_count(Run& r) {
 
 // --- sheet sides -------------------------------------------------------------
 
-pdf::SheetGrid sheet_grid(const Run& r) { return pdf::printer_grid(*r.printer, r.job.settings.geometry); }
+pdf::SheetGrid sheet_grid(const Run& r) {
+    return pdf::printer_grid(*r.printer, r.job.settings.geometry);
+}
 
 pdf::SideCells composed_cells(const Run& r) { return pdf::composed_cells(r.job, *r.printer); }
 

@@ -35,7 +35,8 @@ SideCells composed_cells(const engine::Job& job, const engine::PrinterRow& row) 
 
 PdfSides::PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes sink,
                    std::function<bool()> turned) {
-    driver_.begin = [this, &row, title = std::move(title), sink = std::move(sink)](engine::Job& job) {
+    driver_.begin = [this, &row, title = std::move(title),
+                     sink = std::move(sink)](engine::Job& job) {
         // A file the loop left unfinished says no more.
         *live_ = false;
         live_ = std::make_shared<bool>(true);
@@ -45,8 +46,7 @@ PdfSides::PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes 
             *live = false;
             return false;
         };
-        const bool opened = writer_.open(printer_grid(row, job.settings.geometry), std::move(to), title);
-        if (opened) return 1;
+        if (writer_.open(printer_grid(row, job.settings.geometry), std::move(to), title)) return 1;
         if (*live_) job.op.show_error(writer_.error());
         *live_ = false;
         return -1;

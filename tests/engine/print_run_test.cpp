@@ -153,7 +153,9 @@ protected:
     }
     static std::size_t count(const std::string& bytes, const std::string& what) {
         std::size_t n = 0;
-        for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+        for (std::size_t at = bytes.find(what); at != std::string::npos;
+             at = bytes.find(what, at + 1))
+            ++n;
         return n;
     }
 };
@@ -220,9 +222,11 @@ TEST_F(PortSetupTest, PdfPortGetsTheCallersDrawingOfEachJob) {
         Calls calls;
     };
     const Case cases[] = {
-        {"by hand", "pdf", "no", {"begin", "page 1", "page 3", "end", "begin", "page 5", "page 7", "end"},
+        {"by hand", "pdf", "no",
+         {"begin", "page 1", "page 3", "end", "begin", "page 5", "page 7", "end"},
          {"ready 1", "side 1", "sheet 1", "sheet 2", "turn", "side 2", "sheet 2", "sheet 1"}},
-        {"duplex", "PDF", "short-edge", {"begin duplex", "page 1", "page 7", "page 3", "page 5", "end"},
+        {"duplex", "PDF", "short-edge",
+         {"begin duplex", "page 1", "page 7", "page 3", "page 5", "end"},
          {"ready 1", "side 1", "sheet 1", "sheet 1", "sheet 2", "sheet 2"}},
     };
     for (const Case& c : cases) {
@@ -251,7 +255,8 @@ TEST_F(PortSetupTest, UnknownValueIsReportedAndNothingSent) {
     const Case cases[] = {
         {"LPT1_FORMAT", "ps", OutputPort::lpt1, "LPT1_FORMAT=ps: printer or pdf"},
         {"LPT1_DUPLEX", "long-edge", OutputPort::lpt1, "LPT1_DUPLEX=long-edge: no or short-edge"},
-        {"LPT2_FORMAT", "pdf\x1b[2J\xc3\xa9", OutputPort::lpt2, "LPT2_FORMAT=pdf?[2J??: printer or pdf"},
+        {"LPT2_FORMAT", "pdf\x1b[2J\xc3\xa9", OutputPort::lpt2,
+         "LPT2_FORMAT=pdf?[2J??: printer or pdf"},
         {"LPT2_DUPLEX", "yes-on-the-short-edge-please", OutputPort::lpt2,
          "LPT2_DUPLEX=yes-on-the-short-edge-pl...: no or short-edge"},
     };

@@ -281,7 +281,8 @@ TEST_F(PrintRunTest, ThePortsVariablesAtThePrint) {
     sent.erase(command, 5);
     EXPECT_EQ(sent.find("\x1b&l2S"), std::string::npos);
     EXPECT_EQ(text_pairs(sent),
-              (std::vector<std::string>{"page 8|page 1", "page 2|page 7", "page 6|page 3", "page 4|page 5"}));
+              (std::vector<std::string>{"page 8|page 1", "page 2|page 7", "page 6|page 3",
+                                        "page 4|page 5"}));
 
     format.set("pdf");
     duplex.set("no");
