@@ -151,7 +151,9 @@ void print_booklet(benchmark::State& state, const std::string& document) {
 }
 
 void BM_PrintBooklet(benchmark::State& state) { print_booklet(state, booklet_file()); }
-void BM_PrintBookletUtf8Lf(benchmark::State& state) { print_booklet(state, booklet_utf8_lf_file()); }
+void BM_PrintBookletUtf8Lf(benchmark::State& state) {
+    print_booklet(state, booklet_utf8_lf_file());
+}
 
 BENCHMARK(BM_AnalyseBooklet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadBooklet)->Unit(benchmark::kMillisecond);

@@ -94,14 +94,15 @@ def main():
     p = pairs()
     r = runs()
     w = sys.stdout.write
-    w("// Made by scripts/make_cp437_lookalikes.py from the Unicode %s database.\n" % ud.unidata_version)
+    w("// Made by scripts/make_cp437_lookalikes.py from the Unicode %s database.\n"
+      % ud.unidata_version)
     w("// {base, mark, composed}, sorted by base, then mark.\n")
     w("constexpr ComposedPair composed_pairs[] = {\n")
-    w(rows(["{0x%X, 0x%X, 0x%X}," % t for t in p], 4) + "\n};\n\n")
+    w(rows(["{0x%X, 0x%X, 0x%X}," % t for t in p], 3) + "\n};\n\n")
     w("// {first, last, character of first, step}: each character of the run\n")
     w("// stands for that character plus step times its place in the run.\n")
     w("constexpr SingleForm single_forms[] = {\n")
-    w(rows(["{0x%X, 0x%X, 0x%X, %d}," % tuple(t) for t in r], 4) + "\n};\n")
+    w(rows(["{0x%X, 0x%X, 0x%X, %d}," % tuple(t) for t in r], 3) + "\n};\n")
 
 
 main()

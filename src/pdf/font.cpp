@@ -50,7 +50,8 @@ void read_character_map(SheetFont& font, cairo_scaled_font_t* scaled) {
     FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
     if (!face) return;
     FT_UInt glyph = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0;
+         c = FT_Get_Next_Char(face, c, &glyph))
         font.glyph_of.emplace(static_cast<char32_t>(c), glyph);
     cairo_ft_scaled_font_unlock_face(scaled);
 }

@@ -215,7 +215,8 @@ bool narrow_ascii(const char32_t* text, unsigned char* out) {
 }  // namespace
 #endif
 
-void cp437_lookalikes(const char32_t* __restrict text, std::size_t n, unsigned char* __restrict out) {
+void cp437_lookalikes(const char32_t* __restrict text, std::size_t n,
+                      unsigned char* __restrict out) {
     const unsigned char* code = nullptr;
     std::size_t i = 0;
     while (i < n) {
@@ -262,9 +263,10 @@ void cp437_lookalikes(const char32_t* __restrict text, std::size_t n, unsigned c
 char32_t compose_accent(char32_t base, char32_t mark) {
     if (base > 0xFFFF || mark > 0xFFFF) return 0;
     const auto* end = std::end(composed_pairs);
-    const auto* p = std::lower_bound(std::begin(composed_pairs), end, std::pair(base, mark),
-                                     [](const ComposedPair& e, const std::pair<char32_t, char32_t>& key) {
-                                         return std::pair<char32_t, char32_t>(e.base, e.mark) < key;
+    using Key = std::pair<char32_t, char32_t>;
+    const auto* p = std::lower_bound(std::begin(composed_pairs), end, Key(base, mark),
+                                     [](const ComposedPair& e, const Key& key) {
+                                         return Key(e.base, e.mark) < key;
                                      });
     return p != end && p->base == base && p->mark == mark ? p->composed : 0;
 }

@@ -40,7 +40,9 @@ void cp437_lookalikes(const char32_t* text, std::size_t n, unsigned char* out);
 // False when no combining mark that composes with a base is written in UTF-8
 // with this first byte, so that a reader need not decode what follows.
 extern const std::array<bool, 256> accent_lead_bytes;
-[[nodiscard]] inline bool may_begin_accent(unsigned char utf8_byte) { return accent_lead_bytes[utf8_byte]; }
+[[nodiscard]] inline bool may_begin_accent(unsigned char utf8_byte) {
+    return accent_lead_bytes[utf8_byte];
+}
 
 // Decodes one UTF-8 character at the start of text (at most size bytes).
 // Returns its length (1 to 4) with the character in u, or 0 when the bytes

@@ -131,7 +131,8 @@ TEST_F(RunTest, CharactersPrintAsLookalikesAndStayThemselvesInThePdf) {
             write_file(path("doc.txt"), twin ? d.pc : d.utf8);
             const std::string base = path(twin ? "pc" : "host");
             for (const char* printer : {"laserjet", "epson24", "pdf"})
-                ASSERT_EQ(run({"-q", "-P", printer, "-o", base + printer, path("doc.txt")}), 0) << err;
+                ASSERT_EQ(run({"-q", "-P", printer, "-o", base + printer, path("doc.txt")}), 0)
+                    << err;
         }
         for (const char* file : {"laserjet.one", "laserjet.two", "epson24.one", "epson24.two"})
             EXPECT_TRUE(read_file(path("host") + file) == read_file(path("pc") + file)) << file;

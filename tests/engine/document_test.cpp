@@ -24,7 +24,8 @@ protected:
         EXPECT_EQ(read_page_text(job, page, buffer, 0, 0), 1);
         std::vector<std::string> rows;
         for (int r = 0; r < job.settings.geometry.lines; ++r) {
-            std::string s = engine_test::shown(buffer[r].data(), buffer[r].data() + buffer[r].size());
+            std::string s =
+                engine_test::shown(buffer[r].data(), buffer[r].data() + buffer[r].size());
             s.erase(s.find_last_not_of(' ') + 1);
             rows.push_back(s);
         }

@@ -30,7 +30,8 @@ using support::write_file;
 template <class Cell>
 std::string shown(const Cell* begin, const Cell* end) {
     std::string bytes;
-    for (; begin != end; ++begin) bytes.push_back(static_cast<char>(platform::cp437_lookalike(*begin)));
+    for (; begin != end; ++begin)
+        bytes.push_back(static_cast<char>(platform::cp437_lookalike(*begin)));
     return bytes;
 }
 

@@ -57,7 +57,8 @@ protected:
             for (auto& row : buffer) row.fill(' ');
             EXPECT_EQ(read_page_text(job, p, buffer, 0, 0), 1);
             std::string cells;
-            for (const auto& row : buffer) cells += engine_test::shown(row.data(), row.data() + row.size());
+            for (const auto& row : buffer)
+                cells += engine_test::shown(row.data(), row.data() + row.size());
             out.push_back(cells);
         }
         close_document(job.document);

@@ -127,7 +127,8 @@ TEST_F(PdfWriterTest, CharactersBeyondCodePage437AreTheirOwnText) {
     SideCells side = side_of(grid, 3, {});
     side.left[1].replace(4, row.size(), row);
     std::string expected;
-    for (const char32_t c : row) platform::append_utf8(expected, c == U'\u4E2D' || c > 0xFFFF ? U'?' : c);
+    for (const char32_t c : row)
+        platform::append_utf8(expected, c == U'\u4E2D' || c > 0xFFFF ? U'?' : c);
     const std::string file = write_pdf(grid, {side});
     EXPECT_EQ(trimmed(pdf_test::page_text(file, 1)), expected);
     const std::string fonts = pdf_test::run_tool({"pdffonts", file});

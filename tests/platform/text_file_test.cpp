@@ -72,7 +72,8 @@ const Case documents[] = {
     {"combining accents", "e\xCC\x81te\xCC\x82\xCC\x81 q\xCC\x83\xCC\x81\n\xCC\x81", Charset::utf8,
      U"\u00E9t\u1EBF q\u0303\u0301\r\u0301"},
     // Control bytes are themselves, FFh is its own character.
-    {"cp437 control bytes", "\x01\x7f\xff\x1a" "a\xe0", Charset::cp437, U"\x01\x7f\u00A0\x1a" "a\u03B1"},
+    {"cp437 control bytes", "\x01\x7f\xff\x1a" "a\xe0", Charset::cp437,
+     U"\x01\x7f\u00A0\x1a" "a\u03B1"},
     {"valid utf8 only in its first half", "caf\xC3\xA9\nend\x82\n", Charset::cp437,
      U"caf\u251C\u2310\rend\u00E9\r"},
     {"cut short at its end", "caf\xC3\xA9\xC3", Charset::cp437, U"caf\u251C\u2310\u251C"},

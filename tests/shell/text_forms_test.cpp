@@ -118,7 +118,8 @@ TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowThePcTwin) {
 TEST_F(TextFormsScreenTest, PreviewBrowseAndPlainPrintShowTheLookalikes) {
     const std::vector<std::vector<std::uint16_t>> preview_keys = {
         {}, {keys::pgdn}, {keys::pgdn, keys::pgdn}};
-    const std::vector<std::vector<std::uint16_t>> browse_keys = {{keys::enter}, {keys::enter, keys::end}};
+    const std::vector<std::vector<std::uint16_t>> browse_keys = {{keys::enter},
+                                                                 {keys::enter, keys::end}};
     for (const auto& d : support::character_documents(shell::job().settings.geometry.lines,
                                                       shell::job().settings.geometry.columns)) {
         SCOPED_TRACE(d.what);
