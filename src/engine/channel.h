@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace engine {
 
@@ -30,12 +32,11 @@ using FileSink = std::function<bool(const std::uint8_t* bytes, std::size_t n)>;
 
 // The channel's state within a job.
 struct Channel {
-    // The output file of the side being printed to files; null otherwise.
-    std::FILE* output_stream = nullptr;
-    // Bytes of the side taken but not yet written to its file: written a
-    // block at a time, and at the side's end whatever became of the side.
-    std::vector<std::uint8_t> file_buffer;
-    std::size_t file_buffered = 0;
+    // The files of the sides of a run printed to files, the last one the
+    // side's while side_file_open: each is written under a temporary name
+    // and takes its own only when every file of the run is whole.
+    std::vector<std::unique_ptr<platform::OutputFile>> side_files;
+    bool side_file_open = false;
     // The caller's own destination of file output, when it has one.
     FileSink file_sink;
     // The operator gave up on the port at the time-out prompt: the bytes it
@@ -61,19 +62,25 @@ int send_string(Job& job, const char* s);
 // Carriage return and line feed.
 int send_line_end(Job& job);
 
-// Creates output_file_name + type (".one" or ".two") as the side's output
-// file, replacing any old file. Returns 1, or -1 after "Can't open output
-// file".
+// Begins output_file_name + type (".one" or ".two") as the side's output
+// file of the run, to replace any old file when the run's files are
+// committed. Returns 1, or -1 after "Can't open output file".
 [[nodiscard]] int open_output_file(Job& job, std::string_view type);
-// Proves that output_file_name + type can be made, and removes it again;
-// false after the message.
+// Gives every side file of the run its name, all of them or none: 1, or -1
+// after "Error writing output file", every old file left as it was. 1 when
+// the run made no file.
+[[nodiscard]] int commit_output_files(Job& job);
+// Drops the side files of a run that did not end whole; the old files stay.
+void abandon_output_files(Job& job);
+// Proves that output_file_name + type could be written, leaving any old
+// file as it is; false after the message.
 [[nodiscard]] bool can_create_output_file(Job& job, std::string_view type);
 // Hands the bytes the port holds on to the printer before the operator is
 // asked to wait for it (retrying and asking as send_byte does), looking at
 // the keyboard between pieces. 1, or -1 when the operator quit. Nothing to
 // do for files.
 int deliver_taken_bytes(Job& job);
-// Ends the output of a side: writes and closes the output file, or hands
+// Ends the output of a side: ends the side's file, or hands
 // the port its last buffered bytes and closes the connection, waiting for a
 // spooler command at most the port time-out at a time (the operator is
 // asked whether to wait again). Returns 1, or -1 after a message when the

@@ -87,7 +87,9 @@ JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, 
     return end == JobEnd::printed && !delivered ? JobEnd::stopped : end;
 }
 
-int print_booklet(Job& job) {
+namespace {
+
+int print_jobs(Job& job) {
     const SideDriver& driver = settings_printer(job.settings.geometry).driver;
     for (const PlannedJob& planned : plan_print(job, false)) {
         if (output_to_files(job.settings)) {
@@ -98,6 +100,18 @@ int print_booklet(Job& job) {
         if (print_job(job, planned, driver, false) != JobEnd::printed) return -1;
     }
     return 1;
+}
+
+}  // namespace
+
+int print_booklet(Job& job) {
+    // The side files take their names together, once every side is whole.
+    abandon_output_files(job);
+    if (print_jobs(job) < 0) {
+        abandon_output_files(job);
+        return -1;
+    }
+    return commit_output_files(job);
 }
 
 }  // namespace engine

@@ -60,6 +60,26 @@ TEST_F(EnginePrintTest, FilesNeedNoPrompts) {
     EXPECT_FALSE(output_file_open(job));
 }
 
+// The two side files are one set: a run that stops in the second side
+// leaves both old files as they were, a whole run replaces both.
+TEST_F(EnginePrintTest, SideFilesAreReplacedTogetherOrNotAtAll) {
+    set_output_port(job, 2);
+    ASSERT_EQ(print(), 1);
+    const std::string one = read_file(base + ".one"), two = read_file(base + ".two");
+    const int checks = op.checks;
+    for (const char* type : {".one", ".two"}) engine_test::write_file(base + type, "old");
+    op.checks = 0;
+    op.stop_at_check = checks - 1;  // the last look, inside the second side
+    EXPECT_EQ(print(), -1);
+    EXPECT_EQ(op.calls.back(), "sheet 1");
+    EXPECT_EQ(read_file(base + ".one"), "old");
+    EXPECT_EQ(read_file(base + ".two"), "old");
+    op.stop_at_check = -1;
+    EXPECT_EQ(print(), 1);
+    EXPECT_EQ(read_file(base + ".one"), one);
+    EXPECT_EQ(read_file(base + ".two"), two);
+}
+
 TEST_F(EnginePrintTest, PortAsksBeforeEachSideAndPausesBetweenSheets) {
     engine_test::write_file(dir + "/lpt1", "");
     use_port(dir + "/lpt1");

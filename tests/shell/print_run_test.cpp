@@ -89,6 +89,7 @@ TEST_F(PrintRunTest, LaserSetUpStrings) {
         ASSERT_EQ(open_output_file(shell::job(), ".one"), 1);
         ASSERT_EQ(laser_begin_side(shell::job()), 1);
         ASSERT_EQ(end_output(shell::job(), true), 1);
+        ASSERT_EQ(commit_output_files(shell::job()), 1);
         EXPECT_EQ(read_file(base + ".one"), c.expected);
     }
 }
