@@ -10,7 +10,7 @@ namespace batch {
 
 namespace {
 
-constexpr std::array<OptionSpec, 20> table = {{
+constexpr std::array<OptionRow, 20> table = {{
     {OptionId::printer, 'P', "printer", "KIND",
      "laserjet, deskjet, epson9, epson24 or pdf\n(default: the settings)"},
     {OptionId::output, 'o', "output", "BASE",
@@ -44,20 +44,20 @@ constexpr std::array<OptionSpec, 20> table = {{
     {OptionId::version, 0, "version", "", "show the version and stop"},
 }};
 
-const OptionSpec& spec_of(OptionId id) {
-    for (const OptionSpec& s : table)
+const OptionRow& spec_of(OptionId id) {
+    for (const OptionRow& s : table)
         if (s.id == id) return s;
     return table[0];
 }
 
-const OptionSpec* find_long(std::string_view name) {
-    for (const OptionSpec& s : table)
+const OptionRow* find_long(std::string_view name) {
+    for (const OptionRow& s : table)
         if (s.long_name == name) return &s;
     return nullptr;
 }
 
-const OptionSpec* find_short(char c) {
-    for (const OptionSpec& s : table)
+const OptionRow* find_short(char c) {
+    for (const OptionRow& s : table)
         if (s.short_name == c) return &s;
     return nullptr;
 }
@@ -110,10 +110,10 @@ bool choose(std::optional<Given<T>>& field, const std::string& value, const std:
 
 }  // namespace
 
-const std::span<const OptionSpec> option_table{table};
+const std::span<const OptionRow> option_table{table};
 
 std::string OptionUse::shown() const {
-    const OptionSpec& s = spec_of(id);
+    const OptionRow& s = spec_of(id);
     std::string text = "--" + std::string(s.long_name);
     if (!s.value.empty()) text += "=" + value;
     return text;
@@ -134,7 +134,7 @@ bool parse_command_line(std::span<const std::string> args, CommandLine& out, std
         }
         // The value of an option that takes one: the rest of this argument
         // or the next argument.
-        auto take_value = [&](const OptionSpec& s, std::string_view rest, bool attached) {
+        auto take_value = [&](const OptionRow& s, std::string_view rest, bool attached) {
             if (attached) {
                 out.options.push_back({s.id, std::string(rest)});
                 return true;
@@ -150,7 +150,7 @@ bool parse_command_line(std::span<const std::string> args, CommandLine& out, std
         if (arg[1] == '-') {
             const std::string_view body = std::string_view(arg).substr(2);
             const auto eq = body.find('=');
-            const OptionSpec* s = find_long(body.substr(0, eq));
+            const OptionRow* s = find_long(body.substr(0, eq));
             if (!s) {
                 error = std::string(arg.substr(0, eq == std::string_view::npos ? arg.size() : eq + 2)) +
                         ": unknown option" + see_help;
@@ -170,7 +170,7 @@ bool parse_command_line(std::span<const std::string> args, CommandLine& out, std
             continue;
         }
         for (std::size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* s = find_short(arg[k]);
+            const OptionRow* s = find_short(arg[k]);
             if (!s) {
                 error = std::string("-") + arg[k] + ": unknown option" + see_help;
                 return false;
@@ -274,7 +274,7 @@ std::string help_text() {
         "Prints a text file as a booklet: two pages side by side on each side of a\n"
         "landscape sheet, in the order that folds into an A5 (or 8.5 x 5.5 inch)\n"
         "booklet, on a PCL or Epson printer, as PDF for any printer, or into files.\n\n";
-    for (const OptionSpec& s : table) {
+    for (const OptionRow& s : table) {
         std::string left = s.short_name ? std::string("  -") + s.short_name + ", " : "      ";
         left += "--" + std::string(s.long_name);
         if (!s.value.empty()) left += "=" + std::string(s.value);

@@ -86,35 +86,35 @@ struct Run {
 
 // --- settings ----------------------------------------------------------------
 
-bool load_settings_file(Run& r) {
-    engine::ConfigFile& config = r.job.config;
-    if (r.request.config) {
-        engine::set_config_path(config, r.request.config->value);
+bool load_settings_file(Run& run) {
+    engine::ConfigFile& config = run.job.config;
+    if (run.request.config) {
+        engine::set_config_path(config, run.request.config->value);
         if (!engine::config_file_exists(config))
-            return r.fail(ExitCode::bad_option,
-                          r.request.config->shown + ": Can't find FOLDREX.CFG");
-        const engine::ConfigResult result = engine::load_settings(r.job);
+            return run.fail(ExitCode::bad_option,
+                          run.request.config->shown + ": Can't find FOLDREX.CFG");
+        const engine::ConfigResult result = engine::load_settings(run.job);
         if (result != engine::ConfigResult::done)
-            return r.fail(ExitCode::bad_option, r.request.config->shown + ": " +
+            return run.fail(ExitCode::bad_option, run.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
         return true;
     }
-    engine::set_config_folder(config, r.host.program_folder);
+    engine::set_config_folder(config, run.host.program_folder);
     if (!engine::config_file_exists(config)) {
-        engine::apply_default_settings(r.job);
+        engine::apply_default_settings(run.job);
         return true;
     }
     // As foldrex does at its start: a damaged file leaves the defaults.
-    const engine::ConfigResult result = engine::load_settings(r.job);
+    const engine::ConfigResult result = engine::load_settings(run.job);
     if (result != engine::ConfigResult::done)
-        r.say(engine::config_path(config) + ": " + std::string(engine::config_message(result)) +
+        run.say(engine::config_path(config) + ": " + std::string(engine::config_message(result)) +
               "; the defaults are used");
     return true;
 }
 
-bool apply_options(Run& r) {
+bool apply_options(Run& run) {
     std::string error;
-    return apply_layout_options(r.request, r.job, error) || r.fail(ExitCode::bad_option, error);
+    return apply_layout_options(run.request, run.job, error) || run.fail(ExitCode::bad_option, error);
 }
 
 // A dot in the last part of the name is a file type, which foldrex-print
@@ -125,47 +125,47 @@ bool has_file_type(std::string_view name) {
     return base.find('.') != std::string_view::npos;
 }
 
-bool choose_destination(Run& r) {
-    const Request& q = r.request;
-    const engine::Settings& settings = r.job.settings;
-    r.printer = q.printer ? &engine::printer_row(q.printer->value)
+bool choose_destination(Run& run) {
+    const Request& q = run.request;
+    const engine::Settings& settings = run.job.settings;
+    run.printer = q.printer ? &engine::printer_row(q.printer->value)
                           : &engine::settings_printer(settings.geometry);
-    if (q.duplex && !r.printer->duplex)
-        return r.fail(ExitCode::bad_option, "--duplex: the Epson printers print one side at a time");
+    if (q.duplex && !run.printer->duplex)
+        return run.fail(ExitCode::bad_option, "--duplex: the Epson printers print one side at a time");
     if (q.duplex && q.sides && q.sides->value != SideChoice::both)
-        return r.fail(ExitCode::bad_option, q.sides->shown + ": --duplex prints both sides");
+        return run.fail(ExitCode::bad_option, q.sides->shown + ": --duplex prints both sides");
     if (q.output_base && q.port)
-        return r.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
+        return run.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
                                                 ": files or a port, not both");
     if (q.output_base) {
         if (has_file_type(q.output_base->value))
-            return r.fail(ExitCode::bad_option,
+            return run.fail(ExitCode::bad_option,
                           q.output_base->shown + ": The file type should not be entered");
-        r.to = {true, q.output_base->value};
+        run.to = {true, q.output_base->value};
     } else if (q.port) {
-        r.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
+        run.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
     } else if (engine::output_to_files(settings)) {
         // The settings' name is a DOS name, found as foldrex finds it.
         const std::string name = settings.output_file_name;
         std::string host;
         if (name.empty())
-            return r.fail(ExitCode::bad_option,
+            return run.fail(ExitCode::bad_option,
                           "the settings send the output to files but name none (give --output)");
         if (platform::dos::host_path(name, host, platform::dos::Resolve::parent_exists) != 0)
-            return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
-        r.to = {true, host};
+            return run.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
+        run.to = {true, host};
     } else {
-        r.to = {false, "", settings.output_port};
+        run.to = {false, "", settings.output_port};
     }
-    (void)engine::set_output_port(r.job, r.to.files ? engine::OutputPort::files : r.to.port);
+    (void)engine::set_output_port(run.job, run.to.files ? engine::OutputPort::files : run.to.port);
 
-    engine::SheetSelection& sel = r.job.selection;
+    engine::SheetSelection& sel = run.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
-    if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal)
-        return r.fail(ExitCode::bad_option,
-                      r.to.port_name() +
+    if (!run.to.files && !q.duplex && sides == SideChoice::both && !run.host.input_is_terminal)
+        return run.fail(ExitCode::bad_option,
+                      run.to.port_name() +
                           ": both sides need the stack turned in between, and standard input "
                           "is no terminal to wait at (give --duplex or --side)");
     return true;
@@ -184,63 +184,63 @@ std::string open_failure(const std::string& file) {
     }
 }
 
-bool read_document(Run& r) {
-    const std::string& file = r.request.file;
-    engine::Document& document = r.job.document;
+bool read_document(Run& run) {
+    const std::string& file = run.request.file;
+    engine::Document& document = run.job.document;
     engine::close_document(document);
     engine::invalidate_analysis(document);
     // The engine names documents in code page 437, as foldrex's operator
     // types them, and finds the host's UTF-8 name from that; the title's /f
     // shows it so.
     document.name = platform::host_name_to_cp437(file);
-    switch (engine::open_document_text(r.job)) {
+    switch (engine::open_document_text(run.job)) {
     case engine::DocumentOpen::opened: break;
-    case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
+    case engine::DocumentOpen::cancelled: return run.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return r.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
+        return run.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
     }
-    if (engine::analyse_document(r.job) < 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": " + r.engine_message);
+    if (engine::analyse_document(run.job) < 0)
+        return run.fail(ExitCode::nothing_to_print, file + ": " + run.engine_message);
     if (document.analysis.page_count <= 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": no text to print");
-    if (const auto& sheets = r.request.sheets) {
+        return run.fail(ExitCode::nothing_to_print, file + ": no text to print");
+    if (const auto& sheets = run.request.sheets) {
         const int count = document.analysis.sheet_count;
         const SheetRange& s = sheets->value;
         if (s.last < s.first)
-            return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
+            return run.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
         if (s.last > count)
-            return r.fail(ExitCode::bad_option,
+            return run.fail(ExitCode::bad_option,
                           sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
                               std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
-        (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
+        (void)engine::select_sheets(run.job, static_cast<std::int16_t>(s.first - 1),
                                     static_cast<std::int16_t>(s.last - 1));
     }
-    engine::expand_title(r.job);
+    engine::expand_title(run.job);
     return true;
 }
 
 // --- sheet sides -------------------------------------------------------------
 
-pdf::SheetGrid sheet_grid(const Run& r) {
-    const engine::PageGeometry& g = r.job.settings.geometry;
-    const engine::PageLimits& l = engine::current_limits(g);
-    const auto paper = g.paper ? pdf::Paper::letter : pdf::Paper::a4;
-    if (r.printer->graphics) return pdf::dot_grid(paper, g.line_spacing != 0, l.page_width, l.page_length);
-    return pdf::laser_grid(paper, g.line_spacing != 0, l.page_width);
+pdf::SheetGrid sheet_grid(const Run& run) {
+    const engine::PageGeometry& geometry = run.job.settings.geometry;
+    const engine::PageLimits& limits = engine::current_limits(geometry);
+    const auto paper = geometry.paper ? pdf::Paper::letter : pdf::Paper::a4;
+    if (run.printer->graphics) return pdf::dot_grid(paper, geometry.line_spacing != 0, limits.page_width, limits.page_length);
+    return pdf::laser_grid(paper, geometry.line_spacing != 0, limits.page_width);
 }
 
 // The composed side as the printer gets it: the dot-matrix printers draw the
 // whole page length, the laser printers the rows down to the block's end.
-pdf::SideCells composed_cells(const Run& r) {
-    const engine::PageGeometry& g = r.job.settings.geometry;
-    const engine::PageLimits& l = engine::current_limits(g);
-    const int rows = r.printer->graphics ? l.page_length : g.top_margin + g.block_lines;
+pdf::SideCells composed_cells(const Run& run) {
+    const engine::PageGeometry& geometry = run.job.settings.geometry;
+    const engine::PageLimits& limits = engine::current_limits(geometry);
+    const int rows = run.printer->graphics ? limits.page_length : geometry.top_margin + geometry.block_lines;
     pdf::SideCells cells;
-    for (const auto* buffer : {&r.job.composed.left, &r.job.composed.right}) {
-        auto& out = buffer == &r.job.composed.left ? cells.left : cells.right;
+    for (const auto* buffer : {&run.job.composed.left, &run.job.composed.right}) {
+        auto& out = buffer == &run.job.composed.left ? cells.left : cells.right;
         for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row)
             out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
-                             (*buffer)[static_cast<std::size_t>(row)].begin() + l.page_width);
+                             (*buffer)[static_cast<std::size_t>(row)].begin() + limits.page_width);
     }
     return cells;
 }
@@ -255,222 +255,222 @@ std::string proof_name(int order, engine::Side side, int sheet) {
 }
 
 // The proof of the side just composed.
-bool write_proof(Run& r) {
+bool write_proof(Run& run) {
     const std::string path =
-        r.request.proof_dir->value + "/" + proof_name(++r.proofs_made, r.side, r.sheet);
+        run.request.proof_dir->value + "/" + proof_name(++run.proofs_made, run.side, run.sheet);
     platform::OutputFile file;
     std::string error;
-    if (!file.open(path)) return r.fail(ExitCode::output_failed, path + ": " + file.error());
+    if (!file.open(path)) return run.fail(ExitCode::output_failed, path + ": " + file.error());
     bool written = pdf::write_proof(
-        sheet_grid(r), composed_cells(r),
+        sheet_grid(run), composed_cells(run),
         [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); }, error);
-    if (!written) return r.fail(ExitCode::output_failed, path + ": " + (file.error().empty() ? error : file.error()));
-    if (!file.commit()) return r.fail(ExitCode::output_failed, path + ": " + file.error());
+    if (!written) return run.fail(ExitCode::output_failed, path + ": " + (file.error().empty() ? error : file.error()));
+    if (!file.commit()) return run.fail(ExitCode::output_failed, path + ": " + file.error());
     return true;
 }
 
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
 // for a file, or what the engine said (a failed spooler's words included).
-bool output_failure(Run& r, const std::string& where) {
-    const int retries = r.job.settings.printer_retries;
-    if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
-    if (r.timed_out)
-        return r.fail(ExitCode::output_failed,
+bool output_failure(Run& run, const std::string& where) {
+    const int retries = run.job.settings.printer_retries;
+    if (run.host.interrupted()) return run.fail(ExitCode::output_failed, "interrupted");
+    if (run.timed_out)
+        return run.fail(ExitCode::output_failed,
                       where + ": Printer timeout, " + std::to_string(retries) +
                           (retries == 1 ? " try" : " tries"));
-    if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
-    return r.fail(ExitCode::output_failed,
-                  where + ": " + (r.engine_message.empty() ? "output failed" : r.engine_message));
+    if (!run.write_error.empty()) return run.fail(ExitCode::output_failed, where + ": " + run.write_error);
+    return run.fail(ExitCode::output_failed,
+                  where + ": " + (run.engine_message.empty() ? "output failed" : run.engine_message));
 }
 
 // The operator is asked on the terminal; false when there is none or it
 // says stop (the failure is noted then).
-bool wait_for_enter(Run& r, const std::string& prompt, const std::string& stopped) {
-    r.say(prompt + " Press Enter when ready, or Ctrl+D to stop.");
+bool wait_for_enter(Run& run, const std::string& prompt, const std::string& stopped) {
+    run.say(prompt + " Press Enter when ready, or Ctrl+D to stop.");
     std::string line;
-    if (r.host.input_is_terminal && r.host.read_line(line) && !r.host.interrupted()) return true;
-    return r.fail(ExitCode::output_failed, r.host.interrupted() ? "interrupted" : stopped);
+    if (run.host.input_is_terminal && run.host.read_line(line) && !run.host.interrupted()) return true;
+    return run.fail(ExitCode::output_failed, run.host.interrupted() ? "interrupted" : stopped);
 }
 
 // The progress line names the side being made.
-void show_side(Run& r, engine::Side side, int sheet) {
-    r.side = side;
-    r.sheet = sheet;
-    r.state.sheet = sheet + 1;
-    r.state.second_side = side == engine::Side::second;
-    r.progress.update(r.state);
+void show_side(Run& run, engine::Side side, int sheet) {
+    run.side = side;
+    run.sheet = sheet;
+    run.state.sheet = sheet + 1;
+    run.state.second_side = side == engine::Side::second;
+    run.progress.update(run.state);
 }
 
 // The sides of the PDF, drawn here: the file's bytes go straight into the
 // file, or through the job's channel to the port.
-engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFile* file) {
+engine::SideDriver pdf_driver(Run& run, pdf::PdfWriter& writer, platform::OutputFile* file) {
     pdf::WriteBytes sink;
     // After a failure the drawing library still ends its file: nothing more
     // goes out then.
     if (file)
-        sink = [&r, file](const std::uint8_t* data, std::size_t size) {
-            if (r.failed()) return false;
-            r.state.bytes += size;
-            r.progress.update(r.state);
+        sink = [&run, file](const std::uint8_t* data, std::size_t size) {
+            if (run.failed()) return false;
+            run.state.bytes += size;
+            run.progress.update(run.state);
             if (file->write(data, size)) return true;
-            r.write_error = file->error();
+            run.write_error = file->error();
             return false;
         };
     else
-        sink = [&r](const std::uint8_t* data, std::size_t size) {
+        sink = [&run](const std::uint8_t* data, std::size_t size) {
             for (std::size_t i = 0; i < size; ++i)
-                if (r.failed() || engine::send_byte(r.job, data[i]) < 0) return false;
+                if (run.failed() || engine::send_byte(run.job, data[i]) < 0) return false;
             return true;
         };
     engine::SideDriver driver;
-    driver.begin = [&r, &writer, sink](engine::Job&) {
-        if (writer.open(sheet_grid(r), sink, r.request.file)) return 1;
-        r.fail(ExitCode::output_failed, writer.error());
+    driver.begin = [&run, &writer, sink](engine::Job&) {
+        if (writer.open(sheet_grid(run), sink, run.request.file)) return 1;
+        run.fail(ExitCode::output_failed, writer.error());
         return -1;
     };
     driver.begin_duplex = driver.begin;
-    driver.side = [&r, &writer](engine::Job&) {
-        return !r.host.interrupted() && writer.add_side(composed_cells(r)) ? 1 : -1;
+    driver.side = [&run, &writer](engine::Job&) {
+        return !run.host.interrupted() && writer.add_side(composed_cells(run)) ? 1 : -1;
     };
     driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
     return driver;
 }
 
 // One planned job through the engine's print loop, into file or to the port.
-bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFile* file,
+bool print_one_job(Run& run, const engine::PlannedJob& planned, platform::OutputFile* file,
                    const std::string& where) {
     pdf::PdfWriter writer;
     const engine::SideDriver driver =
-        r.printer->driver.side ? r.printer->driver : pdf_driver(r, writer, file);
-    if (file && r.printer->driver.side)
-        r.job.channel.file_sink = [&r, file](const std::uint8_t* bytes, std::size_t n) {
-            r.state.bytes += n;
+        run.printer->driver.side ? run.printer->driver : pdf_driver(run, writer, file);
+    if (file && run.printer->driver.side)
+        run.job.channel.file_sink = [&run, file](const std::uint8_t* bytes, std::size_t n) {
+            run.state.bytes += n;
             if (file->write(bytes, n)) return true;
-            r.write_error = file->error();
+            run.write_error = file->error();
             return false;
         };
     // Each side's proof before its bytes, and the count after them.
     engine::SideDriver made = driver;
-    made.side = [&r, &driver](engine::Job& job) {
-        if (r.request.proof_dir && !write_proof(r)) return -1;
+    made.side = [&run, &driver](engine::Job& job) {
+        if (run.request.proof_dir && !write_proof(run)) return -1;
         if (driver.side(job) < 0) return -1;
-        ++r.state.done;
-        r.progress.update(r.state);
+        ++run.state.done;
+        run.progress.update(run.state);
         return 1;
     };
-    const engine::JobEnd end = engine::print_job(r.job, planned, made, r.request.duplex);
-    r.job.channel.file_sink = {};
+    const engine::JobEnd end = engine::print_job(run.job, planned, made, run.request.duplex);
+    run.job.channel.file_sink = {};
     switch (end) {
     case engine::JobEnd::printed: return true;
     case engine::JobEnd::unreadable:
-        return r.fail(ExitCode::unreadable_document, r.request.file + ": cannot be read");
+        return run.fail(ExitCode::unreadable_document, run.request.file + ": cannot be read");
     case engine::JobEnd::stopped: break;
     }
-    return r.failed() ? false : output_failure(r, where);
+    return run.failed() ? false : output_failure(run, where);
 }
 
 // The type of a job's file: foldrex's .one and .two (with .pdf after them
 // for PDF), or one file for a duplex job.
-std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
-    const bool pdf = !r.printer->driver.side;
+std::string file_suffix(const Run& run, const engine::PlannedJob& planned) {
+    const bool pdf = !run.printer->driver.side;
     if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
 
-bool print_jobs(Run& r) {
-    const std::vector<engine::PlannedJob> jobs = engine::plan_print(r.job, r.request.duplex);
-    r.state.sheets = r.job.document.analysis.sheet_count;
+bool print_jobs(Run& run) {
+    const std::vector<engine::PlannedJob> jobs = engine::plan_print(run.job, run.request.duplex);
+    run.state.sheets = run.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
-        r.state.total += static_cast<int>(planned.sides.size());
-    r.progress = ProgressLine(r.host.error_is_terminal && !r.request.quiet, r.host.error_columns,
-                              r.host.write_error);
-    if (!r.to.files) r.offers_before = platform::printer_offers(r.to.printer());
+        run.state.total += static_cast<int>(planned.sides.size());
+    run.progress = ProgressLine(run.host.error_is_terminal && !run.request.quiet, run.host.error_columns,
+                              run.host.write_error);
+    if (!run.to.files) run.offers_before = platform::printer_offers(run.to.printer());
 
-    if (r.request.proof_dir) {
+    if (run.request.proof_dir) {
         std::string error;
-        if (!platform::make_folder(r.request.proof_dir->value, error))
-            return r.fail(ExitCode::output_failed, r.request.proof_dir->value + ": " + error);
+        if (!platform::make_folder(run.request.proof_dir->value, error))
+            return run.fail(ExitCode::output_failed, run.request.proof_dir->value + ": " + error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
     for (const engine::PlannedJob& planned : jobs) {
         platform::OutputFile* file = nullptr;
-        std::string where = r.to.port_name();
-        if (r.to.files) {
-            where = r.to.base + file_suffix(r, planned);
+        std::string where = run.to.port_name();
+        if (run.to.files) {
+            where = run.to.base + file_suffix(run, planned);
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
-            if (!file->open(where)) return r.fail(ExitCode::output_failed, where + ": " + file->error());
-        } else if (!r.job.op.ready_for_side(planned.prompt)) {
+            if (!file->open(where)) return run.fail(ExitCode::output_failed, where + ": " + file->error());
+        } else if (!run.job.op.ready_for_side(planned.prompt)) {
             return false;
         }
-        r.engine_message.clear();
-        if (!planned.sides.empty()) show_side(r, planned.sides.front().side, planned.sides.front().sheet);
-        if (!print_one_job(r, planned, file, where)) return false;
+        run.engine_message.clear();
+        if (!planned.sides.empty()) show_side(run, planned.sides.front().side, planned.sides.front().sheet);
+        if (!print_one_job(run, planned, file, where)) return false;
     }
     // Every file gets its name only when all of them are whole.
     for (auto& file : files)
-        if (!file->commit()) return r.fail(ExitCode::output_failed, file->path() + ": " + file->error());
-    r.progress.clear();
+        if (!file->commit()) return run.fail(ExitCode::output_failed, file->path() + ": " + file->error());
+    run.progress.clear();
     return true;
 }
 
-void install_operator(Run& r) {
-    engine::Operator& op = r.job.op;
-    op.show_error = [&r](std::string_view message) { r.engine_message = std::string(message); };
-    op.keep_printing = [&r] {
+void install_operator(Run& run) {
+    engine::Operator& op = run.job.op;
+    op.show_error = [&run](std::string_view message) { run.engine_message = std::string(message); };
+    op.keep_printing = [&run] {
         // Asked every few thousand bytes into a file and every few dozen to
         // a port: the progress line too. A port counts what it was offered;
         // files count in their sinks.
-        if (!r.to.files) r.state.bytes = platform::printer_offers(r.to.printer()) - r.offers_before;
-        r.progress.update(r.state);
-        return !r.host.interrupted();
+        if (!run.to.files) run.state.bytes = platform::printer_offers(run.to.printer()) - run.offers_before;
+        run.progress.update(run.state);
+        return !run.host.interrupted();
     };
-    op.retry_printer = [&r] {
-        r.timed_out = true;
+    op.retry_printer = [&run] {
+        run.timed_out = true;
         return false;
     };
     // The stack is turned by hand between the two jobs of the sides; the
     // other prompts need nobody.
-    op.ready_for_side = [&r](engine::SidePrompt prompt) {
+    op.ready_for_side = [&run](engine::SidePrompt prompt) {
         return prompt != engine::SidePrompt::turn_stack ||
-               wait_for_enter(r, engine::turn_stack_text(*r.printer),
+               wait_for_enter(run, engine::turn_stack_text(*run.printer),
                               "stopped before the second side");
     };
-    op.printing_sheet = [&r](engine::Side side, int sheet) { show_side(r, side, sheet); };
+    op.printing_sheet = [&run](engine::Side side, int sheet) { show_side(run, side, sheet); };
     // With pausing on, a port's operator feeds each further sheet by hand,
     // when there is a terminal to wait at.
-    op.pause_before_sheet = [&r](engine::Side, int sheet) {
-        if (!r.host.input_is_terminal) return true;
+    op.pause_before_sheet = [&run](engine::Side, int sheet) {
+        if (!run.host.input_is_terminal) return true;
         const std::string number = std::to_string(sheet + 1);
-        return wait_for_enter(r, "Sheet " + number + " next.", "stopped before sheet " + number);
+        return wait_for_enter(run, "Sheet " + number + " next.", "stopped before sheet " + number);
     };
 }
 
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
-    Run r(host);
+    Run this_run(host);
     CommandLine line;
     std::string error;
-    if (!parse_command_line(args, line, error) || !read_request(line, r.request, error)) {
-        r.say(error);
+    if (!parse_command_line(args, line, error) || !read_request(line, this_run.request, error)) {
+        this_run.say(error);
         return code(ExitCode::bad_option);
     }
-    if (r.request.help) {
+    if (this_run.request.help) {
         host.write_output(help_text());
         return code(ExitCode::printed);
     }
-    if (r.request.version) {
+    if (this_run.request.version) {
         host.write_output(std::string("foldrex-print ") + engine::version + "\n");
         return code(ExitCode::printed);
     }
-    install_operator(r);
-    const bool done = load_settings_file(r) && apply_options(r) && choose_destination(r) &&
-                      read_document(r) && print_jobs(r);
-    engine::close_document(r.job.document);
+    install_operator(this_run);
+    const bool done = load_settings_file(this_run) && apply_options(this_run) && choose_destination(this_run) &&
+                      read_document(this_run) && print_jobs(this_run);
+    engine::close_document(this_run.job.document);
     if (!done) {
-        r.say(r.failure);
-        return code(r.code);
+        this_run.say(this_run.failure);
+        return code(this_run.code);
     }
     return code(ExitCode::printed);
 }

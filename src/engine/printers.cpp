@@ -61,14 +61,14 @@ const PrinterRow& printer_row(Printer printer) {
     return rows()[static_cast<std::size_t>(printer)];
 }
 
-const PrinterRow& settings_printer(const PageGeometry& g) {
+const PrinterRow& settings_printer(const PageGeometry& geometry) {
     for (const PrinterRow& row : rows())
-        if (!row.menu_item.empty() && row.printer_class == g.printer_class &&
-            row.deskjet_flag == g.deskjet_flag)
+        if (!row.menu_item.empty() && row.printer_class == geometry.printer_class &&
+            row.deskjet_flag == geometry.deskjet_flag)
             return row;
     // A damaged deskjet byte with another class: the class decides.
     for (const PrinterRow& row : rows())
-        if (row.printer_class == g.printer_class) return row;
+        if (row.printer_class == geometry.printer_class) return row;
     return rows().front();
 }
 
