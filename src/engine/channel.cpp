@@ -20,7 +20,8 @@ int port_number(const Job& job) { return static_cast<int>(job.settings.output_po
 
 void report(const Job& job, std::string_view message) { job.op.show_error(message); }
 
-bool keep_printing(const Job& job) { return job.op.keep_printing(); }
+// The end of a stopped side goes out without asking anybody.
+bool keep_printing(const Job& job) { return job.channel.ending_stopped_side || job.op.keep_printing(); }
 
 // Tries one delivery to the port as often as the retries allow, then asks the
 // operator; the same for a byte and for the bytes left at a side's end. The
@@ -30,7 +31,8 @@ bool keep_printing(const Job& job) { return job.op.keep_printing(); }
 template <class Attempt>
 int deliver_to_port(Job& job, Attempt attempt, bool first_checked) {
     for (;;) {
-        for (int tries = 1; tries <= job.settings.printer_retries; ++tries) {
+        const int retries = job.channel.ending_stopped_side ? 1 : job.settings.printer_retries;
+        for (int tries = 1; tries <= retries; ++tries) {
             if (!first_checked && !keep_printing(job)) return -1;
             first_checked = false;
             if (!(attempt() & platform::printer_status_timeout)) {
@@ -38,7 +40,7 @@ int deliver_to_port(Job& job, Attempt attempt, bool first_checked) {
                 return 1;
             }
         }
-        if (!job.op.retry_printer()) {
+        if (job.channel.ending_stopped_side || !job.op.retry_printer()) {
             job.channel.port_given_up = true;
             return -1;
         }
@@ -161,6 +163,25 @@ int send_bytes(Job& job, const std::uint8_t* bytes, std::size_t n) {
 }
 
 int send_byte(Job& job, std::uint8_t b) { return send_bytes(job, &b, 1); }
+
+void end_stopped_side(Job& job) {
+    Channel& channel = job.channel;
+    if (!channel.side_end) return;
+    const auto side_end = std::move(channel.side_end);
+    channel.side_end = {};
+    // The printer's next job starts clean only after the side's end; a
+    // port that took nothing more would not take that either.
+    if (output_to_files(job.settings) || channel.port_given_up) return;
+    channel.ending_stopped_side = true;
+    (void)side_end(job);
+    channel.ending_stopped_side = false;
+}
+
+void end_interrupted_output(Job& job) {
+    if (!job.channel.side_end) return;
+    end_stopped_side(job);
+    (void)end_output(job, false);
+}
 
 int send_string(Job& job, const char* s) {
     return send_bytes(job, reinterpret_cast<const std::uint8_t*>(s), std::strlen(s));

@@ -30,6 +30,8 @@ inline constexpr std::chrono::milliseconds port_flush_slice{50};
 // error. An empty sink gives the output file back.
 using FileSink = std::function<bool(const std::uint8_t* bytes, std::size_t n)>;
 
+struct Job;
+
 // The channel's state within a job.
 struct Channel {
     // The files of the sides of a run printed to files, the last one the
@@ -45,9 +47,13 @@ struct Channel {
     // Bytes that may still go before the operator is asked again; at 0 the
     // next byte asks first.
     int bytes_before_key_check = 0;
+    // The end of the side under way (its printer's reset), while one is.
+    std::function<int(Job& job)> side_end;
+    // That end is going out after a stop: nobody is asked, and a time-out
+    // gives up at once.
+    bool ending_stopped_side = false;
 };
 
-struct Job;
 
 // True while the output file of a side is open.
 [[nodiscard]] bool output_file_open(const Job& job);
@@ -61,6 +67,14 @@ int send_bytes(Job& job, const std::uint8_t* bytes, std::size_t n);
 int send_string(Job& job, const char* s);
 // Carriage return and line feed.
 int send_line_end(Job& job);
+
+// A side the operator or a failure stopped on a port still gets its end
+// (the printer's reset), so the printer's next job starts clean. Nothing for
+// files, which a stopped run leaves as they were.
+void end_stopped_side(Job& job);
+// The same for a side under way when the program must end (a signal), and
+// the port's job closed after it without waiting.
+void end_interrupted_output(Job& job);
 
 // Begins output_file_name + type (".one" or ".two") as the side's output
 // file of the run, to replace any old file when the run's files are

@@ -80,8 +80,14 @@ JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, 
     job.op.side_begins(planned.side);
     JobEnd end = JobEnd::stopped;
     if ((duplex ? driver.begin_duplex : driver.begin)(job) > 0) {
+        job.channel.side_end = driver.end;
         end = print_sides(job, planned, driver, duplex);
-        if (end == JobEnd::printed && driver.end(job) < 0) end = JobEnd::stopped;
+        if (end == JobEnd::printed) {
+            job.channel.side_end = {};
+            if (driver.end(job) < 0) end = JobEnd::stopped;
+        } else {
+            end_stopped_side(job);
+        }
     }
     const bool delivered = end_output(job, end == JobEnd::printed) > 0;
     return end == JobEnd::printed && !delivered ? JobEnd::stopped : end;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/channel.h"
 #include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/console.h"
@@ -92,6 +93,9 @@ std::uint16_t confirm_quit() {
 }
 
 void restore_on_exit() {
+    // A side cut short by a signal still ends, so the printer's next job
+    // starts clean.
+    engine::end_interrupted_output(job());
     engine::close_document(job().document);
     if (saved_drive >= 0) {
         dos::set_current_drive(saved_drive);

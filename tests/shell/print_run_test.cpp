@@ -182,7 +182,7 @@ TEST_F(PrintRunTest, PortPromptsAndPauses) {
 }
 
 // At a pause the sheet before it has reached the printer whole, and Esc
-// there keeps it.
+// there keeps it and ends the side with the printer's reset.
 TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
     shell::job().settings.pause_between_sheets = 1;
     numbered_pages(12);
@@ -204,7 +204,7 @@ TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
     }
     print_command();
     EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_TRUE(read_file(port) == whole_sheet);
+    EXPECT_TRUE(read_file(port) == whole_sheet + reset);
 
     // While the pause waits.
     command_test::write_file(port, "");
