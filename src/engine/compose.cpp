@@ -65,8 +65,11 @@ int compose_side(Job& job, int left_page, int right_page) {
         write_rule(job, right_page_buffer, right_page, row + 1, right_column);
         row += 2;
     }
-    if (read_page_text(job, left_page, left_page_buffer, left_column, row) < 0) return -1;
-    if (read_page_text(job, right_page, right_page_buffer, right_column, row) < 0) return -1;
+    if (const int read = read_page_text(job, left_page, left_page_buffer, left_column, row); read < 0)
+        return read;
+    if (const int read = read_page_text(job, right_page, right_page_buffer, right_column, row);
+        read < 0)
+        return read;
     if (geometry.header_mode == HeaderMode::footer) {
         write_rule(job, left_page_buffer, left_page, row + geometry.lines, left_column);
         write_rule(job, right_page_buffer, right_page, row + geometry.lines, right_column);

@@ -444,13 +444,24 @@ int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int
     document.read_fault = false;
     PageWalker walker{job};
     platform::TextFile& reader = walker.reader;
+    // An enormous line (a text without line ends) is read on as the analysis
+    // reads: with a look at the operator and at pending signals every so
+    // often, so that Esc or a signal stops it.
+    std::uint64_t next_check = reader.offset() + bytes_between_checks;
     for (;;) {
+        if (reader.offset() >= next_check) {
+            next_check = reader.offset() + bytes_between_checks;
+            if (!keep_reading_document(job)) return page_stopped;
+        }
         if (const std::size_t room = walker.plain_room()) {
-            // Characters past the width of a cut-off line are only skipped.
+            // Characters past the width of a cut-off line are only skipped,
+            // at most up to the next look.
             const bool storing = walker.column < walker.columns;
             std::array<std::uint8_t, 256> cells;
+            const std::size_t skip =
+                std::min<std::uint64_t>(room, std::max<std::uint64_t>(next_check - reader.offset(), 1));
             const std::size_t n = reader.read_plain(storing ? cells.data() : nullptr,
-                                                    storing ? std::min(room, cells.size()) : room);
+                                                    storing ? std::min(room, cells.size()) : skip);
             if (n) {
                 const int row = start_row + walker.line, column = start_column + walker.column;
                 const int stored = walker.take_plain(n);

@@ -66,7 +66,9 @@ JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver
     bool first_of_job = true;
     for (const PlannedSide& side : planned.sides) {
         job.op.printing_sheet(side.side, side.sheet);
-        if (compose_side(job, side.pages.left, side.pages.right) < 0) return JobEnd::unreadable;
+        const int composed = compose_side(job, side.pages.left, side.pages.right);
+        if (composed == page_stopped) return JobEnd::stopped;
+        if (composed < 0) return JobEnd::unreadable;
         if (pause_before(job, side, first_of_job, duplex) < 0) return JobEnd::stopped;
         first_of_job = false;
         if (driver.side(job) < 0) return JobEnd::stopped;
