@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 
 #include "batch/exit_code.h"
 #include "platform/ascii.h"
@@ -10,9 +11,11 @@ namespace batch {
 
 namespace {
 
-constexpr std::array<OptionRow, 20> table = {{
-    {OptionId::printer, 'P', "printer", "KIND",
-     "laserjet, deskjet, epson9, epson24 or pdf\n(default: the settings)"},
+// The printers' keywords as the engine's table of printers has them.
+const std::string printer_help = engine::printer_keywords() + "\n(default: the settings)";
+
+const std::array<OptionRow, 20> table = {{
+    {OptionId::printer, 'P', "printer", "KIND", printer_help},
     {OptionId::output, 'o', "output", "BASE",
      "write BASE.one and BASE.two; for pdf BASE.one.pdf\n"
      "and BASE.two.pdf; with --duplex one file, BASE.pdf\n"
