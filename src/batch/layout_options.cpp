@@ -76,6 +76,15 @@ bool apply_layout_options(const Request& request, engine::Job& job, std::string&
                    !set_tab_columns(job, static_cast<std::uint8_t>(request.tabs->value))))
         return refuse(error, request.tabs->shown, range(min_tab_columns, max_tab_columns));
     if (request.truncate) (void)set_truncate_long_lines(job, request.truncate->value ? 1 : 0);
+    if (request.form_feeds) (void)set_act_on_form_feeds(job, static_cast<std::uint8_t>(request.form_feeds->value));
+    if (request.eof_1a) (void)set_eof_at_1a(job, static_cast<std::uint8_t>(request.eof_1a->value));
+    if (request.eof_ff) (void)set_ff_handling(job, static_cast<std::int8_t>(request.eof_ff->value));
+    if (request.header_on_blank)
+        (void)set_header_on_blank_pages(job, static_cast<std::uint8_t>(request.header_on_blank->value));
+    if (request.pause) (void)set_pause_between_sheets(job, static_cast<std::uint8_t>(request.pause->value));
+    if (request.retries && (request.retries->value < 1 || request.retries->value > 9 ||
+                      !set_printer_retries(job, static_cast<std::uint8_t>(request.retries->value))))
+        return refuse(error, request.retries->shown, range(1, 9));
     if (request.title) {
         // Typed on this system's command line, the title is UTF-8.
         const std::string title = platform::host_name_to_cp437(request.title->value);

@@ -8,6 +8,7 @@
 #include "batch/layout_options.h"
 #include "batch/options.h"
 #include "batch/progress.h"
+#include "batch/proof_set.h"
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
@@ -19,11 +20,12 @@
 #include "engine/printers.h"
 #include "engine/settings.h"
 #include "pdf/pdf_writer.h"
-#include "pdf/proof.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/environment.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
+#include "platform/spool_input.h"
 #include "platform/text_file.h"
 
 namespace batch {
@@ -33,17 +35,30 @@ namespace {
 // Where the printer data goes.
 struct Destination {
     bool files = false;
-    std::string base;  // host path of the files without their type
+    bool stream = false;  // the one file is standard output
+    std::string base;     // host path of the files without their type
     engine::OutputPort port = engine::OutputPort::lpt1;
+    std::string target;   // what -d gave in place of the port's mapping
 
     // The platform's printer number of the port.
     int printer() const { return port == engine::OutputPort::lpt2 ? 1 : 0; }
-    std::string port_name() const { return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1"; }
+    std::string port_name() const {
+        if (!target.empty()) return target;
+        return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1";
+    }
+};
+
+// The document as it is opened, and as messages name it.
+struct Document {
+    std::string path;
+    std::string shown;
+    platform::SpooledInput input;  // the copy of standard input, for FILE -
 };
 
 struct Run {
     const Host& host;
     Request request;
+    Document document;
     // The run's own print job: settings, document, selection, pages.
     engine::Job job;
     const engine::PrinterRow* printer = &engine::printer_row(engine::Printer::laserjet);
@@ -59,6 +74,7 @@ struct Run {
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
+    std::unique_ptr<ProofSet> proofs;
     // The side being made, as the operator was last told.
     engine::Side side = engine::Side::first;
     int sheet = 0;
@@ -77,7 +93,7 @@ struct Run {
 
     void say(std::string_view line) {
         progress.clear();
-        host.write_error("foldrex-print: " + std::string(line) + "\n");
+        host.write_error(host.message_prefix + std::string(line) + "\n");
     }
 
     // Once the run has failed its output takes no more bytes.
@@ -87,16 +103,25 @@ struct Run {
 // --- settings ----------------------------------------------------------------
 
 bool load_settings_file(Run& run) {
+    if (run.request.default_settings) {
+        engine::apply_default_settings(run.job);
+        return true;
+    }
     engine::ConfigFile& config = run.job.config;
     if (run.request.config) {
         engine::set_config_path(config, run.request.config->value);
         if (!engine::config_file_exists(config))
             return run.fail(ExitCode::bad_option,
                           run.request.config->shown + ": Can't find FOLDREX.CFG");
+        // Named on purpose, a file that does not hold settings is one error,
+        // not foldrex's start-up warning.
         const engine::ConfigResult result = engine::load_settings(run.job);
-        if (result != engine::ConfigResult::done)
+        if (result == engine::ConfigResult::cannot_open)
             return run.fail(ExitCode::bad_option, run.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
+        if (result != engine::ConfigResult::done)
+            return run.fail(ExitCode::bad_option,
+                          run.request.config->shown + ": not a foldrex settings file");
         return true;
     }
     engine::set_config_folder(config, run.host.program_folder);
@@ -125,6 +150,23 @@ bool has_file_type(std::string_view name) {
     return base.find('.') != std::string_view::npos;
 }
 
+// The printer data of a run on standard output: one file, so both sides in
+// one job or one side alone, and never onto the terminal.
+bool check_stream(Run& run) {
+    const Request& q = run.request;
+    const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
+    if (!q.duplex && sides == SideChoice::both)
+        return run.fail(ExitCode::bad_option,
+                      q.output_base->shown +
+                          ": standard output takes one file, and the sides make two (give "
+                          "--duplex or --side)");
+    if (run.host.output_is_terminal && !q.count)
+        return run.fail(ExitCode::bad_option, q.output_base->shown +
+                                                ": standard output is a terminal (redirect it to "
+                                                "a file or a pipe)");
+    return true;
+}
+
 bool choose_destination(Run& run) {
     const Request& q = run.request;
     const engine::Settings& settings = run.job.settings;
@@ -137,13 +179,22 @@ bool choose_destination(Run& run) {
     if (q.output_base && q.port)
         return run.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
                                                 ": files or a port, not both");
-    if (q.output_base) {
+    platform::set_port_target(0, "");
+    platform::set_port_target(1, "");
+    if (q.output_base && q.output_base->value == "-") {
+        if (!check_stream(run)) return false;
+        run.to = {true, true, "-", engine::OutputPort::lpt1, ""};
+    } else if (q.output_base) {
         if (has_file_type(q.output_base->value))
             return run.fail(ExitCode::bad_option,
                           q.output_base->shown + ": The file type should not be entered");
-        run.to = {true, q.output_base->value};
+        run.to = {true, false, q.output_base->value, engine::OutputPort::lpt1, ""};
     } else if (q.port) {
-        run.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
+        const PortChoice& p = q.port->value;
+        run.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1,
+                p.target};
+        // A path or command given stands in for LPT1's mapping.
+        platform::set_port_target(p.number, p.target);
     } else if (engine::output_to_files(settings)) {
         // The settings' name is a DOS name, found as foldrex finds it.
         const std::string name = settings.output_file_name;
@@ -153,9 +204,9 @@ bool choose_destination(Run& run) {
                           "the settings send the output to files but name none (give --output)");
         if (platform::dos::host_path(name, host, platform::dos::Resolve::parent_exists) != 0)
             return run.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
-        run.to = {true, host};
+        run.to = {true, false, host, engine::OutputPort::lpt1, ""};
     } else {
-        run.to = {false, "", settings.output_port};
+        run.to = {false, false, "", settings.output_port, ""};
     }
     (void)engine::set_output_port(run.job, run.to.files ? engine::OutputPort::files : run.to.port);
 
@@ -163,7 +214,8 @@ bool choose_destination(Run& run) {
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
-    if (!run.to.files && !q.duplex && sides == SideChoice::both && !run.host.input_is_terminal)
+    if (!run.to.files && !q.duplex && sides == SideChoice::both && !run.host.input_is_terminal &&
+        !q.count)
         return run.fail(ExitCode::bad_option,
                       run.to.port_name() +
                           ": both sides need the stack turned in between, and standard input "
@@ -184,8 +236,46 @@ std::string open_failure(const std::string& file) {
     }
 }
 
+// FILE - is standard input, copied first: the engine reads its document
+// more than once.
+bool find_document(Run& run) {
+    Document& d = run.document;
+    // A request made elsewhere may name the document itself.
+    const std::string& given = run.request.name;
+    if (run.request.file != "-") {
+        d.path = run.request.file;
+        d.shown = given.empty() ? run.request.file : given;
+        return true;
+    }
+    d.shown = given.empty() ? "standard input" : given;
+    if (!d.input.open(0))
+        return run.fail(run.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
+                      run.host.interrupted() ? "interrupted" : d.shown + ": " + d.input.error());
+    d.path = d.input.path();
+    return true;
+}
+
+// The sheets asked for, held to the booklet's.
+bool select_sheets(Run& run) {
+    const auto& sheets = run.request.sheets;
+    if (!sheets) return true;
+    const int count = run.job.document.analysis.sheet_count;
+    SheetRange s = sheets->value;
+    if (s.valid && s.last == 0) s.last = count;
+    if (!s.valid || s.first < 1 || s.last > count || s.first > count)
+        return run.fail(ExitCode::bad_option,
+                      sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
+                          std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
+    if (s.last < s.first)
+        return run.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
+    (void)engine::select_sheets(run.job, static_cast<std::int16_t>(s.first - 1),
+                                static_cast<std::int16_t>(s.last - 1));
+    return true;
+}
+
 bool read_document(Run& run) {
-    const std::string& file = run.request.file;
+    const std::string& file = run.document.path;
+    const std::string& shown = run.document.shown;
     engine::Document& document = run.job.document;
     engine::close_document(document);
     engine::invalidate_analysis(document);
@@ -197,25 +287,29 @@ bool read_document(Run& run) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return run.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return run.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
+        return run.fail(ExitCode::unreadable_document, shown + ": " + open_failure(file));
     }
     if (engine::analyse_document(run.job) < 0)
-        return run.fail(ExitCode::nothing_to_print, file + ": " + run.engine_message);
+        return run.fail(ExitCode::nothing_to_print, shown + ": " + run.engine_message);
     if (document.analysis.page_count <= 0)
-        return run.fail(ExitCode::nothing_to_print, file + ": no text to print");
-    if (const auto& sheets = run.request.sheets) {
-        const int count = document.analysis.sheet_count;
-        const SheetRange& s = sheets->value;
-        if (s.last < s.first)
-            return run.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
-        if (s.last > count)
-            return run.fail(ExitCode::bad_option,
-                          sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
-                              std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
-        (void)engine::select_sheets(run.job, static_cast<std::int16_t>(s.first - 1),
-                                    static_cast<std::int16_t>(s.last - 1));
-    }
+        return run.fail(ExitCode::nothing_to_print, shown + ": no text to print");
+    if (!select_sheets(run)) return false;
+    // The document is open: its name now serves the header alone. The copy
+    // of standard input has a made-up one; the title says where the text
+    // came from.
+    if (!run.request.name.empty())
+        document.name = platform::host_name_to_cp437(run.request.name);
+    else if (run.request.file == "-")
+        document.name = "stdin";
     engine::expand_title(run.job);
+    return true;
+}
+
+// --count: what the booklet holds, for a script.
+bool write_count(Run& run) {
+    const engine::Analysis& a = run.job.document.analysis;
+    run.host.write_output("pages=" + std::to_string(a.page_count) +
+                        " sheets=" + std::to_string(a.sheet_count) + "\n");
     return true;
 }
 
@@ -254,19 +348,22 @@ std::string proof_name(int order, engine::Side side, int sheet) {
     return name;
 }
 
-// The proof of the side just composed.
+// The picture of the side just composed is drawn by a worker while the run
+// goes on.
 bool write_proof(Run& run) {
-    const std::string path =
-        run.request.proof_dir->value + "/" + proof_name(++run.proofs_made, run.side, run.sheet);
-    platform::OutputFile file;
-    std::string error;
-    if (!file.open(path)) return run.fail(ExitCode::output_failed, path + ": " + file.error());
-    bool written = pdf::write_proof(
-        sheet_grid(run), composed_cells(run),
-        [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); }, error);
-    if (!written) return run.fail(ExitCode::output_failed, path + ": " + (file.error().empty() ? error : file.error()));
-    if (!file.commit()) return run.fail(ExitCode::output_failed, path + ": " + file.error());
+    if (run.proofs->failed()) {
+        std::string error;
+        (void)run.proofs->finish(error);
+        return run.fail(ExitCode::output_failed, error);
+    }
+    run.proofs->add(proof_name(++run.proofs_made, run.side, run.sheet), sheet_grid(run), composed_cells(run));
     return true;
+}
+
+// "exit status 3", "signal 9".
+std::string how_it_ended(const platform::ChildEnd& end) {
+    return end.exited ? "exit status " + std::to_string(end.code)
+                      : "signal " + std::to_string(end.signal);
 }
 
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
@@ -274,13 +371,20 @@ bool write_proof(Run& run) {
 bool output_failure(Run& run, const std::string& where) {
     const int retries = run.job.settings.printer_retries;
     if (run.host.interrupted()) return run.fail(ExitCode::output_failed, "interrupted");
+    const auto command_end =
+        run.to.files ? std::nullopt : platform::printer_command_end(run.to.printer());
+    if (run.timed_out && command_end)
+        return run.fail(ExitCode::output_failed, where +
+                                                   ": the spooler ended without taking the job (" +
+                                                   how_it_ended(*command_end) + ")");
     if (run.timed_out)
         return run.fail(ExitCode::output_failed,
                       where + ": Printer timeout, " + std::to_string(retries) +
                           (retries == 1 ? " try" : " tries"));
     if (!run.write_error.empty()) return run.fail(ExitCode::output_failed, where + ": " + run.write_error);
-    return run.fail(ExitCode::output_failed,
-                  where + ": " + (run.engine_message.empty() ? "output failed" : run.engine_message));
+    std::string why = run.engine_message.empty() ? "output failed" : run.engine_message;
+    if (command_end && !command_end->succeeded()) why += " (" + how_it_ended(*command_end) + ")";
+    return run.fail(ExitCode::output_failed, where + ": " + why);
 }
 
 // The operator is asked on the terminal; false when there is none or it
@@ -324,13 +428,14 @@ engine::SideDriver pdf_driver(Run& run, pdf::PdfWriter& writer, platform::Output
         };
     engine::SideDriver driver;
     driver.begin = [&run, &writer, sink](engine::Job&) {
-        if (writer.open(sheet_grid(run), sink, run.request.file)) return 1;
+        if (writer.open(sheet_grid(run), sink, run.document.shown)) return 1;
         run.fail(ExitCode::output_failed, writer.error());
         return -1;
     };
     driver.begin_duplex = driver.begin;
     driver.side = [&run, &writer](engine::Job&) {
-        return !run.host.interrupted() && writer.add_side(composed_cells(run)) ? 1 : -1;
+        const bool turned = run.request.turn_second_sides && run.side == engine::Side::second;
+        return !run.host.interrupted() && writer.add_side(composed_cells(run), turned) ? 1 : -1;
     };
     driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
     return driver;
@@ -363,7 +468,7 @@ bool print_one_job(Run& run, const engine::PlannedJob& planned, platform::Output
     switch (end) {
     case engine::JobEnd::printed: return true;
     case engine::JobEnd::unreadable:
-        return run.fail(ExitCode::unreadable_document, run.request.file + ": cannot be read");
+        return run.fail(ExitCode::unreadable_document, run.document.shown + ": cannot be read");
     case engine::JobEnd::stopped: break;
     }
     return run.failed() ? false : output_failure(run, where);
@@ -377,8 +482,37 @@ std::string file_suffix(const Run& run, const engine::PlannedJob& planned) {
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
 
+// Every file of the run, the proofs included, gets its name only when all
+// of them are whole; the proofs then replace the folder's earlier set.
+bool commit_outputs(Run& run, const std::vector<std::unique_ptr<platform::OutputFile>>& files) {
+    std::vector<platform::OutputFile*> all;
+    for (const auto& file : files) all.push_back(file.get());
+    if (run.proofs) {
+        std::string error;
+        if (!run.proofs->finish(error)) return run.fail(ExitCode::output_failed, error);
+        const auto pictures = run.proofs->files();
+        all.insert(all.end(), pictures.begin(), pictures.end());
+    }
+    if (run.host.interrupted()) return run.fail(ExitCode::output_failed, "interrupted");
+    if (platform::OutputFile* failed = platform::commit_together(all))
+        return run.fail(ExitCode::output_failed, failed->path() + ": " + failed->error());
+    if (run.proofs) run.proofs->remove_earlier_pictures();
+    run.progress.clear();
+    return true;
+}
+
+// Copies of the whole booklet in one job: its sides that many times over.
+std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> jobs, int copies) {
+    for (engine::PlannedJob& job : jobs) {
+        const std::vector<engine::PlannedSide> one = job.sides;
+        for (int k = 1; k < copies; ++k) job.sides.insert(job.sides.end(), one.begin(), one.end());
+    }
+    return jobs;
+}
+
 bool print_jobs(Run& run) {
-    const std::vector<engine::PlannedJob> jobs = engine::plan_print(run.job, run.request.duplex);
+    const std::vector<engine::PlannedJob> jobs =
+        repeat_sides(engine::plan_print(run.job, run.request.duplex), run.request.copies);
     run.state.sheets = run.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
         run.state.total += static_cast<int>(planned.sides.size());
@@ -388,18 +522,22 @@ bool print_jobs(Run& run) {
 
     if (run.request.proof_dir) {
         std::string error;
-        if (!platform::make_folder(run.request.proof_dir->value, error))
-            return run.fail(ExitCode::output_failed, run.request.proof_dir->value + ": " + error);
+        run.proofs = std::make_unique<ProofSet>();
+        if (!run.proofs->open(run.request.proof_dir->value, error))
+            return run.fail(ExitCode::output_failed, error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
     for (const engine::PlannedJob& planned : jobs) {
         platform::OutputFile* file = nullptr;
         std::string where = run.to.port_name();
         if (run.to.files) {
-            where = run.to.base + file_suffix(run, planned);
+            where = run.to.stream ? "standard output" : run.to.base + file_suffix(run, planned);
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
-            if (!file->open(where)) return run.fail(ExitCode::output_failed, where + ": " + file->error());
+            if (run.to.stream)
+                file->open_standard_output(where);
+            else if (!file->open(where))
+                return run.fail(ExitCode::output_failed, where + ": " + file->error());
         } else if (!run.job.op.ready_for_side(planned.prompt)) {
             return false;
         }
@@ -407,11 +545,7 @@ bool print_jobs(Run& run) {
         if (!planned.sides.empty()) show_side(run, planned.sides.front().side, planned.sides.front().sheet);
         if (!print_one_job(run, planned, file, where)) return false;
     }
-    // Every file gets its name only when all of them are whole.
-    for (auto& file : files)
-        if (!file->commit()) return run.fail(ExitCode::output_failed, file->path() + ": " + file->error());
-    run.progress.clear();
-    return true;
+    return commit_outputs(run, files);
 }
 
 void install_operator(Run& run) {
@@ -446,16 +580,31 @@ void install_operator(Run& run) {
     };
 }
 
+// FOLDREX_CHARSET is foldrex's reading of every document: a word it does not
+// know is a mistake to say, not a quiet "auto".
+bool check_charset(Run& run) {
+    if (platform::charset_setting_known()) return true;
+    return run.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" +
+                                            platform::environment_text("FOLDREX_CHARSET") +
+                                            ": auto, utf-8 or cp437");
+}
+
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
-    Run this_run(host);
     CommandLine line;
+    Request request;
     std::string error;
-    if (!parse_command_line(args, line, error) || !read_request(line, this_run.request, error)) {
-        this_run.say(error);
+    if (!parse_command_line(args, line, error) || !read_request(line, request, error)) {
+        Run(host).say(error);
         return code(ExitCode::bad_option);
     }
+    return run_request(request, host);
+}
+
+int run_request(const Request& request, const Host& host) {
+    Run this_run(host);
+    this_run.request = request;
     if (this_run.request.help) {
         host.write_output(help_text());
         return code(ExitCode::printed);
@@ -465,9 +614,11 @@ int run(std::span<const std::string> args, const Host& host) {
         return code(ExitCode::printed);
     }
     install_operator(this_run);
-    const bool done = load_settings_file(this_run) && apply_options(this_run) && choose_destination(this_run) &&
-                      read_document(this_run) && print_jobs(this_run);
+    const bool ready = check_charset(this_run) && load_settings_file(this_run) && apply_options(this_run) &&
+                       choose_destination(this_run) && find_document(this_run) && read_document(this_run);
+    const bool done = ready && (this_run.request.count ? write_count(this_run) : print_jobs(this_run));
     engine::close_document(this_run.job.document);
+    this_run.document.input.close();
     if (!done) {
         this_run.say(this_run.failure);
         return code(this_run.code);

@@ -35,7 +35,9 @@ protected:
     support::TempDir dir{"pdf_test"};
 
     // Writes the sides as one PDF file and gives its path.
-    std::string write_pdf(const SheetGrid& grid, const std::vector<SideCells>& sides) {
+    // turned: the sides drawn turned half round.
+    std::string write_pdf(const SheetGrid& grid, const std::vector<SideCells>& sides,
+                          const std::vector<bool>& turned = {}) {
         std::string bytes;
         pdf::PdfWriter writer;
         EXPECT_TRUE(writer.open(
@@ -46,7 +48,8 @@ protected:
             },
             "doc.txt"))
             << writer.error();
-        for (const auto& s : sides) EXPECT_TRUE(writer.add_side(s));
+        for (std::size_t k = 0; k < sides.size(); ++k)
+            EXPECT_TRUE(writer.add_side(sides[k], k < turned.size() && turned[k]));
         EXPECT_TRUE(writer.close()) << writer.error();
         const std::string path = dir / "out.pdf";
         support::write_file(path, bytes);
@@ -106,17 +109,21 @@ TEST_F(PdfWriterTest, EveryCodePage437CharacterIsItsUnicodeTextInDejaVuSansMono)
     const std::string file = write_pdf(grid, {side_of(grid, 69, rows)});
     EXPECT_EQ(trimmed(pdf_test::page_text(file, 1)), trimmed(expected));
     const std::string fonts = pdf_test::run_tool({"pdffonts", file});
-    EXPECT_NE(fonts.find("+DejaVuSansMono "), std::string::npos) << fonts;
+    // The one font, embedded, with its text map.
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("\nDejaVuSansMono +CID TrueType +Identity-H +yes +no +yes ")))
+        << fonts;
     EXPECT_EQ(fonts.find("DejaVuSans "), std::string::npos) << fonts;
 }
 
 // Word boxes from pdftotext -bbox: the left edge and the baseline region of
-// the word on page 1.
+// the word on the page.
 struct Box {
     double x_min = -1, y_min = -1, x_max = -1, y_max = -1;
 };
-Box word_box(const std::string& file, const std::string& word) {
-    const std::string html = pdf_test::run_tool({"pdftotext", "-bbox", file, "-"});
+Box word_box(const std::string& file, const std::string& word, int page = 1) {
+    const std::string p = std::to_string(page);
+    const std::string html =
+        pdf_test::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, file, "-"});
     std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" +
                   word + "</word>");
     std::smatch m;
@@ -158,6 +165,26 @@ TEST_F(PdfWriterTest, GlyphsStandOnTheCellsOfTheirPrintersGrid) {
         const Box b = word_box(file, "Wlast");
         EXPECT_NEAR(b.x_min, g.left + (g.columns + g.gutter + last) * g.cell_width, 0.05);
         EXPECT_LE(b.y_max, g.top + c.rows * g.line_height + 1.0);
+    }
+}
+
+TEST_F(PdfWriterTest, ATurnedSideIsTheSameSideHalfRoundOnItsSheet) {
+    const SheetGrid g = pdf::laser_grid(Paper::letter, true, 86);
+    const SideCells side = side_of(g, 57, {{false, 2, 7, "Wturn"}, {true, 50, 30, "Wback"}});
+    const std::string file = write_pdf(g, {side, side, side}, {false, true, false});
+    EXPECT_EQ(pdf_test::info(file, "Pages"), "3");
+    for (const char* word : {"Wturn", "Wback"}) {
+        SCOPED_TRACE(word);
+        const Box upright = word_box(file, word, 1), turned = word_box(file, word, 2),
+                  again = word_box(file, word, 3);
+        ASSERT_GE(upright.x_min, 0);
+        EXPECT_NEAR(turned.x_min, g.sheet_width - upright.x_max, 0.5);
+        EXPECT_NEAR(turned.x_max, g.sheet_width - upright.x_min, 0.5);
+        EXPECT_NEAR(turned.y_min, g.sheet_height - upright.y_max, 0.5);
+        EXPECT_NEAR(turned.y_max, g.sheet_height - upright.y_min, 0.5);
+        // The turn is the side's own: the next side stands upright again.
+        EXPECT_NEAR(again.x_min, upright.x_min, 0.01);
+        EXPECT_NEAR(again.y_min, upright.y_min, 0.01);
     }
 }
 
