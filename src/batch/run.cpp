@@ -15,11 +15,12 @@
 #include "engine/geometry.h"
 #include "engine/imposition.h"
 #include "engine/job.h"
+#include "engine/port_setup.h"
 #include "engine/operator.h"
 #include "engine/print_run.h"
 #include "engine/printers.h"
 #include "engine/settings.h"
-#include "pdf/pdf_writer.h"
+#include "pdf/job_sides.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
@@ -63,6 +64,10 @@ struct Run {
     engine::Job job;
     const engine::PrinterRow* printer = &engine::printer_row(engine::Printer::laserjet);
     Destination to;
+    // What stands behind the port, and whether the run is one duplex job
+    // (--duplex, or a port whose printer turns the sheets).
+    engine::PortSetup port_setup;
+    bool duplex = false;
     ProgressLine progress;
     Progress state;
     // The last message the engine gave, the host's reason when a file
@@ -214,7 +219,14 @@ bool choose_destination(Run& run) {
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
-    if (!run.to.files && !q.duplex && sides == SideChoice::both && !run.host.input_is_terminal &&
+    // A path or command of -d stands in for LPT1, and takes its setup.
+    if (!run.to.files && !q.count) {
+        std::string message;
+        if (!engine::read_port_setup(run.to.port, run.port_setup, message))
+            return run.fail(ExitCode::bad_option, message);
+    }
+    run.duplex = q.duplex || engine::prints_duplex(sel, run.port_setup);
+    if (!run.to.files && !run.duplex && sides == SideChoice::both && !run.host.input_is_terminal &&
         !q.count)
         return run.fail(ExitCode::bad_option,
                       run.to.port_name() +
@@ -316,28 +328,10 @@ bool write_count(Run& run) {
 // --- sheet sides -------------------------------------------------------------
 
 pdf::SheetGrid sheet_grid(const Run& run) {
-    const engine::PageGeometry& geometry = run.job.settings.geometry;
-    const engine::PageLimits& limits = engine::current_limits(geometry);
-    const auto paper = geometry.paper ? pdf::Paper::letter : pdf::Paper::a4;
-    if (run.printer->graphics) return pdf::dot_grid(paper, geometry.line_spacing != 0, limits.page_width, limits.page_length);
-    return pdf::laser_grid(paper, geometry.line_spacing != 0, limits.page_width);
+    return pdf::printer_grid(*run.printer, run.job.settings.geometry);
 }
 
-// The composed side as the printer gets it: the dot-matrix printers draw the
-// whole page length, the laser printers the rows down to the block's end.
-pdf::SideCells composed_cells(const Run& run) {
-    const engine::PageGeometry& geometry = run.job.settings.geometry;
-    const engine::PageLimits& limits = engine::current_limits(geometry);
-    const int rows = run.printer->graphics ? limits.page_length : geometry.top_margin + geometry.block_lines;
-    pdf::SideCells cells;
-    for (const auto* buffer : {&run.job.composed.left, &run.job.composed.right}) {
-        auto& out = buffer == &run.job.composed.left ? cells.left : cells.right;
-        for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row)
-            out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
-                             (*buffer)[static_cast<std::size_t>(row)].begin() + limits.page_width);
-    }
-    return cells;
-}
+pdf::SideCells composed_cells(const Run& run) { return pdf::composed_cells(run.job, *run.printer); }
 
 // The proof of the order-th side made (1-based): "003-sheet002-second.png",
 // so that the names sort in printing order.
@@ -405,65 +399,45 @@ void show_side(Run& run, engine::Side side, int sheet) {
     run.progress.update(run.state);
 }
 
-// The sides of the PDF, drawn here: the file's bytes go straight into the
-// file, or through the job's channel to the port.
-engine::SideDriver pdf_driver(Run& run, pdf::PdfWriter& writer, platform::OutputFile* file) {
-    pdf::WriteBytes sink;
-    // After a failure the drawing library still ends its file: nothing more
-    // goes out then.
-    if (file)
-        sink = [&run, file](const std::uint8_t* data, std::size_t size) {
-            if (run.failed()) return false;
-            run.state.bytes += size;
-            run.progress.update(run.state);
-            if (file->write(data, size)) return true;
-            run.write_error = file->error();
-            return false;
-        };
-    else
-        sink = [&run](const std::uint8_t* data, std::size_t size) {
-            for (std::size_t i = 0; i < size; ++i)
-                if (run.failed() || engine::send_byte(run.job, data[i]) < 0) return false;
-            return true;
-        };
-    engine::SideDriver driver;
-    driver.begin = [&run, &writer, sink](engine::Job&) {
-        if (writer.open(sheet_grid(run), sink, run.document.shown)) return 1;
-        run.fail(ExitCode::output_failed, writer.error());
-        return -1;
-    };
-    driver.begin_duplex = driver.begin;
-    driver.side = [&run, &writer](engine::Job&) {
-        const bool turned = run.request.turn_second_sides && run.side == engine::Side::second;
-        return !run.host.interrupted() && writer.add_side(composed_cells(run), turned) ? 1 : -1;
-    };
-    driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
-    return driver;
+// Whether the sides are drawn as PDF: the PDF printer, or a port that
+// takes PDF.
+bool draws_pdf(const Run& run) {
+    return !run.printer->driver.side || run.port_setup.format == engine::PortFormat::pdf;
 }
 
 // One planned job through the engine's print loop, into file or to the port.
 bool print_one_job(Run& run, const engine::PlannedJob& planned, platform::OutputFile* file,
                    const std::string& where) {
-    pdf::PdfWriter writer;
-    const engine::SideDriver driver =
-        run.printer->driver.side ? run.printer->driver : pdf_driver(run, writer, file);
-    if (file && run.printer->driver.side)
-        run.job.channel.file_sink = [&run, file](const std::uint8_t* bytes, std::size_t n) {
+    pdf::WriteBytes sink;
+    if (file)
+        sink = [&run, file](const std::uint8_t* bytes, std::size_t n) {
+            // A failed run's output takes no more bytes.
+            if (run.failed()) return false;
             run.state.bytes += n;
+            run.progress.update(run.state);
             if (file->write(bytes, n)) return true;
             run.write_error = file->error();
             return false;
         };
+    // On a port the PDF's bytes go through the job's channel. A printer
+    // that turns the sheet on its long edge gets the second sides turned.
+    const pdf::PdfSides pdf_sides(*run.printer, run.document.shown, sink, [&run] {
+        return run.request.turn_second_sides && run.side == engine::Side::second;
+    });
+    const bool pdf = draws_pdf(run);
+    const engine::SideDriver& driver = pdf ? pdf_sides.driver() : run.printer->driver;
+    if (file && !pdf) run.job.channel.file_sink = sink;
     // Each side's proof before its bytes, and the count after them.
     engine::SideDriver made = driver;
     made.side = [&run, &driver](engine::Job& job) {
+        if (run.host.interrupted()) return -1;
         if (run.request.proof_dir && !write_proof(run)) return -1;
         if (driver.side(job) < 0) return -1;
         ++run.state.done;
         run.progress.update(run.state);
         return 1;
     };
-    const engine::JobEnd end = engine::print_job(run.job, planned, made, run.request.duplex);
+    const engine::JobEnd end = engine::print_job(run.job, planned, made, run.duplex);
     run.job.channel.file_sink = {};
     switch (end) {
     case engine::JobEnd::printed: return true;
@@ -477,7 +451,7 @@ bool print_one_job(Run& run, const engine::PlannedJob& planned, platform::Output
 // The type of a job's file: foldrex's .one and .two (with .pdf after them
 // for PDF), or one file for a duplex job.
 std::string file_suffix(const Run& run, const engine::PlannedJob& planned) {
-    const bool pdf = !run.printer->driver.side;
+    const bool pdf = draws_pdf(run);
     if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
@@ -512,7 +486,7 @@ std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> job
 
 bool print_jobs(Run& run) {
     const std::vector<engine::PlannedJob> jobs =
-        repeat_sides(engine::plan_print(run.job, run.request.duplex), run.request.copies);
+        repeat_sides(engine::plan_print(run.job, run.duplex), run.request.copies);
     run.state.sheets = run.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
         run.state.total += static_cast<int>(planned.sides.size());

@@ -1,11 +1,13 @@
 #include "engine/print_run.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
 #include "engine/job.h"
+#include "engine/port_setup.h"
 #include "engine/settings.h"
 
 namespace engine {
@@ -81,8 +83,11 @@ JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver
 JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, bool duplex) {
     job.op.side_begins(planned.side);
     JobEnd end = JobEnd::stopped;
-    if ((duplex ? driver.begin_duplex : driver.begin)(job) > 0) {
-        job.channel.side_end = driver.end;
+    // A printer without a duplex command of its own (the dot-matrix ones)
+    // begins a duplex job as any other.
+    const auto& begin = duplex && driver.begin_duplex ? driver.begin_duplex : driver.begin;
+    if (begin(job) > 0) {
+        job.channel.side_end = driver.stopped_end;
         end = print_sides(job, planned, driver, duplex);
         if (end == JobEnd::printed) {
             job.channel.side_end = {};
@@ -97,25 +102,39 @@ JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, 
 
 namespace {
 
-int print_jobs(Job& job) {
-    const SideDriver& driver = settings_printer(job.settings.geometry).driver;
-    for (const PlannedJob& planned : plan_print(job, false)) {
+int print_jobs(Job& job, const SideDriver& pdf) {
+    PortSetup setup;
+    if (!output_to_files(job.settings)) {
+        std::string message;
+        if (!read_port_setup(job.settings.output_port, setup, message)) {
+            job.op.show_error(message);
+            return -1;
+        }
+    }
+    const bool pdf_port = setup.format == PortFormat::pdf;
+    if (pdf_port && !pdf.side) {
+        job.op.show_error("PDF output is not available");
+        return -1;
+    }
+    const SideDriver& driver = pdf_port ? pdf : settings_printer(job.settings.geometry).driver;
+    const bool duplex = prints_duplex(job.selection, setup);
+    for (const PlannedJob& planned : plan_print(job, duplex)) {
         if (output_to_files(job.settings)) {
             if (open_output_file(job, planned.file_type) < 0) return -1;
         } else if (!job.op.ready_for_side(planned.prompt)) {
             return -1;
         }
-        if (print_job(job, planned, driver, false) != JobEnd::printed) return -1;
+        if (print_job(job, planned, driver, duplex) != JobEnd::printed) return -1;
     }
     return 1;
 }
 
 }  // namespace
 
-int print_booklet(Job& job) {
+int print_booklet(Job& job, const SideDriver& pdf) {
     // The side files take their names together, once every side is whole.
     abandon_output_files(job);
-    if (print_jobs(job) < 0) {
+    if (print_jobs(job, pdf) < 0) {
         abandon_output_files(job);
         return -1;
     }

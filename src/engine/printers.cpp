@@ -31,10 +31,11 @@ constexpr std::array<std::string_view, 4> tractor_turn = {
 };
 
 SideDriver pcl_driver() {
-    return {laser_begin_side, laser_print_side, laser_end_side, laser_begin_duplex_job};
+    return {laser_begin_side, laser_print_side, laser_end_side, laser_begin_duplex_job,
+            laser_end_side};
 }
 
-SideDriver epson_driver() { return {dot_reset, dot_print_side, dot_reset, {}}; }
+SideDriver epson_driver() { return {dot_reset, dot_print_side, dot_reset, {}, dot_reset}; }
 
 const std::array<PrinterRow, printer_count>& rows() {
     static const std::array<PrinterRow, printer_count> table = {{
