@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/channel.h"
 #include "engine/compose.h"
@@ -36,7 +39,20 @@ int laser_begin_side() {
     return 1;
 }
 
-int laser_print_side() {
+int decipoints_of_mm(double mm) { return static_cast<int>(std::lround(mm * 720.0 / 25.4)); }
+
+namespace {
+
+// The cursor moved along the line by decipoints from where it stands.
+int move_along_line(int decipoints) {
+    const std::string move = "\x1b&a" + std::string(decipoints < 0 ? "-" : "+") +
+                             std::to_string(std::abs(decipoints)) + "H";
+    return send_string(move.c_str());
+}
+
+}  // namespace
+
+int laser_print_side(int creep) {
     const PageGeometry& g = settings.geometry;
     const int rows = std::min(g.top_margin + g.block_lines, page_buffer_rows);
     const auto width = static_cast<std::size_t>(
@@ -49,7 +65,15 @@ int laser_print_side() {
     for (int r = 0; r < rows; ++r) {
         std::memcpy(line.data(), left_page_buffer[r].data(), width);
         std::memcpy(line.data() + width + 4, right_page_buffer[r].data(), width);
-        if (send_bytes(line.data(), 2 * width + 6) < 0) return -1;
+        if (creep == 0) {
+            if (send_bytes(line.data(), 2 * width + 6) < 0) return -1;
+            continue;
+        }
+        // Blank cells print nothing, so the gutter's spaces may pass over
+        // the right page's first cells before the cursor goes back.
+        if (move_along_line(creep) < 0 || send_bytes(line.data(), width + 4) < 0 ||
+            move_along_line(-2 * creep) < 0 || send_bytes(line.data() + width + 4, width + 2) < 0)
+            return -1;
     }
     return send_byte(12);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "pdf/fold.h"
+
 namespace pdf {
 
 namespace {
@@ -40,6 +42,18 @@ void draw_row(cairo_t* cr, const std::string& row, double x0, double baseline,
                            static_cast<cairo_text_cluster_flags_t>(0));
 }
 
+void draw_fold_marks(cairo_t* cr, const SheetGrid& grid, int rows) {
+    cairo_save(cr);
+    cairo_set_line_width(cr, 0.5);
+    for (const FoldMark& m : fold_marks(grid, rows)) {
+        if (m.y1 <= m.y0) continue;
+        cairo_move_to(cr, m.x, m.y0);
+        cairo_line_to(cr, m.x, m.y1);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const SheetFont& font) {
@@ -51,14 +65,16 @@ void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const 
     cairo_set_font_options(cr, font.options);
     cairo_set_source_rgb(cr, 0, 0, 0);
     const double rise = (grid.line_height + (font.ascent - font.descent) * size) / 2.0;
-    const double right_x = grid.left + (grid.columns + grid.gutter) * grid.cell_width;
+    const double left_x = grid.left + side.creep;
+    const double right_x = grid.left + (grid.columns + grid.gutter) * grid.cell_width - side.creep;
     Run run;
     const std::size_t rows = std::max(side.left.size(), side.right.size());
     for (std::size_t r = 0; r < rows; ++r) {
         const double baseline = grid.top + static_cast<double>(r) * grid.line_height + rise;
-        if (r < side.left.size()) draw_row(cr, side.left[r], grid.left, baseline, grid, font, run);
+        if (r < side.left.size()) draw_row(cr, side.left[r], left_x, baseline, grid, font, run);
         if (r < side.right.size()) draw_row(cr, side.right[r], right_x, baseline, grid, font, run);
     }
+    if (side.fold_marks) draw_fold_marks(cr, grid, static_cast<int>(rows));
 }
 
 cairo_status_t write_to_sink(void* state, const unsigned char* data, unsigned int length) {

@@ -3,6 +3,7 @@
 // the tests make.
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,25 @@ inline std::string info(const std::string& file, const std::string& label) {
     if (at == std::string::npos) return "";
     auto begin = out.find_first_not_of(' ', at + label.size() + 1);
     return out.substr(begin, out.find('\n', begin) - begin);
+}
+
+// The box of a word as pdftotext -bbox finds it, in points from the top left
+// corner: the first such word on the page (1-based), or in the file.
+struct Box {
+    double x_min = -1, y_min = -1, x_max = -1, y_max = -1;
+};
+inline Box word_box(const std::string& file, const std::string& word, int page = 0) {
+    std::vector<std::string> argv = {"pdftotext", "-bbox"};
+    if (page > 0) argv.insert(argv.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
+    argv.insert(argv.end(), {file, "-"});
+    const std::string html = run_tool(argv);
+    std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" +
+                  word + "</word>");
+    std::smatch m;
+    Box box;
+    if (std::regex_search(html, m, re))
+        box = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    return box;
 }
 
 }  // namespace pdf_test

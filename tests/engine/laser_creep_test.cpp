@@ -1,0 +1,66 @@
+// Creep on a laser printer: each line's pages are moved towards the fold by
+// cursor moves in decipoints, and nothing changes without it.
+#include <string>
+
+#include "engine/compose.h"
+#include "engine/laser.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using engine_test::EngineTest;
+
+namespace {
+
+class LaserCreepTest : public EngineTest {
+protected:
+    // The bytes of one side from the page buffers: "L" at the start of every
+    // left row, "R" at the start of every right row.
+    std::string side_bytes(int creep) {
+        for (auto& row : left_page_buffer) row.fill(' ');
+        for (auto& row : right_page_buffer) row.fill(' ');
+        for (int r = 0; r < page_buffer_rows; ++r) {
+            left_page_buffer[r][0] = 'L';
+            right_page_buffer[r][0] = 'R';
+        }
+        const std::string base = dir + "/side";
+        set_output_file_name(base.c_str());
+        set_output_port(2);
+        EXPECT_EQ(open_output_file(".one"), 1);
+        EXPECT_EQ(laser_print_side(creep), 1);
+        EXPECT_EQ(end_output(true), 1);
+        return engine_test::read_file(base + ".one");
+    }
+};
+
+TEST_F(LaserCreepTest, EachLineMovesItsPagesTowardsTheFold) {
+    const PageGeometry& g = settings.geometry;
+    const int rows = g.top_margin + g.block_lines;
+    const std::string left = "L" + std::string(91, ' ');
+    const std::string right = "R" + std::string(91, ' ');
+    struct Case {
+        int creep;
+        std::string line;
+    };
+    const Case cases[] = {
+        {0, left + "    " + right + "\r\n"},
+        {14, "\x1b&a+14H" + left + "    \x1b&a-28H" + right + "\r\n"},
+        {85, "\x1b&a+85H" + left + "    \x1b&a-170H" + right + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.creep);
+        std::string expected;
+        for (int r = 0; r < rows; ++r) expected += c.line;
+        EXPECT_EQ(side_bytes(c.creep), expected + "\f");
+    }
+}
+
+TEST_F(LaserCreepTest, MillimetresToDecipoints) {
+    struct Case {
+        double mm;
+        int decipoints;
+    };
+    const Case cases[] = {{0, 0}, {0.1, 3}, {0.5, 14}, {1.0, 28}, {25.4, 720}, {3.0, 85}};
+    for (const Case& c : cases) EXPECT_EQ(decipoints_of_mm(c.mm), c.decipoints) << c.mm;
+}
+
+}  // namespace
