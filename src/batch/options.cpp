@@ -4,13 +4,14 @@
 #include <charconv>
 
 #include "batch/exit_code.h"
+#include "engine/signature.h"
 #include "platform/ascii.h"
 
 namespace batch {
 
 namespace {
 
-constexpr std::array<OptionSpec, 20> table = {{
+constexpr std::array<OptionSpec, 23> table = {{
     {OptionId::printer, 'P', "printer", "KIND",
      "laserjet, deskjet, epson9, epson24 or pdf\n(default: the settings)"},
     {OptionId::output, 'o', "output", "BASE",
@@ -39,6 +40,16 @@ constexpr std::array<OptionSpec, 20> table = {{
      "the settings file (default: the one foldrex reads\nand saves)"},
     {OptionId::proof, 0, "proof", "DIR",
      "also write a PNG picture of every sheet side\ninto DIR"},
+    {OptionId::signature, 0, "signature", "SHEETS",
+     "fold the booklet as signatures of SHEETS sheets\n"
+     "each (1 to 125), stacked in order to be bound\n(default 0: one booklet)"},
+    {OptionId::creep, 0, "creep", "MM",
+     "move the pages of the k-th sheet from the outside\n"
+     "of its signature k x MM nearer the fold (MM from\n"
+     "0 to 1; laser printers, pdf and the proofs)"},
+    {OptionId::fold_marks, 0, "fold-marks", "",
+     "short lines at the fold on the top and bottom\n"
+     "edge of every first side (pdf and the proofs)"},
     {OptionId::quiet, 'q', "quiet", "", "no progress line"},
     {OptionId::help, 0, "help", "", "show this help and stop"},
     {OptionId::version, 0, "version", "", "show the version and stop"},
@@ -78,6 +89,15 @@ template <class Number>
 bool whole_number(std::string_view text, Number& out) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// A length as typed: digits with a decimal point or without ("0.1", ".25").
+bool millimetres(std::string_view text, double& out) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out,
+                                     std::chars_format::fixed);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
@@ -245,6 +265,26 @@ bool read_request(const CommandLine& line, Request& out, std::string& error) {
         case OptionId::title: out.title = Given<std::string>{v, shown}; break;
         case OptionId::config: out.config = Given<std::string>{v, shown}; break;
         case OptionId::proof: out.proof_dir = Given<std::string>{v, shown}; break;
+        case OptionId::signature: {
+            const std::optional<int> size = engine::read_signature_size(v);
+            if (!size) {
+                error = shown + ": from 0 to " + std::to_string(engine::max_signature_sheets) +
+                        " sheets (0: one booklet)";
+                ok = false;
+            }
+            out.signature = Given<int>{size.value_or(0), shown};
+            break;
+        }
+        case OptionId::creep: {
+            double mm = 0;
+            if (!millimetres(v, mm) || mm < 0 || mm > engine::max_creep_mm) {
+                error = shown + ": from 0 to 1 (millimetres a sheet)";
+                ok = false;
+            }
+            out.creep = Given<double>{mm, shown};
+            break;
+        }
+        case OptionId::fold_marks: out.fold_marks = true; break;
         case OptionId::quiet: out.quiet = true; break;
         case OptionId::help: out.help = true; break;
         case OptionId::version: out.version = true; break;
@@ -274,7 +314,12 @@ std::string help_text() {
         std::string left = s.short_name ? std::string("  -") + s.short_name + ", " : "      ";
         left += "--" + std::string(s.long_name);
         if (!s.value.empty()) left += "=" + std::string(s.value);
-        left.resize(std::max<std::size_t>(left.size() + 2, 25), ' ');
+        // A name too long for the column has its help on the lines below.
+        if (left.size() + 2 > 25) {
+            text += left + "\n";
+            left.assign(25, ' ');
+        }
+        left.resize(25, ' ');
         std::string_view help = s.help;
         for (;;) {
             const auto nl = help.find('\n');

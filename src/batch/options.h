@@ -12,7 +12,8 @@ namespace batch {
 
 enum class OptionId {
     printer, output, port, duplex, side, sheets, paper, lines, columns, spacing, header,
-    wrap, truncate, tabs, title, config, proof, quiet, help, version,
+    wrap, truncate, tabs, title, config, proof, signature, creep, fold_marks, quiet, help,
+    version,
 };
 
 struct OptionSpec {
@@ -77,6 +78,9 @@ struct Request {
     std::optional<Given<std::string>> title;  // as typed (UTF-8)
     std::optional<Given<std::string>> config;
     std::optional<Given<std::string>> proof_dir;
+    std::optional<Given<int>> signature;  // sheets a signature, 0 one booklet
+    std::optional<Given<double>> creep;   // millimetres a sheet
+    bool fold_marks = false;
     bool quiet = false;
     bool help = false;
     bool version = false;

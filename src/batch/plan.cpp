@@ -30,9 +30,11 @@ std::vector<Job> plan_jobs(const SideChoices& c) {
     return jobs;
 }
 
-std::string proof_name(int order, const PlannedSide& side) {
-    char name[48];
-    std::snprintf(name, sizeof name, "%03d-sheet%03d-%s.png", order, side.sheet + 1,
+std::string proof_name(int order, const PlannedSide& side, int signature) {
+    char sig[16] = "";
+    if (signature > 0) std::snprintf(sig, sizeof sig, "sig%02d-", signature);
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d-%ssheet%03d-%s.png", order, sig, side.sheet + 1,
                   side.side == engine::Side::first ? "first" : "second");
     return name;
 }

@@ -33,7 +33,8 @@ struct SideChoices {
 std::vector<Job> plan_jobs(const SideChoices& choices);
 
 // The proof of the order-th side made (1-based): "003-sheet002-second.png",
-// so that the names sort in printing order.
-std::string proof_name(int order, const PlannedSide& side);
+// so that the names sort in printing order; with signature (1-based, 0 for
+// a booklet not cut into signatures) "003-sig01-sheet002-second.png".
+std::string proof_name(int order, const PlannedSide& side, int signature = 0);
 
 }  // namespace batch

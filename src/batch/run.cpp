@@ -1,5 +1,6 @@
 #include "batch/run.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -14,9 +15,12 @@
 #include "engine/duplex.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/laser.h"
 #include "engine/operator.h"
 #include "engine/print_run.h"
 #include "engine/settings.h"
+#include "engine/signature.h"
+#include "pdf/fold.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/proof.h"
 #include "platform/cp437.h"
@@ -154,7 +158,13 @@ bool choose_destination(Run& r) {
     }
     (void)engine::set_output_port(r.to.files ? engine::OutputPort::files : r.to.port);
 
+    if (q.creep && q.creep->value > 0 && r.dot_matrix())
+        return r.fail(ExitCode::bad_option, q.creep->shown + ": the Epson printers print without creep");
+    if (q.fold_marks && r.kind != PrinterKind::pdf && !q.proof_dir)
+        return r.fail(ExitCode::bad_option,
+                      "--fold-marks: drawn on PDF pages and proofs only (give --printer=pdf or --proof)");
     auto& sel = engine::sheet_selection;
+    sel.signature_sheets = static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
@@ -223,9 +233,43 @@ pdf::SheetGrid sheet_grid(const Run& r) {
     return pdf::laser_grid(paper, g.line_spacing != 0, l.page_width);
 }
 
+// Points the pages of the sheet inside k others of its signature move
+// nearer the fold: as the laser printers move them, in whole decipoints.
+double creep_points(const Run& r, int k, double mm) {
+    if (r.kind == PrinterKind::pdf) return k * mm * pdf::points_per_mm;
+    return engine::decipoints_of_mm(k * mm) / 10.0;
+}
+
+int sheet_depth(const PlannedSide& side) {
+    return engine::sheet_from_outside(side.sheet, engine::analysis.sheet_count,
+                                      engine::sheet_selection.signature_sheets);
+}
+
+double creep_of(const Run& r) { return r.request.creep ? r.request.creep->value : 0.0; }
+
+// Creep never moves a line of the innermost sheet across the fold; the
+// refusal names the most the signatures allow, in hundredths of a mm.
+bool check_creep(Run& r) {
+    const double mm = creep_of(r);
+    const int size = engine::sheet_selection.signature_sheets;
+    const int thickest = engine::thickest_signature(engine::analysis.sheet_count, size);
+    const double room = pdf::fold_room(sheet_grid(r)) + 1e-9;
+    if (creep_points(r, thickest - 1, mm) <= room) return true;
+    int hundredths = static_cast<int>(room / pdf::points_per_mm / (thickest - 1) * 100.0);
+    while (hundredths > 0 && creep_points(r, thickest - 1, hundredths / 100.0) > room) --hundredths;
+    char most[16];
+    std::snprintf(most, sizeof most, "%d.%02d", hundredths / 100, hundredths % 100);
+    const std::string fold = size > 0 ? "signatures of " + std::to_string(thickest) + " sheets"
+                                      : "one booklet of " + std::to_string(thickest) + " sheets";
+    return r.fail(ExitCode::bad_option, r.request.creep->shown + ": at most " + most + " with " +
+                                            fold + ", or a line would cross the fold");
+}
+
 // The composed side as the printer gets it: the dot-matrix printers draw the
 // whole page length, the laser printers the rows down to the block's end.
-pdf::SideCells composed_cells(const Run& r) {
+// Its pages stand nearer the fold by the sheet's creep; first sides carry the
+// fold marks when asked.
+pdf::SideCells composed_cells(const Run& r, const PlannedSide& side) {
     const engine::PageGeometry& g = engine::settings.geometry;
     const engine::PageLimits& l = engine::current_limits();
     const int rows = r.dot_matrix() ? l.page_length : g.top_margin + g.block_lines;
@@ -236,17 +280,27 @@ pdf::SideCells composed_cells(const Run& r) {
             out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
                              (*buffer)[static_cast<std::size_t>(row)].begin() + l.page_width);
     }
+    cells.creep = creep_points(r, sheet_depth(side), creep_of(r));
+    cells.fold_marks = r.request.fold_marks && side.side == engine::Side::first;
     return cells;
+}
+
+// The signature a proof's name gives (1-based); 0 for one booklet.
+int proof_signature(const PlannedSide& side) {
+    const int size = engine::sheet_selection.signature_sheets;
+    if (size == 0) return 0;
+    return engine::signature_of_sheet(side.sheet, engine::analysis.sheet_count, size).index + 1;
 }
 
 bool write_proof(Run& r, const PlannedSide& side) {
     const std::string path =
-        r.request.proof_dir->value + "/" + proof_name(++r.proofs_made, side);
+        r.request.proof_dir->value + "/" +
+        proof_name(++r.proofs_made, side, proof_signature(side));
     platform::OutputFile file;
     std::string error;
     if (!file.open(path)) return r.fail(ExitCode::output_failed, path + ": " + file.error());
     bool written = pdf::write_proof(
-        sheet_grid(r), composed_cells(r),
+        sheet_grid(r), composed_cells(r, side),
         [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); }, error);
     if (!written) return r.fail(ExitCode::output_failed, path + ": " + (file.error().empty() ? error : file.error()));
     if (!file.commit()) return r.fail(ExitCode::output_failed, path + ": " + file.error());
@@ -285,9 +339,10 @@ void show_side(Run& r, const PlannedSide& side) {
 // Composes one side, pausing and drawing its proof as asked.
 bool make_side(Run& r, const PlannedSide& side, bool first_of_job) {
     const int sheets = engine::analysis.sheet_count;
+    const int size = engine::sheet_selection.signature_sheets;
     const engine::PagePair pages = side.side == engine::Side::first
-                                       ? engine::first_side_pages(side.sheet, sheets)
-                                       : engine::second_side_pages(side.sheet, sheets);
+                                       ? engine::first_side_pages(side.sheet, sheets, size)
+                                       : engine::second_side_pages(side.sheet, sheets, size);
     show_side(r, side);
     if (engine::compose_side(pages.left, pages.right) < 0)
         return r.fail(ExitCode::unreadable_document, r.request.file + ": cannot be read");
@@ -321,7 +376,8 @@ bool printer_job(Run& r, const Job& job, platform::OutputFile* file, const std::
               output_failure(r, where);
     for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
         ok = make_side(r, job.sides[k], k == 0);
-        if (ok && engine::print_composed_side() < 0) ok = output_failure(r, where);
+        const int creep = engine::decipoints_of_mm(sheet_depth(job.sides[k]) * creep_of(r));
+        if (ok && engine::print_composed_side(creep) < 0) ok = output_failure(r, where);
         if (ok) side_done(r);
     }
     if (ok && engine::end_side() < 0) ok = output_failure(r, where);
@@ -356,7 +412,7 @@ bool pdf_job(Run& r, const Job& job, platform::OutputFile* file, const std::stri
     bool ok = true;
     for (std::size_t k = 0; ok && k < job.sides.size(); ++k) {
         ok = make_side(r, job.sides[k], k == 0);
-        if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r))))
+        if (ok && (r.host.interrupted() || !writer.add_side(composed_cells(r, job.sides[k]))))
             ok = output_failure(r, where);
         if (ok) side_done(r);
     }
@@ -458,7 +514,7 @@ int run(std::span<const std::string> args, const Host& host) {
     }
     install_operator(r);
     const bool done = load_settings_file(r) && apply_options(r) && choose_destination(r) &&
-                      read_document(r) && print_jobs(r);
+                      read_document(r) && check_creep(r) && print_jobs(r);
     engine::close_document();
     engine::set_operator({});
     if (!done) {

@@ -1,6 +1,7 @@
 #include "engine/imposition.h"
 
 #include "engine/document.h"
+#include "engine/signature.h"
 
 namespace engine {
 
@@ -18,7 +19,9 @@ int sheet_of_page(int page, int sheets) {
     return page < 2 * sheets ? page / 2 : (4 * sheets - 1 - page) / 2;
 }
 
-int sheet_of_page(int page) { return sheet_of_page(page, analysis.sheet_count); }
+int sheet_of_page(int page) {
+    return sheet_of_page(page, analysis.sheet_count, sheet_selection.signature_sheets);
+}
 
 std::string selection_line() {
     const SheetSelection& s = sheet_selection;

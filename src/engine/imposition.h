@@ -11,6 +11,9 @@ struct SheetSelection {
     std::uint8_t print_second_side = 1;
     std::int16_t first_sheet = 0;  // 0-based
     std::int16_t last_sheet = 0;
+    // The booklet folded as signatures of this many sheets each (0: one
+    // booklet); sheet numbers run on across the signatures.
+    std::int16_t signature_sheets = 0;
 };
 extern SheetSelection sheet_selection;
 
@@ -23,7 +26,7 @@ struct PagePair {
 PagePair first_side_pages(int sheet, int sheets);
 PagePair second_side_pages(int sheet, int sheets);
 
-// The sheet that carries page p in the analysed booklet.
+// The sheet that carries page p in the analysed booklet, in its signatures.
 int sheet_of_page(int page);
 // The same for a booklet of sheets sheets.
 int sheet_of_page(int page, int sheets);

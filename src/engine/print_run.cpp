@@ -10,6 +10,7 @@
 #include "engine/laser.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
+#include "engine/signature.h"
 
 namespace engine {
 
@@ -32,8 +33,8 @@ int end_side() {
     return send_string(dot_reset);
 }
 
-int print_composed_side() {
-    if (laser_printer()) return laser_print_side();
+int print_composed_side(int creep) {
+    if (laser_printer()) return laser_print_side(creep);
     return dot_print_side();
 }
 
@@ -49,7 +50,7 @@ int pause_before_sheet(Side side, int sheet) {
 struct SideRun {
     Side side;
     bool ascending;
-    PagePair (*pages)(int sheet, int sheets);
+    PagePair (*pages)(int sheet, int sheets, int signature_sheets);
 };
 
 // The selected sheets of one side, in the side's order (the second side runs
@@ -62,7 +63,7 @@ int print_sheets(const SideRun& side) {
     for (int k = 0; k <= last - first; ++k) {
         const int i = side.ascending ? first + k : last - k;
         current_operator().printing_sheet(side.side, i);
-        const PagePair pair = side.pages(i, sheets);
+        const PagePair pair = side.pages(i, sheets, sheet_selection.signature_sheets);
         if (compose_side(pair.left, pair.right) < 0) return -1;
         if (!output_to_files() && settings.pause_between_sheets && !first_printed &&
             pause_before_sheet(side.side, i) < 0)

@@ -12,7 +12,8 @@ int print_booklet();
 // (the laser set-up, or ESC @), the composed side, its end. Each 1, or -1 as
 // soon as a byte cannot be sent.
 int begin_side();
-int print_composed_side();
+// A laser printer moves the pages creep decipoints nearer the fold.
+int print_composed_side(int creep = 0);
 int end_side();
 
 }  // namespace engine

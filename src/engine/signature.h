@@ -12,6 +12,9 @@
 namespace engine {
 
 constexpr int max_signature_sheets = 125;
+// Creep: how far (millimetres) each sheet's pages move nearer the fold than
+// those of the sheet around it, at most.
+constexpr double max_creep_mm = 1.0;
 
 // The signature that holds a sheet.
 struct Signature {

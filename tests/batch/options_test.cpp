@@ -77,6 +77,9 @@ std::string requested(std::vector<std::string> args) {
     if (r.lines) out << "lines " << r.lines->value << " (" << r.lines->shown << ") ";
     if (r.truncate) out << "truncate " << r.truncate->value << " ";
     if (r.duplex) out << "duplex ";
+    if (r.signature) out << "signature " << r.signature->value << " ";
+    if (r.creep) out << "creep " << r.creep->value << " ";
+    if (r.fold_marks) out << "fold-marks ";
     out << "file " << r.file;
     return out.str();
 }
@@ -108,6 +111,18 @@ TEST(Options, ValuesAreReadAndBadOnesNamed) {
         {{"--tabs=-", "f"}, "error: --tabs=-: not a whole number"},
         {{"--sheets=0", "f"}, "error: --sheets=0: a sheet number or two with a dash between (3 or 2-5)"},
         {{"--sheets=3-", "f"}, "error: --sheets=3-: a sheet number or two with a dash between (3 or 2-5)"},
+        {{"--signature=8", "--creep=0.15", "--fold-marks", "f"},
+         "signature 8 creep 0.15 fold-marks file f"},
+        {{"--signature", "0", "--creep=1", "f"}, "signature 0 creep 1 file f"},
+        {{"--creep=.25", "f"}, "creep 0.25 file f"},
+        {{"--signature=126", "f"}, "error: --signature=126: from 0 to 125 sheets (0: one booklet)"},
+        {{"--signature=-1", "f"}, "error: --signature=-1: from 0 to 125 sheets (0: one booklet)"},
+        {{"--signature=two", "f"}, "error: --signature=two: from 0 to 125 sheets (0: one booklet)"},
+        {{"--creep=1.01", "f"}, "error: --creep=1.01: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=-0.1", "f"}, "error: --creep=-0.1: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=1e-1", "f"}, "error: --creep=1e-1: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=0.1mm", "f"}, "error: --creep=0.1mm: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=", "f"}, "error: --creep=: from 0 to 1 (millimetres a sheet)"},
         {{"-o", "", "f"}, "error: --output=: needs a base name"},
         {{}, "error: no FILE to print (see --help)"},
         {{"-q"}, "error: no FILE to print (see --help)"},

@@ -83,9 +83,10 @@ protected:
     }
 
     // foldrex's own print run to files of the settings file at config (or
-    // the defaults), into base.one and base.two.
+    // the defaults), into base.one and base.two, folded in signatures of
+    // signature sheets.
     void foldrex_print(const std::string& document, const std::string& base,
-                       const std::string& config = "") {
+                       const std::string& config = "", int signature = 0) {
         engine::set_operator({});
         if (config.empty()) {
             engine::apply_default_settings();
@@ -94,6 +95,7 @@ protected:
             ASSERT_EQ(engine::load_settings(), engine::ConfigResult::done);
         }
         engine::sheet_selection = {};
+        engine::sheet_selection.signature_sheets = static_cast<std::int16_t>(signature);
         ASSERT_TRUE(engine::set_output_port(2));
         ASSERT_TRUE(engine::set_output_file_name(base.c_str()));
         engine::document_name = document;

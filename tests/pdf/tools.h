@@ -56,22 +56,35 @@ inline std::string info(const std::string& file, const std::string& label) {
 }
 
 // The box of a word as pdftotext -bbox finds it, in points from the top left
-// corner: the first such word on the page (1-based), or in the file.
+// corner.
 struct Box {
     double x_min = -1, y_min = -1, x_max = -1, y_max = -1;
 };
-inline Box word_box(const std::string& file, const std::string& word, int page = 0) {
+struct Word {
+    std::string text;
+    Box box;
+};
+
+// Every word of the page (1-based), or of the file, in pdftotext's order.
+inline std::vector<Word> words(const std::string& file, int page = 0) {
     std::vector<std::string> argv = {"pdftotext", "-bbox"};
     if (page > 0) argv.insert(argv.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
     argv.insert(argv.end(), {file, "-"});
     const std::string html = run_tool(argv);
-    std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" +
-                  word + "</word>");
-    std::smatch m;
-    Box box;
-    if (std::regex_search(html, m, re))
-        box = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
-    return box;
+    static const std::regex re(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    std::vector<Word> found;
+    for (std::sregex_iterator m(html.begin(), html.end(), re), end; m != end; ++m)
+        found.push_back({(*m)[5], {std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]),
+                                   std::stod((*m)[4])}});
+    return found;
+}
+
+// The first such word on the page, or in the file.
+inline Box word_box(const std::string& file, const std::string& word, int page = 0) {
+    for (const Word& w : words(file, page))
+        if (w.text == word) return w.box;
+    return {};
 }
 
 }  // namespace pdf_test
