@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/signature.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -109,11 +110,17 @@ void draw_view(int top, int first) {
 }
 
 void show_preview_title(int window, int page, int top, int first) {
+    const int sheet = engine::sheet_of_page(page);
+    // In a booklet folded as signatures, the signature of the sheet too.
+    char signature[24] = "";
+    if (const int size = engine::sheet_selection.signature_sheets; size > 0)
+        std::snprintf(signature, sizeof signature, ", sig. %d",
+                      engine::signature_of_sheet(sheet, engine::analysis.sheet_count, size).index + 1);
     char title[160];
     std::snprintf(title, sizeof title,
-                  " Preview page %d, sheet %d, lines %d-%d, cols. %d-%d, F1=Help, ESC=exit ",
-                  page + 1, engine::sheet_of_page(page) + 1, top + 1, top + view_rows,
-                  first + 1, first + view_columns);
+                  " Preview page %d, sheet %d%s, lines %d-%d, cols. %d-%d, F1=Help, ESC=exit ",
+                  page + 1, sheet + 1, signature, top + 1, top + view_rows, first + 1,
+                  first + view_columns);
     set_view_title(window, title);
 }
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/compose.h"
@@ -86,6 +87,42 @@ TEST_F(StatusTest, LongOutputFileNameStopsShortOfThePicture) {
     std::string expected = " HP Laserjet A4 to file " + std::string(27, 'N');
     EXPECT_EQ(at(4, 1, 53), expected + "  ");
     EXPECT_EQ(at(4, 54, 18), " 5\xb3" "80 \x1d\xb3" "7   \xb3" "80 \x1d\xb3");
+}
+
+TEST_F(StatusTest, SignaturesAreToldWholeInThePrinterLine) {
+    struct Case {
+        int signature;
+        std::function<void()> set_up;
+        std::string line;  // columns 1 to 53 of row 4
+    };
+    const Case cases[] = {
+        {8, [] {}, " HP Laserjet A4 LPT1, signatures of 8 sheets"},
+        {1,
+         [] {
+             set_printer(2, 0);
+             set_paper(1);
+             settings.pause_between_sheets = 1;
+             settings.output_port = engine::OutputPort::lpt2;
+         },
+         " Epson 24 pin US Letter LPT2, signatures of 1 sheet"},
+        {3, [] { set_printer(0, 1); }, " HP Deskjet A4 LPT1, signatures of 3 sheets"},
+        {125,
+         [] {
+             settings.output_port = engine::OutputPort::files;
+             std::memset(settings.output_file_name, 'N', 65);
+             settings.output_file_name[65] = 0;
+         },
+         " HP Laserjet A4 to file " + std::string(1, 'N') + ", signatures of 125 sheets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        apply_default_settings();
+        c.set_up();
+        sheet_selection.signature_sheets = static_cast<std::int16_t>(c.signature);
+        refresh_status();
+        EXPECT_EQ(at(4, 1, 53), c.line + std::string(53 - c.line.size(), ' '));
+    }
+    sheet_selection.signature_sheets = 0;
 }
 
 TEST_F(StatusTest, AnalysisAndSelection) {
