@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "platform/host.h"
+#include "platform/output_file.h"
 #include "platform/user_config.h"
 
 namespace engine {
@@ -276,11 +277,13 @@ ConfigResult save_settings() {
     // not be written does not allow.
     const std::string folder = file == user_file ? user_folder : program_folder;
     if (exists && !platform::host_folder_writable(folder)) return ConfigResult::cannot_replace;
-    switch (platform::replace_host_file(file, settings_image())) {
-    case platform::HostWrite::done: return ConfigResult::done;
-    case platform::HostWrite::cannot_create: return ConfigResult::cannot_create;
-    case platform::HostWrite::write_error: return ConfigResult::write_error;
-    case platform::HostWrite::cannot_replace: break;
+    const auto image = settings_image();
+    switch (platform::replace_whole_file(file, image)) {
+    case platform::WriteFault::none: return ConfigResult::done;
+    case platform::WriteFault::cannot_create: return ConfigResult::cannot_create;
+    case platform::WriteFault::write_error: return ConfigResult::write_error;
+    case platform::WriteFault::denied: return ConfigResult::cannot_replace;
+    case platform::WriteFault::cannot_replace: break;
     }
     return exists ? ConfigResult::cannot_replace : ConfigResult::cannot_create;
 }

@@ -5,6 +5,7 @@
 #include "lottery/elements.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
+#include "platform/output_file.h"
 
 namespace lottery {
 
@@ -60,19 +61,19 @@ void write_form_file(const LottoForm& form) {
     join_lotto_base();
     const std::string target = form_path(form.kind, form.name);
     if (unacceptable_name(form.name)) throw LottoError("bad file name: " + target);
-    std::string temporary;
-    int error = dos::ok;
-    std::FILE* f = dos::create_temporary_file(form_dir(form.kind), temporary, error);
-    if (!f) throw LottoError("cannot create " + target);
-    const std::string text = form_text(form);
-    bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    whole = std::fclose(f) == 0 && whole;
     // A form stored under a name that differs only in case replaces that
     // file, as the PC file system has one file for both names.
-    if (!whole || dos::replace_file(temporary, target) != dos::ok) {
-        dos::delete_file(temporary);
-        throw LottoError((whole ? "cannot create " : "cannot write ") + target);
+    std::string host;
+    if (dos::host_path(target, host, dos::Resolve::parent_exists) != dos::ok)
+        throw LottoError("cannot create " + target);
+    switch (platform::replace_whole_file(host, form_text(form))) {
+    case platform::WriteFault::none: return;
+    case platform::WriteFault::denied: throw LottoError("access denied: " + target);
+    case platform::WriteFault::write_error: throw LottoError("cannot write " + target);
+    case platform::WriteFault::cannot_create:
+    case platform::WriteFault::cannot_replace: break;
     }
+    throw LottoError("cannot create " + target);
 }
 
 bool ValueReader::next(float& value) {

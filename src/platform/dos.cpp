@@ -647,43 +647,6 @@ int rename_file(std::string_view from, std::string_view to) {
     return ::rename(src.host.c_str(), dst.host.c_str()) == 0 ? ok : error_of_errno(errno);
 }
 
-int replace_file(std::string_view from, std::string_view to) {
-    Resolved src, dst;
-    const int err = resolve_rename(from, to, src, dst);
-    if (err != ok) return err;
-    if (src.host == dst.host) return ok;
-    if (is_host_dir(dst.host)) return access_denied;
-    return ::rename(src.host.c_str(), dst.host.c_str()) == 0 ? ok : error_of_errno(errno);
-}
-
-std::FILE* create_temporary_file(std::string_view dos_directory, std::string& dos_path, int& error) {
-    Resolved r;
-    error = resolve_directory(dos_directory, r);
-    if (error != ok) return nullptr;
-    // Letters and digits only, so the name is its own 8.3 name.
-    std::string host = join(r.host, "~TXXXXXX");
-    const int fd = ::mkstemp(host.data());
-    if (fd < 0) {
-        error = error_of_errno(errno);
-        return nullptr;
-    }
-    // mkstemp makes the file private; a created file gets the usual mode.
-    const ::mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        error = error_of_errno(errno);
-        ::close(fd);
-        ::unlink(host.c_str());
-        return nullptr;
-    }
-    std::string dir(dos_directory);
-    if (!dir.empty() && !is_separator(dir.back()) && dir.back() != ':') dir += '\\';
-    dos_path = dir + host.substr(host.size() - 8);
-    return f;
-}
-
 int join_directory(std::string_view dos_path, std::string host_dir) {
     int drive = drive_prefix(dos_path);
     if (drive < 0) drive = state().current;

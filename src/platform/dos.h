@@ -199,14 +199,6 @@ int file_size(std::string_view dos_path, std::uint64_t& size);
 // not_same_device); an existing target is access_denied, a missing source
 // file_not_found.
 int rename_file(std::string_view from, std::string_view to);
-// Renames a file over an existing one in one step, so that the target is
-// either the old file or the new one, never a part. An existing directory
-// as target is access_denied.
-int replace_file(std::string_view from, std::string_view to);
-// Creates a new file of a unique name in an existing directory (DOS's
-// "create temporary file"), open for writing; dos_path receives its full
-// DOS path. nullptr with error set as open_file does.
-std::FILE* create_temporary_file(std::string_view dos_directory, std::string& dos_path, int& error);
 
 // Joins a host directory into a drive's tree at a DOS path (as DOS's JOIN
 // does): "C:\LOTTO" then names host_dir and everything below it, whatever

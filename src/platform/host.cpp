@@ -53,22 +53,4 @@ HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into) {
     return got < into.size() ? HostRead::too_short : HostRead::done;
 }
 
-HostWrite replace_host_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::string fresh = path + ".new";
-    std::FILE* f = std::fopen(fresh.c_str(), "wb");
-    if (!f) return HostWrite::cannot_create;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    written = (std::fflush(f) == 0) && written;
-    written = (std::fclose(f) == 0) && written;
-    if (!written) {
-        std::remove(fresh.c_str());
-        return HostWrite::write_error;
-    }
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-        std::remove(fresh.c_str());
-        return HostWrite::cannot_replace;
-    }
-    return HostWrite::done;
-}
-
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The host beyond the DOS layer, for files named by host paths (the
 // program's own configuration): where the running program lies, whether a
-// path names anything, and files read and replaced whole.
+// path names anything, and files read whole (output_file.h replaces them).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,12 +26,5 @@ bool host_file_readable(const std::string& path) noexcept;
 // Reads the first into.size() bytes of a host file.
 enum class HostRead { done, cannot_open, too_short };
 [[nodiscard]] HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into);
-
-// Writes bytes as the whole host file at path. They go to path + ".new"
-// first and replace the old file only once written completely, so a failed
-// write never costs the old file.
-enum class HostWrite { done, cannot_create, write_error, cannot_replace };
-[[nodiscard]] HostWrite replace_host_file(const std::string& path,
-                                          std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace platform {
@@ -12,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t buffer_limit = 1 << 16;
+constexpr int link_limit = 40;  // as the host gives up on a loop of links
+constexpr std::size_t temporary_stem_limit = 200;  // leaves room in a name of 255 bytes
 
 // New files get the modes an ordinary create would give them; mkstemp makes
 // them private to the owner.
@@ -21,9 +24,54 @@ mode_t creation_mode() {
     return 0666 & ~mask;
 }
 
+std::string folder_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The file a path finally names, its links followed; a link to nothing names
+// the file it would create. False with errno set on a loop or a bad link.
+bool follow_links(std::string path, std::string& target) {
+    for (int hop = 0; hop < link_limit; ++hop) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = std::move(path);
+            return true;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : folder_of(path) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The user may not write the file: no write permission for them, or, for
+// one whom permissions do not bind, no write bit at all (a file marked
+// read-only). Only a plain file is replaced.
+int refusal(const struct stat& st, const std::string& path) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    if (access(path.c_str(), W_OK) != 0) return EACCES;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    return 0;
+}
+
+void sync_folder(const std::string& path) {
+    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 }  // namespace
 
-bool OutputFile::fail() {
+bool OutputFile::fail(WriteFault fault) {
+    fault_ = fault;
     error_ = std::strerror(errno);
     return false;
 }
@@ -31,17 +79,40 @@ bool OutputFile::fail() {
 bool OutputFile::open(std::string_view path) {
     abandon();
     path_ = std::string(path);
+    fault_ = WriteFault::none;
     error_.clear();
     size_ = 0;
-    temporary_ = path_ + ".XXXXXX";
+    if (!follow_links(path_, target_)) return fail(WriteFault::cannot_create);
+    struct stat old {};
+    const bool replacing = stat(target_.c_str(), &old) == 0;
+    if (replacing) {
+        if (const int refused = refusal(old, target_)) {
+            errno = refused;
+            return fail(WriteFault::denied);
+        }
+    }
+    const auto slash = target_.find_last_of('/');
+    const std::string stem = target_.substr(slash == std::string::npos ? 0 : slash + 1);
+    temporary_ = target_.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+                 stem.substr(0, temporary_stem_limit) + ".XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         temporary_.clear();
-        return fail();
+        return fail(WriteFault::cannot_create);
     }
-    fchmod(fd_, creation_mode());
+    if (replacing) {
+        // Ownership carries over where the host lets it (a privileged user
+        // saving another's file); a change of owner may drop the set-id
+        // bits, so the modes follow it.
+        if (old.st_uid != geteuid() || old.st_gid != getegid())
+            (void)fchown(fd_, old.st_uid, old.st_gid);
+        fchmod(fd_, old.st_mode & 07777);
+    } else {
+        fchmod(fd_, creation_mode());
+    }
     buffer_.resize(buffer_limit);
     used_ = 0;
+    finished_ = false;
     return true;
 }
 
@@ -50,7 +121,7 @@ bool OutputFile::send(const std::uint8_t* data, std::size_t size) {
         ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail();
+            return fail(WriteFault::write_error);
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -66,9 +137,11 @@ bool OutputFile::flush() {
 
 bool OutputFile::write(const std::uint8_t* data, std::size_t size) {
     if (fd_ < 0) {
+        fault_ = WriteFault::write_error;
         error_ = "not open";
         return false;
     }
+    if (size == 0) return true;
     if (used_ + size > buffer_limit && !flush()) return false;
     if (size >= buffer_limit) {
         if (!send(data, size)) return false;
@@ -80,35 +153,77 @@ bool OutputFile::write(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool OutputFile::commit() {
+bool OutputFile::finish() {
+    if (finished_) return true;
     if (fd_ < 0) {
+        fault_ = WriteFault::write_error;
         error_ = "not open";
         return false;
     }
-    // A full disk or a failing device may only show at the last write or at
-    // close; the name is given only to a file that got every byte.
-    if (!flush() || (fsync(fd_) != 0 && !fail())) {
+    // A full disk or a failing device may only show at the last write, at
+    // the flush or at close; the name is given only to a file that got
+    // every byte.
+    if (!flush() || (fsync(fd_) != 0 && !fail(WriteFault::write_error))) {
         abandon();
         return false;
     }
-    int fd = fd_;
+    const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0 || rename(temporary_.c_str(), path_.c_str()) != 0) {
-        fail();
-        unlink(temporary_.c_str());
-        temporary_.clear();
+    if (close(fd) != 0) {
+        fail(WriteFault::write_error);
+        abandon();
+        return false;
+    }
+    finished_ = true;
+    return true;
+}
+
+bool OutputFile::install() {
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        fail(WriteFault::cannot_replace);
+        abandon();
         return false;
     }
     temporary_.clear();
+    finished_ = false;
+    sync_folder(target_);
     return true;
 }
+
+bool OutputFile::commit() { return finish() && install(); }
 
 void OutputFile::abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
+    finished_ = false;
     used_ = 0;
+}
+
+OutputFile* commit_together(std::span<OutputFile* const> files) {
+    for (OutputFile* file : files)
+        if (!file->finish()) {
+            for (OutputFile* other : files) other->abandon();
+            return file;
+        }
+    for (OutputFile* file : files)
+        if (!file->install()) {
+            for (OutputFile* other : files) other->abandon();
+            return file;
+        }
+    return nullptr;
+}
+
+WriteFault replace_whole_file(std::string_view path, std::span<const std::uint8_t> bytes) {
+    OutputFile file;
+    if (!file.open(path) || !file.write(bytes.data(), bytes.size()) || !file.commit()) return file.fault();
+    return WriteFault::none;
+}
+
+WriteFault replace_whole_file(std::string_view path, std::string_view text) {
+    return replace_whole_file(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 bool make_folder(std::string_view path, std::string& error) {

@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "platform/signals.h"
+#include "platform/spool_input.h"
 
 namespace platform {
 
@@ -90,18 +91,6 @@ long queued_bytes(const Port& port) {
     if (port.queue == Queue::pipe && ::ioctl(port.fd, FIONREAD, &n) == 0) return n;
     if (port.queue == Queue::line && ::ioctl(port.fd, TIOCOUTQ, &n) == 0) return n;
     return -1;
-}
-
-// A file without a name, for a command's standard error.
-int nameless_file() {
-    const char* dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
-    int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    std::string name = std::string(dir) + "/spooler-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
 }
 
 // Starts the spooler with the job on its standard input. Its standard output

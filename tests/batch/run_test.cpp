@@ -173,10 +173,10 @@ protected:
         return number(0) + "|" + number(half);
     }
     std::vector<std::string> all_pages(const std::string& file) {
-        std::vector<std::string> out;
+        std::vector<std::string> pages;
         const int count = std::stoi(pdf_test::info(file, "Pages"));
-        for (int p = 1; p <= count; ++p) out.push_back(pages_on(file, p));
-        return out;
+        for (int p = 1; p <= count; ++p) pages.push_back(pages_on(file, p));
+        return pages;
     }
 };
 

@@ -102,6 +102,30 @@ TEST_F(FormFile, StoringUnderAnExistingNameReplacesTheFileWhole) {
     EXPECT_EQ(read_form_file(FormKind::Lotto8, "Acht").numbers, form.numbers);
 }
 
+TEST_F(FormFile, AStoredFormKeepsItsModesAndLinksAndAReadOnlyOneIsKept) {
+    LottoForm form;
+    form.kind = FormKind::Lotto8;
+    form.numbers = {1, 2, 3, 4, 5, 6, 7, 8};
+    write_file("888/prive.888", "old");
+    fs::permissions(base_ / "888/prive.888", fs::perms::owner_read | fs::perms::owner_write);
+    write_file("elders/echt.888", "old");
+    fs::create_symlink("../elders/echt.888", base_ / "888/link.888");
+    for (const char* name : {"prive", "link"}) {
+        form.name = name;
+        write_form_file(form);
+    }
+    EXPECT_EQ(fs::status(base_ / "888/prive.888").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(base_ / "888/link.888"));
+    EXPECT_EQ(file_lines("elders/echt.888").size(), 9u);
+
+    write_file("888/vast.888", "old");
+    fs::permissions(base_ / "888/vast.888", fs::perms::owner_read | fs::perms::group_read);
+    form.name = "vast";
+    EXPECT_THROW(write_form_file(form), LottoError);
+    EXPECT_EQ(read_file("888/vast.888"), "old");
+}
+
 TEST_F(FormFile, ReadingRules) {
     const struct {
         const char* what;

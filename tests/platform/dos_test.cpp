@@ -539,28 +539,3 @@ TEST_F(DosTree, JoinedDirectoryStandsInTheDrivesTree) {
     EXPECT_EQ(join_directory("C:\\", root), path_not_found);
 }
 
-TEST_F(DosTree, ReplaceAndTemporaryFiles) {
-    touch("d/old.666", "old");
-    make_dir("d/sub");
-    map_drives("C=" + root);
-    int err = -1;
-    std::string first, second;
-    std::FILE* a = create_temporary_file("C:\\D", first, err);
-    ASSERT_NE(a, nullptr);
-    std::FILE* b = create_temporary_file("C:\\D\\", second, err);
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first.substr(0, 5), "C:\\D\\");
-    EXPECT_TRUE(is_short_name(first.substr(5)));
-    std::fputs("new", a);
-    std::fclose(a);
-    std::fclose(b);
-    EXPECT_EQ(replace_file(first, "C:\\D\\OLD.666"), ok);
-    EXPECT_FALSE(file_exists(first));
-    EXPECT_EQ(support::read_file(at("d/old.666")), "new");
-    EXPECT_EQ(replace_file(second, "C:\\D\\SUB"), access_denied);
-    EXPECT_EQ(replace_file(second, "C:\\D\\fresh.666"), ok);
-    EXPECT_TRUE(fs::exists(at("d/fresh.666")));
-    EXPECT_EQ(create_temporary_file("C:\\NODIR", first, err), nullptr);
-    EXPECT_EQ(err, path_not_found);
-}

@@ -1,5 +1,5 @@
 // What the programs learn of the host: their folder, paths in a folder, the
-// local time, and host files read and replaced whole.
+// local time, and host files read whole.
 #include "platform/host.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/clock.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -30,13 +31,13 @@ TEST(Host, LocalTimeIsADate) {
     EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60);
 }
 
-TEST(Host, FilesReadAndReplacedWhole) {
+TEST(Host, FilesReadWhole) {
     char pattern[] = "/tmp/host_test_XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string path = dir + "/file";
     const std::array<std::uint8_t, 4> bytes = {1, 2, 3, 4};
     EXPECT_FALSE(platform::host_path_exists(path));
-    EXPECT_EQ(platform::replace_host_file(path, bytes), platform::HostWrite::done);
+    EXPECT_EQ(platform::replace_whole_file(path, bytes), platform::WriteFault::none);
     EXPECT_TRUE(platform::host_file_readable(path));
 
     std::array<std::uint8_t, 4> back{};
@@ -46,12 +47,6 @@ TEST(Host, FilesReadAndReplacedWhole) {
     EXPECT_EQ(platform::read_host_file(path, longer), platform::HostRead::too_short);
     EXPECT_EQ(platform::read_host_file(dir + "/none", back), platform::HostRead::cannot_open);
 
-    // A folder in the way of the new image: the old file stays as it was.
-    std::filesystem::create_directory(path + ".new");
-    EXPECT_EQ(platform::replace_host_file(path, std::array<std::uint8_t, 1>{9}),
-              platform::HostWrite::cannot_create);
-    EXPECT_EQ(platform::read_host_file(path, back), platform::HostRead::done);
-    EXPECT_EQ(back, bytes);
     std::filesystem::remove_all(dir);
 }
 

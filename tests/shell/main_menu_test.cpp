@@ -347,14 +347,14 @@ TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
     setenv("COMSPEC", program.c_str(), 1);
     std::string before[26];
     for (int r = 1; r <= 25; ++r) before[r] = row(r);
-    const auto cwd = std::filesystem::current_path();
+    const auto started_in = std::filesystem::current_path();
 
     shell::dos_shell();
-    EXPECT_EQ(read_file(dir + "/ran"), cwd.string() + "\n");
+    EXPECT_EQ(read_file(dir + "/ran"), started_in.string() + "\n");
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), before[r]) << "row " << r;
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(platform::user_screen_shown());
-    EXPECT_EQ(std::filesystem::current_path(), cwd);
+    EXPECT_EQ(std::filesystem::current_path(), started_in);
     EXPECT_EQ(engine::document_name, "doc.txt");
     EXPECT_TRUE(engine::analysis.analysed);
 

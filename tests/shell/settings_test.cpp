@@ -284,13 +284,13 @@ TEST_F(SaveTest, QuestionWindowText) {
 
 TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
     write_file(config(), std::string(512, 'o'));
-    std::filesystem::create_directory(config() + ".new");  // the new image cannot be written
     try {
         keys('y');
+        const support::FileSizeLimit full_disk(100);  // the new image cannot be written whole
         shell::save_command();
     } catch (const platform::NoMoreKeys&) {
     }
-    EXPECT_TRUE(screen_shows("Can't create FOLDREX.CFG"));
+    EXPECT_TRUE(screen_shows("Error writing FOLDREX.CFG"));
     EXPECT_EQ(read_file(config()), std::string(512, 'o'));
 }
 
@@ -373,7 +373,10 @@ TEST_F(UserSettingsTest, SaveWritesTheProgramsFileOrTheUsersOwn) {
             engine::set_config_folder(dir);
         }
         std::filesystem::remove(config());
-        if (c.program_file) write_file(config(), old);
+        if (c.program_file) {
+            write_file(config(), old);
+            chmod(config().c_str(), 0666);  // the user's to write, as their own copy is
+        }
         if (c.user_file) {
             std::filesystem::create_directories(home + "/config/foldrex");
             chmod((home + "/config").c_str(), 0777);

@@ -1,5 +1,8 @@
 #pragma once
-// Scratch folders and whole-file reads and writes for the tests.
+// Scratch folders, whole-file reads and writes, and a disk that fills up,
+// for the tests.
+#include <sys/resource.h>
+
 #include <string>
 #include <string_view>
 
@@ -27,5 +30,19 @@ private:
 void write_file(const std::string& path, std::string_view bytes);
 // The whole file; empty when it cannot be read.
 std::string read_file(const std::string& path);
+
+// While it lasts, a file of the process may grow no longer than limit bytes:
+// a write past it fails as on a full disk (and raises no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
 
 }  // namespace support
