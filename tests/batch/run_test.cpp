@@ -533,14 +533,14 @@ TEST_F(RunTest, CreepOnALaserPrinterMovesEachLineInDecipoints) {
             const int depth = type == std::string(".one") ? k : 2 - k;
             const std::string& side = flat.sheets[static_cast<std::size_t>(k)];
             const std::size_t width = side.find("\r\n") / 2 - 2;
-            const std::string out = "\x1b&a+" + std::to_string(14 * depth) + "H";
+            const std::string inward = "\x1b&a+" + std::to_string(14 * depth) + "H";
             const std::string back = "\x1b&a-" + std::to_string(28 * depth) + "H";
             for (std::size_t at = 0; at + 1 < side.size(); at += 2 * width + 6) {
                 if (depth == 0) {
                     expected += side.substr(at, 2 * width + 6);
                     continue;
                 }
-                expected += out + side.substr(at, width + 4) + back +
+                expected += inward + side.substr(at, width + 4) + back +
                             side.substr(at + width + 4, width + 2);
             }
             expected += "\f";
