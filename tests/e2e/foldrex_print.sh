@@ -15,11 +15,6 @@ tag=fxprint
 # shellcheck source=tests/e2e/lib_tmux.sh
 source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
 
-menu() {  # hot letter of the bar title, an item text of its drop-down
-    keys "M-$1"
-    wait_for "$2"
-}
-
 # Both programs read foldrex.cfg beside themselves (private copies), or
 # the user's own one: that folder is kept inside the work folder.
 cp "$build/foldrex" "$build/foldrex-print" "$work/"
