@@ -78,9 +78,13 @@ std::vector<int> read_booklet(const std::vector<Paper>& stack, int size) {
 }
 
 TEST(Folding, EverySignatureSizeFoldsIntoABookThatReadsInOrder) {
+    // Every page count to 130, and the longest booklets.
+    std::vector<int> page_counts;
+    for (int p = 1; p <= 130; ++p) page_counts.push_back(p);
+    page_counts.insert(page_counts.end(), {497, 500});
     for (bool duplex : {false, true}) {
-        for (int size : {0, 1, 2, 3, 4, 8}) {
-            for (int page_count = 1; page_count <= 130; ++page_count) {
+        for (int size : {0, 1, 2, 3, 4, 8, 125}) {
+            for (int page_count : page_counts) {
                 SCOPED_TRACE(testing::Message() << page_count << " pages, signatures of " << size
                                                 << (duplex ? ", duplex" : ", turned by hand"));
                 const int sheets = (page_count + 3) / 4;

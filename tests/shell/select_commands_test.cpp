@@ -27,6 +27,23 @@ TEST_F(SelectionTest, SheetEntryByPage) {
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 
+TEST_F(SelectionTest, SheetEntryByPageFollowsTheSignatures) {
+    analyse_pages(20);  // five sheets, in signatures of 2, 2 and 1
+    sheet_selection.signature_sheets = 2;
+    struct Case {
+        const char* page;
+        std::int16_t sheet;  // 0-based
+    };
+    for (const Case& c : {Case{"10", 2}, Case{"15", 2}, Case{"13", 3}, Case{"20", 4}, Case{"8", 0}}) {
+        std::int16_t sheet = 0;
+        platform::headless_push_key(platform::keys::down);
+        platform::headless_push_text(std::string(c.page) + "\r\r");
+        EXPECT_EQ(shell::enter_sheet(" Single sheet ", sheet), 1);
+        EXPECT_EQ(sheet, c.sheet) << "page " << c.page;
+    }
+    EXPECT_TRUE(platform::headless_keys().empty());
+}
+
 TEST_F(SelectionTest, SheetEntryScreen) {
     analyse_pages(8);
     std::int16_t sheet = 1;
