@@ -491,6 +491,15 @@ TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
             EXPECT_FALSE(read_file(path("four") + type) == read_file(path("plain") + type));
         }
     }
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "-o", path("plain"), doc}), 0) << err;
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=0", "-o", path("zero"), doc}), 0) << err;
+    // The same bytes but for the time the files were made.
+    auto undated = [](std::string pdf) {
+        const auto at = pdf.find("/CreationDate (");
+        if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+        return pdf;
+    };
+    EXPECT_TRUE(undated(read_file(path("zero.pdf"))) == undated(read_file(path("plain.pdf"))));
 }
 
 TEST_F(PdfRunTest, CreepMovesTheGlyphsOfTheKthSheetKTimesTowardsTheFold) {
