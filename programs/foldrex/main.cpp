@@ -2,6 +2,7 @@
 #include "platform/console.h"
 #include "platform/host.h"
 #include "shell/startup.h"
+#include "terminal/terminal.h"
 
 int main(int argc, char** argv) {
     shell::check_command_line(argc, argv);

@@ -121,7 +121,16 @@ std::string command_failed_text(int printer) {
 // and asks nothing more.
 int end_port_job(int printer, bool completed) {
     for (;;) {
-        switch (platform::printer_end_job(printer)) {
+        switch (platform::printer_end_job_for(printer, port_flush_slice)) {
+        case platform::PortEnd::waiting:
+            // A look at the keyboard between slices of the wait, as while a
+            // slow port drains: the screen shows the wait (a time-out box
+            // answered is gone) and Esc is taken.
+            if (platform::termination_requested() || (completed && !keep_printing())) {
+                platform::printer_abandon_job(printer);
+                return -1;
+            }
+            break;
         case platform::PortEnd::done:
             return completed ? 1 : -1;
         case platform::PortEnd::failed:

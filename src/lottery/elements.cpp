@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/terminal_size.h"
+#include "terminal/terminal.h"
 
 namespace lottery {
 

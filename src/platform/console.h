@@ -18,10 +18,24 @@ enum class DisplayMode {
     cols40,    // smaller than 80 x 25: video mode 1 (C40)
 };
 
-// Starts the ncursesw terminal: alternate screen, raw input ("break checking
-// off"), keypad, colours. Registers an exit handler that gives the terminal
-// back and catches SIGTERM, SIGHUP and SIGQUIT. Safe to call once.
-void start_terminal();
+// What shows the screen buffer and delivers keys: the ncursesw terminal
+// (terminal/terminal.h) or the headless backend the tests drive. Every
+// console call below goes to the backend handed in last; until one is, the
+// headless backend stands in.
+struct ConsoleBackend {
+    std::uint16_t (*read_key)();
+    bool (*key_waiting)();
+    void (*beep)();
+    void (*present)();
+    void (*show_user_screen)(bool on);
+    void (*suspend_for_child)();
+    void (*resume_after_child)();
+    DisplayMode (*display_mode)();
+    // Gives the device back as it was found; harmless when already done.
+    void (*stop)();
+};
+void use_backend(const ConsoleBackend& backend);
+
 // Gives the terminal back as it was found (normal screen, modes, cursor).
 // Harmless when the terminal is not started.
 void stop_terminal();
@@ -29,6 +43,8 @@ void stop_terminal();
 // Starts the headless backend used by tests: screen reset, key queue empty,
 // no beeps, the chosen display mode.
 void start_headless(DisplayMode mode = DisplayMode::colour80);
+// The headless backend's record, without resetting anything.
+[[nodiscard]] const ConsoleBackend& headless_backend();
 
 [[nodiscard]] DisplayMode display_mode();
 

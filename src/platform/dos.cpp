@@ -50,6 +50,7 @@ struct State {
     bool loaded = false;
     std::array<Drive, 26> drives;
     int current = 2;
+    bool cwd_on_drive = true;  // a drive held the working directory at the load
 };
 
 CriticalHandler g_handler = nullptr;
@@ -395,6 +396,7 @@ void reload_drive_map() {
             best_root = root;
         }
     }
+    s.cwd_on_drive = best >= 0;
     if (best >= 0) {
         s.current = best;
         std::string_view below = std::string_view(cwd).substr(best_root == "/" ? 0 : best_root.size());
@@ -423,6 +425,8 @@ const DriveMapping* drive_mapping(int drive) {
 bool drive_exists(int drive) { return mapped_drive(drive) != nullptr; }
 
 int current_drive() { return state().current; }
+
+bool working_directory_on_a_drive() { return state().cwd_on_drive; }
 
 int set_current_drive(int drive) {
     Drive* d = mapped_drive(drive);

@@ -84,6 +84,9 @@ bool drive_exists(int drive);
 // At start: the drive whose host directory holds the working directory
 // (longest match); when none does, the lowest mapped drive at its root.
 int current_drive();
+// False when no drive held the working directory at start (DOS_DRIVES maps
+// none of the folders it is in): names relative to it cannot be reached.
+[[nodiscard]] bool working_directory_on_a_drive();
 // 0, or invalid_drive. The working directory follows when the drive is
 // ready; a drive that is not ready is selected all the same.
 int set_current_drive(int drive);

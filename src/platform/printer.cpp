@@ -49,6 +49,7 @@ struct Port {
     std::size_t room = block;  // bytes the buffer may hold now
     std::string message;       // first line of the last command's standard error
     std::uint64_t offers = 0;
+    std::chrono::milliseconds end_waited{0};  // slices waited for the command since the last time-out
 };
 
 Port ports[port_count];
@@ -278,10 +279,13 @@ FlushPiece printer_flush_for(int printer, std::chrono::milliseconds slice) {
     return {d == Drained::stuck ? printer_status_timeout : printer_status_selected, port.buffer.size()};
 }
 
-PortEnd printer_end_job(int printer) {
+namespace {
+
+PortEnd end_job(int printer, std::chrono::milliseconds wait) {
     if (!valid(printer)) return PortEnd::failed;
     Port& port = ports[printer];
     if (!port.closing) {
+        port.end_waited = std::chrono::milliseconds(0);
         port.lost = !port.buffer.empty();
         port.buffer.clear();
         port.room = block;
@@ -292,10 +296,24 @@ PortEnd printer_end_job(int printer) {
         port.closing = true;
     }
     ChildEnd end;
-    if (wait_child(port.spooler, port_timeout, end) != WaitResult::ended) return PortEnd::timed_out;
+    if (wait_child(port.spooler, wait, end) != WaitResult::ended) return PortEnd::timed_out;
     if (port.error_fd >= 0) port.message = first_line(port.error_fd);
     forget_spooler(port);
     return port.lost || !end.succeeded() ? PortEnd::failed : PortEnd::done;
+}
+
+}  // namespace
+
+PortEnd printer_end_job(int printer) { return end_job(printer, port_timeout); }
+
+PortEnd printer_end_job_for(int printer, std::chrono::milliseconds slice) {
+    const PortEnd end = end_job(printer, slice);
+    if (end != PortEnd::timed_out) return end;
+    Port& port = ports[printer];
+    port.end_waited += slice;
+    if (port.end_waited < port_timeout) return PortEnd::waiting;
+    port.end_waited = std::chrono::milliseconds(0);
+    return PortEnd::timed_out;
 }
 
 void printer_abandon_job(int printer) {

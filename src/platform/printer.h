@@ -46,12 +46,18 @@ enum class PortEnd : std::uint8_t {
     failed,     // buffered bytes were lost, or the spooler command failed
     timed_out,  // the spooler command is still running after the port time-out
                 // (or a termination signal came while waiting for it)
+    waiting,    // printer_end_job_for only: the slice is over, the time-out not yet
 };
 
 // Ends the job: the connection is closed and a spooler command is waited for,
 // at most the port time-out. After timed_out, call it again to wait again, or
 // printer_abandon_job to give up. Done when the port is not open.
 [[nodiscard]] PortEnd printer_end_job(int printer);
+// printer_end_job that waits at most the slice, so that the caller can look
+// at other things while a spooler command is slow to end: waiting until the
+// slices add up to the port time-out, then timed_out. Call it again after
+// either to wait on.
+[[nodiscard]] PortEnd printer_end_job_for(int printer, std::chrono::milliseconds slice);
 // Gives up waiting for the spooler command of a job that timed out: it is
 // left to finish on its own (and reaped once it has). Nothing else is lost:
 // it had every byte.

@@ -178,20 +178,49 @@ void TextFile::close() {
     at_eof_ = failed_ = false;
 }
 
+namespace {
+
+// Opens a regular file for reading without ever blocking; -1 with the reason
+// in status otherwise.
+int open_regular(const std::string& host_path, struct stat& st, OpenStatus& status) {
+    // Look before opening: opening a device can act on it (a tape rewinds).
+    status = OpenStatus::not_a_file;
+    if (::stat(host_path.c_str(), &st) != 0) {
+        status = status_of_errno(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) return -1;
+    // Non-blocking, so that a path swapped for a FIFO meanwhile cannot hang us.
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        status = status_of_errno(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    status = OpenStatus::ok;
+    return fd;
+}
+
+}  // namespace
+
+OpenStatus document_status(const std::string& host_path) {
+    struct stat st;
+    OpenStatus status;
+    const int fd = open_regular(host_path, st, status);
+    if (fd >= 0) ::close(fd);
+    return status;
+}
+
 OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decision,
                           const ScanProgress& progress) {
     close();
-    // Look before opening: opening a device can act on it (a tape rewinds).
     struct stat st;
-    if (::stat(host_path.c_str(), &st) != 0) return status_of_errno(errno);
-    if (!S_ISREG(st.st_mode)) return OpenStatus::not_a_file;
-    // Non-blocking, so that a path swapped for a FIFO meanwhile cannot hang us.
-    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return status_of_errno(errno);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return OpenStatus::not_a_file;
-    }
+    OpenStatus status;
+    const int fd = open_regular(host_path, st, status);
+    if (fd < 0) return status;
     if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(read_buffer_size + scan_slack);
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);

@@ -54,6 +54,11 @@ enum class OpenStatus : std::uint8_t {
     read_error,  // the system failed to open or read it
 };
 
+// Whether a host path can be opened as a document, looked at as
+// TextFile::open does (only a regular file this user may read), without
+// reading it and never blocking.
+[[nodiscard]] OpenStatus document_status(const std::string& host_path);
+
 // Decides a charset from whole content, as open does: UTF-8 when the bytes
 // begin with the byte order mark, or are valid UTF-8 holding at least one
 // multi-byte character; else code page 437.

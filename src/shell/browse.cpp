@@ -94,10 +94,17 @@ bool opened_or_say(engine::DocumentOpen opened) {
     return false;
 }
 
+// The engine's open, its look at the whole text counted as a check of the
+// characters.
+engine::DocumentOpen open_document_text() {
+    const CheckingCharacters checking;
+    return engine::open_document_text();
+}
+
 // Opens engine::document_name as the document, a look at the whole file
 // counted on the status window.
 bool open_browsed_file() {
-    const engine::DocumentOpen opened = engine::open_document_text();
+    const engine::DocumentOpen opened = open_document_text();
     // The status rows the count took show the analysis again.
     show_progress_line();
     return opened_or_say(opened);
@@ -126,7 +133,7 @@ struct Browse {
         IndexPass pass = IndexPass::stopped;
         {
             const ReadCountIn count(w, 2);
-            opened = engine::open_document_text();
+            opened = open_document_text();
             if (opened == engine::DocumentOpen::opened) pass = read_line_index();
         }
         tui::close_window(static_cast<std::int16_t>(w));
@@ -329,7 +336,10 @@ void print_unformatted() {
     tui::put_string_at(2, 2, "Press ESC to quit");
     TabReader reader;
     for (;;) {
-        tui::put_string_at(2, 1, printing_progress(stream_position(), length));
+        // Blanks to the window's edge: the K form is shorter than the bytes.
+        std::string progress = printing_progress(stream_position(), length);
+        progress.resize(progress_width, ' ');
+        tui::put_string_at(2, 1, progress);
         std::int16_t ch = reader.next();
         if (ch == engine::end_of_text) break;
         bool sent = engine::send_byte(static_cast<std::uint8_t>(ch)) > 0;

@@ -152,13 +152,6 @@ bool select_whole_side() {
 
 namespace {
 
-bool readable(const std::string& dos_name) {
-    std::FILE* f = open_for_reading(dos_name);
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 // The last component of a name: what follows its drive and folders.
 std::string_view base_name(std::string_view name) {
     const std::size_t cut = name.find_last_of("\\/:");
@@ -177,7 +170,13 @@ bool lacks_base_name(const char* name) {
 // Asks before an existing output file is replaced; true when the name may
 // be used (the old file is gone).
 bool may_replace(const std::string& name) {
-    if (!readable(name)) return true;
+    switch (reading_status(name)) {
+    case platform::OpenStatus::ok: break;
+    // A pipe or a device under the name would take the bytes, or make the
+    // creation wait for a reader: it is no file to write.
+    case platform::OpenStatus::not_a_file: show_error("Can't open output file"); return false;
+    default: return true;
+    }
     if (!confirm_overwrite(1, "File " + name)) return false;
     if (platform::dos::delete_file(name) != 0) {
         show_error("Can't delete old file");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/document.h"
+#include "shell/operator_windows.h"
 #include "shell/status.h"
 
 namespace shell {
@@ -15,7 +16,11 @@ namespace shell {
 // again afterwards. Returns true, as the menu commands do.
 template <class F>
 bool with_analysed_document(F show) {
-    if (engine::open_document() > 0) {
+    const bool opened = [] {
+        const CheckingCharacters checking;
+        return engine::open_document() > 0;
+    }();
+    if (opened) {
         // The status rows a look at the whole file used show the counts again.
         show_progress_line();
         if (engine::analyse_document() > 0) show();

@@ -90,6 +90,12 @@ char* trim_trailing_blanks(char* text) {
     return text;
 }
 
+std::string tail_within(std::string_view text, std::size_t width) {
+    constexpr std::string_view cut_mark = "...";
+    if (text.size() <= width) return std::string(text);
+    return std::string(cut_mark).append(text.substr(text.size() - (width - cut_mark.size())));
+}
+
 std::string& trim_trailing_blanks(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
@@ -104,8 +110,8 @@ void show_path() {
     const int drive = platform::dos::current_drive();
     std::string dir;
     if (platform::dos::current_directory(drive, dir) != 0) return;
-    std::string path = std::string(1, static_cast<char>('A' + drive)) + ":\\" + dir;
-    path.resize(std::min<std::size_t>(path.size(), name_field));
+    const std::string path =
+        tail_within(std::string(1, static_cast<char>('A' + drive)) + ":\\" + dir, name_field);
     tui::put_string_at(2, 1, "Path = " + path);
     tui::put_spaces(name_field - static_cast<int>(path.size()));
 }
@@ -158,8 +164,7 @@ int enter_file_name() {
             picked.copy(buffer, name_field);
             buffer[std::min<std::size_t>(picked.size(), name_field)] = '\0';
         }
-        if (std::FILE* f = open_for_reading(buffer)) {
-            std::fclose(f);
+        if (can_open_for_reading(buffer)) {
             tui::close_window(static_cast<std::int16_t>(h));
             engine::document_name = buffer;
             refresh_after_change();

@@ -36,6 +36,10 @@ int enter_file_name();
 // Menu action: asks for the tab columns (1 to 99). Returns true.
 bool set_tab_columns();
 
+// The text when it fits width, else "..." and as much of its end as fits:
+// the end of a path names where it leads.
+std::string tail_within(std::string_view text, std::size_t width);
+
 // Removes trailing blanks (20h only) in place; returns its argument.
 char* trim_trailing_blanks(char* text);
 std::string& trim_trailing_blanks(std::string& text);

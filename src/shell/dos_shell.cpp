@@ -2,6 +2,8 @@
 
 #include "engine/document.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/host.h"
 #include "platform/process.h"
 #include "shell/dialogs.h"
 #include "shell/place.h"
@@ -38,7 +40,13 @@ bool dos_shell() {
         engine::invalidate_analysis();
     }
     return_to(place);
-    if (run == platform::RunResult::not_started) show_error("Can't get COMSPEC");
+    if (run == platform::RunResult::not_started) {
+        // COMSPEC names a program that is not there, or that cannot run.
+        const std::string what = platform::host_path_exists(interpreter) ? "Can't start COMSPEC program "
+                                                                         : "Can't find COMSPEC program ";
+        const std::string name = platform::host_name_to_cp437(interpreter);
+        show_error(what + tail_within(name, 74 - what.size()));
+    }
     return true;
 }
 

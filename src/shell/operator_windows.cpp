@@ -60,15 +60,27 @@ void show_analysis(AnalysisStep step) {
 int read_count_window = 0;
 int read_count_row = 0;
 
+// Cleared to the window's edge: one count may be shorter than the last.
+void put_count_on_row(const std::string& text) {
+    tui::put_string_at(2, read_count_row, text);
+    platform::clear_to_eol();
+}
+
+bool checking_characters = false;
+
 // A long pass over the document (choosing its charset, the analysis, the
 // browse's index) shows how much of the file it has read, and Esc is taken
 // as while printing.
 bool keep_reading(std::uint64_t done, std::uint64_t total) {
-    if (read_count_window > 0 && !analysis_showing) {
-        if (total > 0)
-            tui::put_string_at(2, read_count_row, std::to_string(done * 100 / total) + "% read");
-    } else {
-        show_read_count(done, total);
+    const bool own_window = read_count_window > 0 && !analysis_showing;
+    if (total > 0) {
+        const std::string percent = std::to_string(done * 100 / total);
+        if (!checking_characters)
+            (own_window ? put_count_on_row : show_read_count)(percent + "% read");
+        else if (own_window)
+            put_count_on_row("Characters " + percent + "%");
+        else
+            show_read_count("Checking characters " + percent + "%");
     }
     platform::present();
     return keep_printing();
@@ -132,6 +144,10 @@ ReadCountIn::ReadCountIn(int window, int row) {
 }
 
 ReadCountIn::~ReadCountIn() { read_count_window = 0; }
+
+CheckingCharacters::CheckingCharacters() { checking_characters = true; }
+
+CheckingCharacters::~CheckingCharacters() { checking_characters = false; }
 
 int wait_enter_or_esc() {
     while (platform::key_waiting()) tui::read_key();

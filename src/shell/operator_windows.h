@@ -22,6 +22,17 @@ struct ReadCountIn {
     ReadCountIn& operator=(const ReadCountIn&) = delete;
 };
 
+// Around an open of the document: its look at the whole text, which chooses
+// the character set, counts as "Checking characters 42%" ("Characters 42%"
+// in a caller's window), so that the pass after it, which counts "42% read"
+// from 0 again, is not taken for the same one.
+struct CheckingCharacters {
+    CheckingCharacters();
+    ~CheckingCharacters();
+    CheckingCharacters(const CheckingCharacters&) = delete;
+    CheckingCharacters& operator=(const CheckingCharacters&) = delete;
+};
+
 // Empties the keyboard buffer, then waits for Enter (1) or Esc (-1; the
 // document is closed then). Other keys are ignored.
 int wait_enter_or_esc();

@@ -37,12 +37,19 @@ bool entry_less(const Entry& a, const Entry& b) {
         [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
 }
 
+// The drive and folders a template names before its file pattern ("pl/" of
+// "pl/f11*.txt"): the folder listed, and what a chosen entry is found in.
+std::string folder_of(const std::string& file_template) {
+    const std::size_t cut = file_template.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : file_template.substr(0, cut + 1);
+}
+
 // Directories first (as DOS reports them), then the matching files in lower
 // case; each group sorted. The count, or 0 after "No files or directories".
 int build_list(std::vector<Entry>& list, const std::string& file_template) {
     int dirs = 0;
     dos::FindData fd;
-    for (int rc = dos::find_first("*.*", dos::attr_directory, fd); rc == 0;
+    for (int rc = dos::find_first(folder_of(file_template) + "*.*", dos::attr_directory, fd); rc == 0;
          rc = dos::find_next(fd)) {
         if (!(fd.entry.attr & dos::attr_directory) || fd.entry.name == ".") continue;
         if (dirs == pick_entries) {
@@ -137,7 +144,7 @@ bool pick_file(std::string& name) {
             case platform::keys::enter: {
                 const Entry& e = list[std::min(v.row * columns + v.column, pick_entries)];
                 if (e.text[0] == ' ') break;
-                name = e.text.substr(0, e.text.find(' '));
+                name = folder_of(name) + e.text.substr(0, e.text.find(' '));
                 tui::close_window(h);
                 return true;
             }

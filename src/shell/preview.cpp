@@ -247,17 +247,28 @@ int set_preview_page() {
     return result;
 }
 
+namespace {
+
+// A text without a single page (it ends at once) has nothing to show, as it
+// has nothing to print: the command does nothing.
+bool preview_command(void (*show)()) {
+    return with_analysed_document([show] {
+        if (engine::analysis.page_count > 0) show();
+    });
+}
+
+}  // namespace
+
 bool preview_first_page() {
-    return with_analysed_document([] { preview(0); });
+    return preview_command([] { preview(0); });
 }
 
 bool preview_last_page() {
-    // A text without a single page (only an end mark) still shows page 1.
-    return with_analysed_document([] { preview(std::max(0, engine::analysis.page_count - 1)); });
+    return preview_command([] { preview(engine::analysis.page_count - 1); });
 }
 
 bool preview_set_page() {
-    return with_analysed_document([] {
+    return preview_command([] {
         if (set_preview_page() == 1) preview(engine::analysis.preview_page);
     });
 }

@@ -12,7 +12,9 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_size.h"
+#include "platform/text_file.h"
 #include "shell/colours.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
@@ -32,8 +34,13 @@ int status_window = 0;
 namespace {
 
 namespace dos = platform::dos;
+using platform::StandardStream;
+
+void say(StandardStream stream, std::string_view text) { platform::write_standard(stream, text); }
 
 constexpr int longest_name = 64;
+constexpr std::string_view no_drive_for_working_directory =
+    "No drive holds the working directory - see DOS_DRIVES";
 
 // What the exit handler puts back; saved_drive < 0 until it is known.
 int saved_drive = -1;
@@ -43,9 +50,14 @@ bool exit_handler_registered = false;
 
 }  // namespace
 
-std::FILE* open_for_reading(std::string_view dos_name) {
-    int error = 0;
-    return dos::open_file(dos_name, "rb", error);
+platform::OpenStatus reading_status(std::string_view dos_name) {
+    std::string host;
+    if (dos::host_path(dos_name, host) != dos::ok) return platform::OpenStatus::not_found;
+    return platform::document_status(host);
+}
+
+bool can_open_for_reading(std::string_view dos_name) {
+    return reading_status(dos_name) == platform::OpenStatus::ok;
 }
 
 int open_window_or_exit(int left, int top, int right, int bottom, int fg, int bg, tui::BorderKind style,
@@ -62,7 +74,7 @@ void fatal_exit(std::string_view message, ExitCode code) {
     // Put the screen back first so that the text lands on the user's screen.
     restore_on_exit();
     platform::stop_terminal();
-    std::printf("%.*s\n", static_cast<int>(message.size()), message.data());
+    say(StandardStream::output, std::string(message) + "\n");
     exit_with(code);
 }
 
@@ -115,23 +127,31 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
 void check_command_line(int argc, char** argv) {
     engine::document_name.clear();
     if (argc > 2) {
-        std::printf("Too many arguments - filename only allowed");
+        say(StandardStream::output, "Too many arguments - filename only allowed");
         exit_with(ExitCode::too_many_arguments);
     }
     if (argc < 2) return;
     // The host gives a UTF-8 name; the program's names are code page 437.
     const std::string name = platform::host_name_to_cp437(argv[1]);
     if (name.size() > longest_name) {
-        std::printf("Path name is too long - %d chars maximum", longest_name + 1);
+        say(StandardStream::output,
+            "Path name is too long - " + std::to_string(longest_name + 1) + " chars maximum");
         exit_with(ExitCode::path_too_long);
     }
     engine::document_name = name;
-    std::FILE* f = open_for_reading(engine::document_name);
-    if (!f) {
-        std::printf("Can't find source file\n");
+    // A name without a drive or a leading separator is taken in the working
+    // directory; on no drive it would be looked for elsewhere, and be missing
+    // or another file.
+    const bool in_working_directory =
+        !(name.size() >= 2 && name[1] == ':') && name[0] != '\\' && name[0] != '/';
+    if (in_working_directory && !dos::working_directory_on_a_drive()) {
+        say(StandardStream::output, std::string(no_drive_for_working_directory) + "\n");
         exit_with(ExitCode::source_not_found);
     }
-    std::fclose(f);
+    if (!can_open_for_reading(engine::document_name)) {
+        say(StandardStream::output, "Can't find source file\n");
+        exit_with(ExitCode::source_not_found);
+    }
 }
 
 namespace {
@@ -142,9 +162,8 @@ void choose_scheme() {
         // The PC's message, then what it means here: the terminal is too small.
         restore_on_exit();
         platform::stop_terminal();
-        std::printf("Incompatible display type or mode, refer to Quellmark\n");
-        std::fflush(stdout);
-        std::fprintf(stderr, "foldrex: %s\n", platform::terminal_too_small_line().c_str());
+        say(StandardStream::output, "Incompatible display type or mode, refer to Quellmark\n");
+        say(StandardStream::error, "foldrex: " + platform::terminal_too_small_line() + "\n");
         exit_with(ExitCode::display_mode);
     }
     colour_mode = mode == platform::video_c80;
@@ -210,6 +229,7 @@ int run_foldrex(std::string_view program_folder) {
         std::atexit(restore_on_exit);
         exit_handler_registered = true;
     }
+    if (!dos::working_directory_on_a_drive()) show_error(no_drive_for_working_directory);
     run_main_menu();
     tui::close_window(static_cast<std::int16_t>(status_window));
     tui::close_window(static_cast<std::int16_t>(main_window));

@@ -2,11 +2,11 @@
 // Entry and exit of foldrex: the process-wide state of the shell, the one
 // path through which windows are opened, and the fatal exit.
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "engine/settings.h"
 #include "platform/dos.h"
+#include "platform/text_file.h"
 #include "tui/window.h"
 
 namespace shell {
@@ -35,9 +35,11 @@ extern engine::ColourScheme* active_scheme;
 extern int main_window;
 extern int status_window;
 
-// Opens a file named by a DOS path for binary reading, as DOS would: null
-// when it does not exist, is a directory or cannot be read.
-std::FILE* open_for_reading(std::string_view dos_name);
+// Whether a file named by a DOS path can be opened for reading, looked at
+// without opening anything that could block: only a regular file the user
+// may read passes (no directory, FIFO or device).
+[[nodiscard]] platform::OpenStatus reading_status(std::string_view dos_name);
+[[nodiscard]] bool can_open_for_reading(std::string_view dos_name);
 
 // Opens a window through the toolkit; when it has no room ends the program
 // with "Not enough memory - refer to Quellmark" and exit code 5.

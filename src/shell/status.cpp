@@ -197,11 +197,11 @@ void show_progress_line(bool running) {
     platform::present();
 }
 
-void show_read_count(std::uint64_t done, std::uint64_t total) {
-    if (!status_entry() || total == 0) return;
+void show_read_count(const std::string& count) {
+    if (!status_entry()) return;
     draw_on_status([&] {
         narrow_text_area(true);
-        write_line(2, 3, std::to_string(done * 100 / total) + "% read");
+        write_line(2, 3, count);
         narrow_text_area(false);
     });
     platform::present();

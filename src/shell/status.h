@@ -14,7 +14,7 @@ bool refresh_status();
 void show_progress_line(bool running = false);
 // Row 3 alone: how much of the document a long read has taken so far
 // ("42% read").
-void show_read_count(std::uint64_t done, std::uint64_t total);
+void show_read_count(const std::string& count);
 
 // Each of these draws with the status window lifted for the moment: the
 // windows that were above it go back over it in their order, so that what

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGHUP reaching foldrex at the main menu, in the file name
+# SIGTERM, SIGHUP and SIGINT reaching foldrex at the main menu, in the file name
 # dialog, at the overwrite question of Save configuration and in the middle
 # of a print to files: the program leaves with 128 + the signal number, the
 # terminal is given back (normal screen, the same stty modes), foldrex.cfg is
@@ -23,7 +23,7 @@ places=(
   "save question|M-c s|FOLDREX.CFG already exists"
   "print run|p|"
 )
-for sig in TERM HUP; do
+for sig in TERM HUP INT; do
   code=$((128 + $(signal_number "$sig")))
   for entry in "${places[@]}"; do
     IFS='|' read -r place keys text <<<"$entry"

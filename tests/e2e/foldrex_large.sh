@@ -3,8 +3,8 @@
 # the file it has read on the status window while it runs, and the browse
 # shows its "Analysing file" window while it indexes; Esc asks, and a second
 # Esc ends either pass. With the charset left to foldrex, the first open reads
-# the whole file to choose it: that look counts on the status window (or in
-# browse's window) too, and Esc ends it the same way.
+# the whole file to choose it: that look counts as "Checking characters" on
+# the status window (or in browse's window), and Esc ends it the same way.
 # Usage: foldrex_large.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
 tag=fxlarge
@@ -57,13 +57,13 @@ wait_for "File = big.txt"
 keys M-f
 wait_for "Analyse"
 keys a
-wait_for "% read"
+wait_for "Checking characters"
 screen_text | grep -qF "Not analysed" || fail "no count of the look before the analysis"
 keys Escape
 wait_for "Operator pressed Esc"
 keys Escape
 wait_gone "Operator pressed Esc"
-wait_gone "% read"
+wait_gone "Checking characters"
 wait_for "Not analysed"
 
 # Under browse the look counts in its own window.
@@ -73,7 +73,7 @@ keys b
 wait_for "big.txt"
 keys Enter
 wait_for "Analysing file"
-wait_for "% read"
+wait_for "Characters "
 keys Escape
 wait_for "Operator pressed Esc"
 keys Escape

@@ -41,4 +41,19 @@ wait_file "$work/rc8short"
 wait_for "Incompatible display type or mode, refer to Quellmark"
 wait_for "foldrex: needs a terminal of at least 80 x 25; this one is 80 x 24"
 
+# A terminal type that cannot place the cursor is refused as an unknown
+# one is, and so is a screen that would go into a file.
+new_pane types 80 25
+for term in dumb no-such-terminal; do
+  keys "clear; TERM=$term ./foldrex; echo \$? > rc-$term" Enter
+  wait_file "$work/rc-$term"
+  [ "$(cat "$work/rc-$term")" = 1 ] || fail "TERM=$term: exit code $(cat "$work/rc-$term"), expected 1"
+  wait_for "cannot use the terminal (TERM=$term)"
+done
+keys "clear; ./foldrex > screen.out; echo \$? > rc-file" Enter
+wait_file "$work/rc-file"
+[ "$(cat "$work/rc-file")" = 1 ] || fail "output to a file: exit code $(cat "$work/rc-file"), expected 1"
+wait_for "standard output is not a terminal"
+[ -s "$work/screen.out" ] && fail "escapes written into the file"
+
 echo "PASS"

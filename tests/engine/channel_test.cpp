@@ -142,6 +142,25 @@ TEST_F(PortEndTest, SlowSpoolerLeftWithoutAsking) {
     EXPECT_TRUE(op.errors.empty());
 }
 
+// While a spooler command is slow to end the keyboard is watched, also after
+// a time-out the operator answered with "try again": Esc then ends the wait
+// at once, the command left to finish on its own.
+TEST_F(PortEndTest, KeyboardIsWatchedWhileASpoolerIsSlowToEnd) {
+    use_port("|cat >/dev/null; sleep 3");
+    op.retries_granted = 1;
+    ASSERT_EQ(send_string("side"), 1);
+    const int checks_before = op.checks;
+    // One look as the side ends, one while the wait runs to the time-out
+    // (two slices), then Esc at the first look after the answer.
+    op.stop_at_check = checks_before + 2;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(end_output(true), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(op.calls, Calls{"timeout"});
+    EXPECT_EQ(op.checks - checks_before, 3);
+    EXPECT_TRUE(op.errors.empty());
+}
+
 // A reader that drains the port steadily, but more slowly than a pipe page
 // per time-out, is no stuck printer.
 TEST_F(PortEndTest, SlowSteadyReaderGivesNoTimeout) {

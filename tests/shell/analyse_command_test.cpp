@@ -38,12 +38,18 @@ TEST_F(AnalyseCommandTest, LookAtALargeDocumentCountsUnderTheWindowsAbove) {
     EXPECT_EQ(tui::top_window(), above);
     EXPECT_EQ(tui::window_entry(static_cast<std::int16_t>(shell::status_window))->next_up, above);
 
-    platform::headless_push_key(platform::keys::esc);
-    const std::string screen = screen_when_waiting([&] { shell::analyse_command(); });
-    EXPECT_TRUE(shows(screen, "Operator pressed Esc"));
     // The first count comes after 4 MiB of the 20 (the question box covers
-    // the rest of the row).
-    EXPECT_EQ(row_text(18).substr(3, 9), " 20% read");
+    // the rest of the row): the look that chooses the charset says what it
+    // is, the analysis after it counts what it has read.
+    for (const std::string chosen : {"auto", "cp437"}) {
+        const support::ScopedEnv setting{"FOLDREX_CHARSET", chosen};
+        platform::headless_push_key(platform::keys::esc);
+        const std::string screen = screen_when_waiting([&] { shell::analyse_command(); });
+        EXPECT_TRUE(shows(screen, "Operator pressed Esc")) << chosen;
+        EXPECT_EQ(row_text(18).substr(3, 9), chosen == "auto" ? " Checking" : " 20% read");
+        platform::headless_keys().clear();
+        tui::close_window(tui::top_window());
+    }
 }
 
 TEST_F(AnalyseCommandTest, TooManyPagesShowsTheCountBehindTheMessage) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -266,7 +267,7 @@ TEST_F(BrowseTest, LookAtALargeDocumentCountsInTheAnalysisWindow) {
     EXPECT_TRUE(screen_shows("Operator pressed Esc"));
     EXPECT_EQ(row(12).substr(30, 19), "\xb3 Analysing file  \xb3");
     // The first count comes after 4 MiB of the 20.
-    EXPECT_EQ(row(13).substr(30, 19), "\xb3 20% read        \xb3");
+    EXPECT_EQ(row(13).substr(30, 19), "\xb3 Characters 20%  \xb3");
 
     restart();
     keys(keys::enter, keys::esc);
@@ -348,6 +349,20 @@ TEST_F(BrowseTest, PrintingShowsItsProgress) {
     EXPECT_TRUE(screen_shows("Printing byte 0 of 5"));
     EXPECT_TRUE(screen_shows("Press ESC to quit"));
     EXPECT_TRUE(screen_shows("Printer timeout"));
+}
+
+// Past a million bytes of a 1.5 MB document the count no longer fits as
+// bytes; the shorter K form must not keep digits of the longer one.
+TEST_F(BrowseTest, ProgressInKLeavesNothingOfTheByteCount) {
+    use_file(std::string(1500000, 'x'));
+    keys(keys::enter);
+    engine::settings.printer_retries = 1;
+    // A spooler that stops reading once it has had 1.1 MB.
+    setenv("LPT1", "|head -c 1100000 > /dev/null", 1);
+    EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
+    EXPECT_TRUE(screen_shows("Printer timeout"));
+    const std::string progress = row(6).substr(43, 31);
+    EXPECT_TRUE(std::regex_match(progress, std::regex("Printing 1[0-9]{3}K of 1464K *"))) << progress;
 }
 
 TEST_F(BrowseTest, OperatorQuitStillEndsWithAFormFeed) {

@@ -241,6 +241,25 @@ TEST_F(ChannelTest, OutputFileNameWithoutABaseNameIsRefused) {
     }
 }
 
+// A pipe or a device under an output name is no file to write, and looking
+// at it must not wait for a reader or a writer.
+TEST_F(ChannelTest, OutputNameOfAPipeOrADeviceIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir + "/piped.one").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/device.two");
+    for (const std::string& base : {dir + "/piped", dir + "/device"}) {
+        settings.output_port = engine::OutputPort::lpt1;
+        std::strcpy(settings.output_file_name, "kept");
+        platform::headless_push_key(platform::keys::ctrl_del);
+        platform::headless_push_text(base + "\r");
+        EXPECT_TRUE(shows(screen_when_waiting([] { output_file_name_dialog(); }), "Can't open output file"))
+            << base;
+        platform::headless_keys().clear();
+        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+        EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1) << base;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/piped.one"));
+}
+
 TEST_F(ChannelTest, RetriesDialog) {
     platform::headless_push_text("0\r ");  // refused with a message
     platform::headless_push_text("5\r");

@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -181,6 +182,21 @@ TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
     EXPECT_EQ(engine::document_name, "book.txt");
 }
 
+// Neither is read: a pipe would wait for a writer, a device never ends.
+TEST_F(FileEntryTest, PipeOrDeviceIsInvalidAtOnce) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/zero");
+    for (const char* name : {"pipe", "zero"}) {
+        engine::document_name = "book.txt";
+        platform::headless_push_text(name);
+        keys(enter);
+        EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys) << name;
+        EXPECT_TRUE(screen_shows("Invalid input")) << name;
+        EXPECT_EQ(engine::document_name, "book.txt") << name;
+        back_to_status();
+    }
+}
+
 TEST_F(FileEntryTest, TemplateOpensThePickList) {
     keys('*', '.', 'd', 'o', 'c', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
@@ -188,13 +204,41 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     EXPECT_TRUE(screen_shows("SUB"));
     EXPECT_TRUE(screen_shows("notes.doc"));
     EXPECT_FALSE(screen_shows("book.txt"));
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     // SUB is the first entry, notes.doc the second.
     keys('*', '.', 'd', 'o', 'c', enter, platform::keys::right, enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
     EXPECT_EQ(engine::document_name, "notes.doc");
+}
+
+// A template with a folder lists that folder, and what is chosen there is
+// found there: a file becomes the document, a directory is moved into.
+TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
+    std::filesystem::create_directories(dir + "/pl/deep");
+    write_file(dir + "/pl/f11a.txt", "z");
+    write_file(dir + "/pl/other.doc", "z");
+    // "..", DEEP, then f11a.txt.
+    platform::headless_push_text("pl/f11*.txt");
+    keys(enter);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_TRUE(screen_shows("DEEP"));
+    EXPECT_TRUE(screen_shows("f11a.txt"));
+    EXPECT_FALSE(screen_shows("SUB"));
+    EXPECT_FALSE(screen_shows("other.doc"));
+    back_to_status();
+
+    platform::headless_push_text("pl\\f11*.txt");
+    keys(enter, platform::keys::right, platform::keys::right, enter);
+    EXPECT_EQ(shell::enter_file_name(), 1);
+    EXPECT_EQ(engine::document_name, "pl\\f11a.txt");
+
+    keys(platform::keys::ctrl_del);
+    platform::headless_push_text("pl/*.txt");
+    keys(enter, platform::keys::right, enter);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "pl" / "deep");
+    back_to_status();
 }
 
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
@@ -205,13 +249,30 @@ TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
     EXPECT_TRUE(screen_shows(".."));
     EXPECT_TRUE(screen_shows("inner.txt"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
-    platform::headless_keys().clear();
-    while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    back_to_status();
 
     // The parent entry goes back up and lists that directory at once.
     keys(enter, enter, esc, esc);  // empty field, "..", leave the new list, give up
     EXPECT_EQ(shell::enter_file_name(), 27);
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
+}
+
+// A path longer than the line shows its end, the folder the user is in.
+TEST_F(FileEntryTest, DeepFolderShowsTheTailOfItsPath) {
+    std::string deep = dir;
+    std::string dos_path = "C:";
+    for (int level = 1; level <= 10; ++level) {
+        const std::string name = "LEVEL" + std::to_string(level);
+        deep += "/" + name;
+        dos_path += "\\" + name;
+    }
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ(platform::dos::change_directory(dos_path.substr(2)), 0);
+    ASSERT_GT(dos_path.size(), 65u);
+    EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
+    const std::string tail = "Path = ..." + dos_path.substr(dos_path.size() - 62) + " ";
+    EXPECT_NE(row(4).find(tail), std::string::npos) << row(4);
+    back_to_status();
 }
 
 TEST_F(FileEntryTest, DriveLetterSwitchesDrives) {

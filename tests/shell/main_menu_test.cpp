@@ -338,6 +338,21 @@ TEST_F(DosShellTest, WithoutAnInterpreterSaysSo) {
     EXPECT_TRUE(screen_shows("Can't get COMSPEC"));
 }
 
+// COMSPEC set, but to nothing that runs: the message says which.
+TEST_F(DosShellTest, AnInterpreterThatCannotRunIsNamed) {
+    write_file(dir + "/plain", "not a program");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir + "/missing", "Can't find COMSPEC program " + dir + "/missing"},
+        {dir + "/plain", "Can't start COMSPEC program " + dir + "/plain"},
+    };
+    for (const auto& [program, message] : cases) {
+        setenv("COMSPEC", program.c_str(), 1);
+        EXPECT_THROW(shell::dos_shell(), platform::NoMoreKeys);
+        EXPECT_TRUE(screen_shows(message)) << program;
+        back_to_status();
+    }
+}
+
 TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
     analyse_document();
     // A blank in the interpreter's path must not split it.

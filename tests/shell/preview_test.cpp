@@ -255,6 +255,19 @@ TEST_F(PreviewTest, SetPageRefusesPagesWithoutText) {
     EXPECT_NE(row(1).find(title_of(2, 1, 0, 0)), std::string::npos) << row(1);
 }
 
+// A text that ends at once has no page: no view opens, and no page is
+// asked for, as printing it prints nothing.
+TEST_F(PreviewTest, DocumentWithoutPagesShowsNothing) {
+    for (bool (*command)() : {shell::preview_first_page, shell::preview_last_page, shell::preview_set_page}) {
+        write_file(dir + "/doc.txt", "\x1a never read");
+        engine::document_name = "doc.txt";
+        EXPECT_TRUE(command());
+        EXPECT_EQ(engine::analysis.page_count, 0);
+        EXPECT_EQ(tui::top_window(), shell::status_window);
+        EXPECT_FALSE(engine::document_is_open());
+    }
+}
+
 TEST_F(PreviewTest, SetPageEscShowsNothing) {
     use_pages(2);
     keys(keys::esc);

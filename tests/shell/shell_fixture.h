@@ -117,6 +117,13 @@ protected:
     std::string config() const { return dir + "/foldrex.cfg"; }
     std::string user_config() const { return dir + "/config/foldrex/foldrex.cfg"; }
 
+    // After a dialog left waiting for keys: the rest of the script dropped,
+    // every window above the status window closed.
+    static void back_to_status() {
+        platform::headless_keys().clear();
+        while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
+    }
+
     // Pushes keys; each argument is a key code.
     template <typename... K>
     void keys(K... k) {

@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -24,9 +25,12 @@ struct ProgramRun {
     int code;
 };
 
-// Runs the built program with arguments (already quoted for the shell).
-ProgramRun run_foldrex_program(const std::string& args) {
-    const std::string cmd = std::string(SUITE_BUILD_DIR) + "/foldrex " + args + " </dev/null";
+// Runs the built program with arguments (already quoted for the shell) and
+// the environment's settings before it, standard output and error both read
+// here; one that hangs is ended.
+ProgramRun run_foldrex_program(const std::string& args, const std::string& settings = "") {
+    const std::string cmd = "timeout 10 env " + settings + " " + std::string(SUITE_BUILD_DIR) + "/foldrex " +
+                            args + " </dev/null 2>&1";
     ProgramRun r{"", -1};
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -47,16 +51,31 @@ TEST(CommandLine, RefusalsEndWithTheirCodesAndTexts) {
         std::string args;
         int code;
         std::string out;
+        std::string settings = "";
     };
+    // Drive C: where the working directory is not.
+    const std::string elsewhere = "DOS_DRIVES=C=" + dir;
     const Case cases[] = {
         {dir + "/missing.txt", 1, "Can't find source file\n"},
         {dir + "/" + std::string(65 - dir.size() - 1, 'n'), 2,
          "Path name is too long - 65 chars maximum"},
         {dir + "/a.txt " + dir + "/b.txt", 3, "Too many arguments - filename only allowed"},
-        {dir, 1, "Can't find source file\n"},  // a directory is not a readable file
+        // Only a regular file is a document, looked at without blocking.
+        {dir, 1, "Can't find source file\n"},
+        {dir + "/pipe", 1, "Can't find source file\n"},
+        {"/dev/zero", 1, "Can't find source file\n"},
+        {"/dev/null", 1, "Can't find source file\n"},
+        // A readable document, but the screen would go into a pipe.
+        {dir + "/a.txt", 1, "standard output is not a terminal\n"},
+        // A name in a working directory that no drive holds cannot be found
+        // there; a name on a drive can.
+        {"a.txt", 1, "No drive holds the working directory - see DOS_DRIVES\n", elsewhere},
+        {"C:a.txt", 1, "standard output is not a terminal\n", elsewhere},
+        {"\\\\a.txt", 1, "standard output is not a terminal\n", elsewhere},
     };
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
     for (const Case& c : cases) {
-        const ProgramRun r = run_foldrex_program(c.args);
+        const ProgramRun r = run_foldrex_program(c.args, c.settings);
         EXPECT_EQ(r.code, c.code) << c.args;
         EXPECT_EQ(r.out, c.out) << c.args;
     }
@@ -80,6 +99,14 @@ TEST_F(StartupTest, SixtyFourCharacterNameIsAccepted) {
     char* none[] = {arg0, nullptr};
     shell::check_command_line(1, none);
     EXPECT_EQ(engine::document_name, "");
+}
+
+TEST_F(StartupTest, AWorkingDirectoryOnNoDriveIsToldAtStart) {
+    std::filesystem::create_directory(dir + "/d");
+    const support::ScopedEnv drives_elsewhere{"DOS_DRIVES", "D=" + dir + "/d"};
+    platform::dos::reload_drive_map();
+    EXPECT_THROW(shell::run_foldrex(program()), platform::NoMoreKeys);
+    EXPECT_TRUE(screen_shows("No drive holds the working directory - see DOS_DRIVES"));
 }
 
 TEST_F(StartupTest, OpensTheWindowsAndQuitsOnlyAfterYes) {

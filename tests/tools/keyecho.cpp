@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "terminal/terminal.h"
 
 using namespace platform;
 

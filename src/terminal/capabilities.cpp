@@ -2,7 +2,7 @@
 // alternate screen), kept apart because term.h defines many short macros.
 #include <cstdio>
 
-#include "platform/terminal_backend.h"
+#include "capabilities.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

@@ -11,6 +11,8 @@
 #include <exception>
 #include <langinfo.h>
 #include <poll.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
@@ -20,8 +22,9 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/signals.h"
-#include "platform/terminal_backend.h"
-#include "platform/terminal_style.h"
+#include "capabilities.h"
+#include "style.h"
+#include "terminal/terminal.h"
 
 // Last: the curses macros would otherwise clash with the standard headers.
 #define NCURSES_NOMACROS
@@ -90,6 +93,9 @@ std::array<short, 256> pair_of{};
 std::vector<std::uint16_t> code_of_key;
 keydecode::Decoder decoder;
 std::terminate_handler previous_terminate = nullptr;
+
+void present();
+void stop();
 
 void leave_if_signalled() {
     // exit() runs the program's exit handlers, ours among them.
@@ -277,25 +283,40 @@ void restore_at_exit() { stop(); }
 
 void set_exit_hooks() {
     catch_termination_signals();
+    // Raw input makes Ctrl+C a key; a SIGINT sent from elsewhere ends the
+    // program as the other signals do, not through the library's handler.
+    catch_interrupt_signal();
     if (exit_hooks_set) return;
     exit_hooks_set = true;
     std::atexit(restore_at_exit);
     previous_terminate = std::set_terminate(restore_then_terminate);
 }
 
-}  // namespace
+[[noreturn]] void refuse(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::exit(1);
+}
+
+[[noreturn]] void refuse_terminal_type() {
+    const char* term = std::getenv("TERM");
+    refuse(std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")");
+}
 
 void start() {
     if (running) return;
+    // Everything is drawn by placing the cursor; without a terminal on
+    // standard output the escapes would land in a file or a pipe.
+    if (::isatty(STDOUT_FILENO) != 1) refuse("standard output is not a terminal");
     // Only the character type: the rest of the program formats numbers and
     // dates itself and must not pick up a decimal comma.
     std::setlocale(LC_CTYPE, "");
     // The glyphs need a UTF-8 character type even where the locale says less.
     if (!locale_is_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (!newterm(nullptr, stdout, stdin)) {
-        const char* term = std::getenv("TERM");
-        std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", term ? term : "");
-        std::exit(1);
+    if (!newterm(nullptr, stdout, stdin)) refuse_terminal_type();
+    // A terminal that cannot place the cursor (dumb) shows no screen.
+    if (!has_capability("cup")) {
+        endwin();
+        refuse_terminal_type();
     }
     running = true;
     suspended = false;
@@ -329,8 +350,6 @@ void stop() {
     suspended = false;
     std::fflush(stdout);
 }
-
-bool started() { return running; }
 
 void present() {
     if (!running || suspended || user_shown) return;
@@ -413,6 +432,29 @@ void resume_after_child() {
     }
 }
 
-int display_mode() { return static_cast<int>(mode); }
+DisplayMode display_mode() { return mode; }
 
+constexpr ConsoleBackend ncurses_backend{
+    .read_key = read_key,
+    .key_waiting = key_waiting,
+    .beep = beep,
+    .present = present,
+    .show_user_screen = show_user_screen,
+    .suspend_for_child = suspend_for_child,
+    .resume_after_child = resume_after_child,
+    .display_mode = display_mode,
+    .stop = stop,
+};
+
+}  // namespace
 }  // namespace platform::terminal
+
+namespace platform {
+
+void start_terminal() {
+    if (terminal::running) return;
+    terminal::start();
+    use_backend(terminal::ncurses_backend);
+}
+
+}  // namespace platform

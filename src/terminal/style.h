@@ -1,5 +1,5 @@
 #pragma once
-// Internal: how the terminal backend shows PC attributes, cursor shapes and
+// How the terminal backend shows PC attributes, cursor shapes and
 // display modes. Pure functions of the terminal's capabilities, so they are
 // tested without a terminal.
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/terminal_style.h"
+#include "style.h"
 
 namespace platform::terminal {
 namespace {
