@@ -159,10 +159,12 @@ bool choose_destination(Run& r) {
     (void)engine::set_output_port(r.to.files ? engine::OutputPort::files : r.to.port);
 
     if (q.creep && q.creep->value > 0 && r.dot_matrix())
-        return r.fail(ExitCode::bad_option, q.creep->shown + ": the Epson printers print without creep");
+        return r.fail(ExitCode::bad_option,
+                      q.creep->shown + ": the Epson printers print without creep");
     if (q.fold_marks && r.kind != PrinterKind::pdf && !q.proof_dir)
         return r.fail(ExitCode::bad_option,
-                      "--fold-marks: drawn on PDF pages and proofs only (give --printer=pdf or --proof)");
+                      "--fold-marks: drawn on PDF pages and proofs only "
+                      "(give --printer=pdf or --proof)");
     auto& sel = engine::sheet_selection;
     sel.signature_sheets = static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;

@@ -113,9 +113,11 @@ void show_preview_title(int window, int page, int top, int first) {
     const int sheet = engine::sheet_of_page(page);
     // In a booklet folded as signatures, the signature of the sheet too.
     char signature[24] = "";
-    if (const int size = engine::sheet_selection.signature_sheets; size > 0)
+    if (const int size = engine::sheet_selection.signature_sheets; size > 0) {
+        const int sheets = engine::analysis.sheet_count;
         std::snprintf(signature, sizeof signature, ", sig. %d",
-                      engine::signature_of_sheet(sheet, engine::analysis.sheet_count, size).index + 1);
+                      engine::signature_of_sheet(sheet, sheets, size).index + 1);
+    }
     char title[160];
     std::snprintf(title, sizeof title,
                   " Preview page %d, sheet %d%s, lines %d-%d, cols. %d-%d, F1=Help, ESC=exit ",

@@ -72,11 +72,13 @@ std::string printer_line() {
     const int signature = sheet_selection.signature_sheets;
     std::string folded;
     if (signature > 0)
-        folded = ", signatures of " + std::to_string(signature) + (signature == 1 ? " sheet" : " sheets");
+        folded = ", signatures of " + std::to_string(signature) +
+                 (signature == 1 ? " sheet" : " sheets");
     // The signatures are told whole; the page pause gives way to them when
     // the row is too short for both.
     if (s.size() + pause.size() + folded.size() <= printer_line_length) s += pause;
-    if (s.size() + folded.size() > printer_line_length) s.resize(printer_line_length - folded.size());
+    if (s.size() + folded.size() > printer_line_length)
+        s.resize(printer_line_length - folded.size());
     return s + folded;
 }
 

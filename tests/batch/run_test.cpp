@@ -458,7 +458,8 @@ TEST_F(PdfRunTest, SignaturesAreBookletsOfTheirOwnPagesWithSheetsCountedAcrossTh
     ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "-o", path("book"), doc}), 0) << err;
     EXPECT_EQ(all_pages(path("book.one.pdf")), (std::vector<std::string>{"8|1", "6|3", "-|9"}));
     EXPECT_EQ(all_pages(path("book.two.pdf")), (std::vector<std::string>{"10|-", "4|5", "2|7"}));
-    ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "--duplex", "-o", path("book"), doc}), 0) << err;
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "--duplex", "-o", path("book"), doc}), 0)
+        << err;
     EXPECT_EQ(all_pages(path("book.pdf")),
               (std::vector<std::string>{"8|1", "2|7", "6|3", "4|5", "-|9", "10|-"}));
     ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "--sheets=2-3", "-o", path("part"), doc}), 0)
@@ -492,7 +493,8 @@ TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
         }
     }
     ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "-o", path("plain"), doc}), 0) << err;
-    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=0", "-o", path("zero"), doc}), 0) << err;
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=0", "-o", path("zero"), doc}), 0)
+        << err;
     // The same bytes but for the time the files were made.
     auto undated = [](std::string pdf) {
         const auto at = pdf.find("/CreationDate (");
@@ -505,7 +507,8 @@ TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
 TEST_F(PdfRunTest, CreepMovesTheGlyphsOfTheKthSheetKTimesTowardsTheFold) {
     const std::string doc = path("doc.txt");
     write_file(doc, numbered_pages(16));  // 4 sheets: signatures of 3 and 1
-    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=3", "-o", path("flat"), doc}), 0) << err;
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=3", "-o", path("flat"), doc}), 0)
+        << err;
     ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=3", "--creep=0.25", "-o",
                    path("creep"), doc}),
               0)
@@ -583,7 +586,8 @@ TEST_F(RunTest, ProofsNameTheirSignatureAndFirstSidesCarryTheFoldMarks) {
     // The marks add to the first sides' pictures only.
     for (const std::string& name : names) {
         const bool first = name.find("first") != std::string::npos;
-        EXPECT_EQ(read_file(path("marked/" + name)) != read_file(path("plain/" + name)), first) << name;
+        EXPECT_EQ(read_file(path("marked/" + name)) != read_file(path("plain/" + name)), first)
+            << name;
     }
 }
 

@@ -99,7 +99,8 @@ TEST(Signature, SizeAsTyped) {
         {"-1", std::nullopt}, {"", std::nullopt}, {"8x", std::nullopt}, {" 8", std::nullopt},
         {"+8", std::nullopt}, {"99999999999", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(read_signature_size(c.text), c.size) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(read_signature_size(c.text), c.size) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ TEST(Proof, FoldMarksOnTheTopAndBottomEdgeAtTheFoldOutsideTheText) {
         proof_of(g, side, image);
         // The thin line covers part of the pixel or two around the fold.
         auto darkest_at_fold = [&](double y) {
-            return std::min({image.grey(fold - 1, y), image.grey(fold, y), image.grey(fold + 1, y)});
+            return std::min(
+                {image.grey(fold - 1, y), image.grey(fold, y), image.grey(fold + 1, y)});
         };
         for (double y : {1.0, mark - 1, image.height - 2.0, image.height - mark + 1}) {
             if (marks)

@@ -72,7 +72,8 @@ inline std::vector<Word> words(const std::string& file, int page = 0) {
     argv.insert(argv.end(), {file, "-"});
     const std::string html = run_tool(argv);
     static const std::regex re(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>");
     std::vector<Word> found;
     for (std::sregex_iterator m(html.begin(), html.end(), re), end; m != end; ++m)
         found.push_back({(*m)[5], {std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]),

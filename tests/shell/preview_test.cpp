@@ -92,7 +92,8 @@ protected:
 // With signature (1-based), the title of a booklet folded as signatures.
 std::string title_of(int page, int sheet, int top, int first, int signature = 0) {
     return " Preview page " + std::to_string(page) + ", sheet " + std::to_string(sheet) +
-           (signature > 0 ? ", sig. " + std::to_string(signature) : "") + ", lines " + std::to_string(top + 1) + "-" + std::to_string(top + 23) + ", cols. " +
+           (signature > 0 ? ", sig. " + std::to_string(signature) : "") + ", lines " +
+           std::to_string(top + 1) + "-" + std::to_string(top + 23) + ", cols. " +
            std::to_string(first + 1) + "-" + std::to_string(first + 78) +
            ", F1=Help, ESC=exit ";
 }

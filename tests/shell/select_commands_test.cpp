@@ -34,7 +34,8 @@ TEST_F(SelectionTest, SheetEntryByPageFollowsTheSignatures) {
         const char* page;
         std::int16_t sheet;  // 0-based
     };
-    for (const Case& c : {Case{"10", 2}, Case{"15", 2}, Case{"13", 3}, Case{"20", 4}, Case{"8", 0}}) {
+    const Case cases[] = {{"10", 2}, {"15", 2}, {"13", 3}, {"20", 4}, {"8", 0}};
+    for (const Case& c : cases) {
         std::int16_t sheet = 0;
         platform::headless_push_key(platform::keys::down);
         platform::headless_push_text(std::string(c.page) + "\r\r");
