@@ -6,6 +6,7 @@ packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgt
           libbenchmark-dev tmux ncurses-term libclang-rt-14-dev
           llvm  # the symbolizer that puts file and line into sanitizer reports
           dpkg-dev file  # dpkg-shlibdeps names the Debian package's dependencies
+          lintian  # looks over the Debian package in its test
           # foldrex-print: PDF and PNG drawing, its font, and the PDF tools its tests read with
           libcairo2-dev fonts-dejavu-core poppler-utils)
 missing=()

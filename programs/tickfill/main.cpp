@@ -1,9 +1,8 @@
-#include <cstdio>
-
 #include "lottery/elements.h"
 #include "lottery/form_file.h"
 #include "lottery/tickfill.h"
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 
 int main() {
     lottery::start_lottery_terminal("tickfill");
@@ -12,7 +11,7 @@ int main() {
     } catch (const lottery::LottoError& e) {
         // No error screen here: the failure ends the program with its report.
         platform::stop_terminal();
-        std::fprintf(stderr, "tickfill: %s\n", e.what());
+        platform::write_standard(platform::StandardStream::error, std::string("tickfill: ") + e.what() + "\n");
         return lottery::exit_failure;
     }
     return lottery::exit_normal;

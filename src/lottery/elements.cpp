@@ -8,8 +8,10 @@
 
 #include "platform/ascii.h"
 #include "platform/console.h"
+#include "platform/keydecode.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_size.h"
 #include "terminal/terminal.h"
 
@@ -66,6 +68,11 @@ std::string edit_line() {
                 text.pop_back();
                 platform::put_string("\b \b");
             }
+            continue;
+        }
+        if (key == platform::keys::foreign_character) {
+            // A character the PC has no code for cannot be part of the line.
+            lotto_beep();
             continue;
         }
         if (key >= 32 && key <= 255 && key != 127 && text.size() < room) {
@@ -263,11 +270,12 @@ float numeric_entry(std::string_view prompt) {
 void lotto_beep() { platform::beep(); }
 
 void start_lottery_terminal(std::string_view program) {
+    platform::keydecode::report_foreign_characters(true);
     platform::start_terminal();
     if (platform::display_mode() != platform::DisplayMode::cols40) return;
     platform::stop_terminal();
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
-                 platform::terminal_too_small_line().c_str());
+    platform::write_standard(platform::StandardStream::error,
+                             std::string(program) + ": " + platform::terminal_too_small_line() + "\n");
     std::exit(exit_display_refused);
 }
 

@@ -1,10 +1,9 @@
 #include "lottery/form_file.h"
 
-#include <cstdio>
-
 #include "lottery/elements.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
+#include "platform/host.h"
 #include "platform/output_file.h"
 
 namespace lottery {
@@ -15,10 +14,12 @@ namespace {
 
 constexpr char end_of_file_byte = 0x1A;
 
-// A name that is not one file of the folder: a separator would make it a
-// path, and the host holds no NUL.
+// A name that is not one file of the folder: a separator or a drive would
+// make it a path, a leading dot a name DOS has no room for (and the host
+// hides), and the host holds no NUL.
 bool unacceptable_name(std::string_view name) {
-    return name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+    return name.empty() || name.front() == '.' ||
+           name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos;
 }
 
 std::string form_text(const LottoForm& form) {
@@ -58,7 +59,6 @@ std::string form_path(FormKind kind, std::string_view name) {
 }
 
 void write_form_file(const LottoForm& form) {
-    join_lotto_base();
     const std::string target = form_path(form.kind, form.name);
     if (unacceptable_name(form.name)) throw LottoError("bad file name: " + target);
     // A form stored under a name that differs only in case replaces that
@@ -94,15 +94,10 @@ bool ValueReader::next(float& value) {
 }
 
 std::string read_data_file(std::string_view dos_path) {
-    int error = dos::ok;
-    std::FILE* f = dos::open_file(dos_path, "rb", error);
-    if (!f) throw LottoError("cannot open " + std::string(dos_path));
+    std::string host;
+    if (dos::host_path(dos_path, host) != dos::ok) throw LottoError("cannot open " + std::string(dos_path));
     std::string text;
-    std::string block(4096, '\0');
-    while (const std::size_t n = std::fread(block.data(), 1, block.size(), f)) text.append(block, 0, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw LottoError("cannot read " + std::string(dos_path));
+    if (!platform::read_whole_host_file(host, text)) throw LottoError("cannot read " + std::string(dos_path));
     return text;
 }
 
@@ -118,12 +113,10 @@ std::vector<float> read_values(ValueReader& reader, int count, std::string_view 
 }
 
 LottoForm read_form_file(FormKind kind, std::string_view name) {
-    join_lotto_base();
     return read_form_at(form_path(kind, name), kind, name);
 }
 
 LottoForm read_form_file_here(FormKind kind, std::string_view name) {
-    join_lotto_base();
     return read_form_at(std::string(name) + form_extension(kind), kind, name);
 }
 

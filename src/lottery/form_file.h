@@ -30,8 +30,10 @@ struct LottoForm {
 };
 
 // The suite's fixed folders as DOS paths: "C:\LOTTO" is the base folder (the
-// host directory LOTTO_DIR, by default $HOME/LOTTO, joined there), with its
-// 666 and 888 folders. Every function below that takes one joins it first.
+// host directory LOTTO_DIR, by default $HOME/LOTTO), with its 666 and 888
+// folders. A program joins the base folder there once as it starts, so a
+// relative LOTTO_DIR names one folder whatever directory the program changes
+// to; every function below that takes a fixed folder needs that done.
 constexpr const char* lotto_base = "C:\\LOTTO";
 void join_lotto_base();
 // "C:\LOTTO\666" or "C:\LOTTO\888".
@@ -41,7 +43,9 @@ std::string form_path(FormKind kind, std::string_view name);
 
 // Replaces the form's file with the joker line and one line per number. The
 // file is written under a temporary name and takes the form's name only when
-// it is whole, so a store that fails leaves the old file, or none.
+// it is whole, so a store that fails leaves the old file, or none. A name
+// that is not one file of the folder (a separator, a drive, a leading dot)
+// and a read-only form are refused: LottoError, the old form kept.
 void write_form_file(const LottoForm& form);
 // Reads 7 joker values and the kind's numbers from form_dir(kind).
 LottoForm read_form_file(FormKind kind, std::string_view name);

@@ -53,6 +53,7 @@ void rezo_error_screen() {
 }
 
 void run_rezo() {
+    join_lotto_base();
     set_colours(base_pair);
     clear_screen();
     for (;;) {

@@ -1,10 +1,10 @@
 #include "lottery/tickfill.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "lottery/elements.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 
@@ -205,6 +205,27 @@ void draw_lotto8(LottoForm& form, const NumberPool& pool) {
     set_colours(base_pair);
 }
 
+// The name of the form; empty to sort again, "M" or "m" to drop it.
+std::string ask_form_name(bool six) {
+    locate(5, six ? 10 : 3);
+    set_colours({4, 7});
+    write_text(six ? " GEEF DE NAAM VAN JE 6-FORMULIER " : " GEEF DE NAAM VAN JE 8-fORMULIER ");
+    set_colours(six ? ColourPair{7, 0} : ColourPair{7, 14});
+    std::string name = text_entry("");
+    set_colours(base_pair);
+    return name;
+}
+
+// A name the form could not be stored under: said, and the name asked again,
+// so the drawn form is not lost.
+void name_refused() {
+    set_colours(base_pair);
+    clear_screen();
+    draw(BarLine{10, 20, {0, 7}, {16, 7}, " FOUTIEVE FILE-NAAM !!! "});
+    set_colours(base_pair);
+    lotto_beep();
+}
+
 void store_form(LottoForm& form) {
     const bool six = form.kind == FormKind::Lotto6;
     for (;;) {
@@ -218,19 +239,21 @@ void store_form(LottoForm& form) {
         set_colours(base_pair);
         clear_screen();
         for (int i = 0; i < 3; ++i) lotto_beep();
-        locate(5, six ? 10 : 3);
-        set_colours({4, 7});
-        write_text(six ? " GEEF DE NAAM VAN JE 6-FORMULIER " : " GEEF DE NAAM VAN JE 8-fORMULIER ");
-        set_colours(six ? ColourPair{7, 0} : ColourPair{7, 14});
-        const std::string name = text_entry("");
-        set_colours(base_pair);
-        if (name.empty()) continue;
-        if (name == "M" || name == "m") return;
-        form.name = name;
-        write_form_file(form);
-        set_colours(base_pair);
-        clear_screen();
-        return;
+        for (;;) {
+            const std::string name = ask_form_name(six);
+            if (name.empty()) break;
+            if (name == "M" || name == "m") return;
+            form.name = name;
+            try {
+                write_form_file(form);
+            } catch (const LottoError&) {
+                name_refused();
+                continue;
+            }
+            set_colours(base_pair);
+            clear_screen();
+            return;
+        }
     }
 }
 
@@ -269,9 +292,7 @@ void seed_drawings() {
         drawing_generator().seed(*fixed_seed);
         return;
     }
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    drawing_generator().seed(static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    drawing_generator().seed(static_cast<std::uint32_t>(platform::microseconds_now()));
 }
 
 void set_fixed_seed(std::optional<std::uint32_t> seed) { fixed_seed = seed; }
@@ -291,6 +312,7 @@ void sort_grids(LottoForm& form) {
 }
 
 void run_tickfill() {
+    join_lotto_base();
     start_up_screen();
     const NumberPool pool = load_number_pool();
     wait_key();

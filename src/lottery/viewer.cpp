@@ -27,7 +27,6 @@ bool ends_with_ignoring_case(std::string_view s, std::string_view tail) {
 }
 
 void change_directory(const std::string& dir) {
-    join_lotto_base();
     if (dos::change_directory(dir) != dos::ok) throw LottoError("path not found: " + dir);
 }
 
@@ -209,6 +208,7 @@ void show_lotto8(const LottoForm& form, const std::string& file_name) {
 }
 
 void run_dozedad() {
+    join_lotto_base();
     set_colours(base_pair);
     clear_screen();
     for (;;) {

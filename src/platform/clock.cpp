@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <chrono>
+
 namespace platform {
 
 LocalTime local_time() noexcept {
@@ -10,6 +12,11 @@ LocalTime local_time() noexcept {
     if (!localtime_r(&now, &parts)) return {};
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+long long microseconds_now() noexcept {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
 }  // namespace platform

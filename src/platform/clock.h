@@ -14,4 +14,8 @@ struct LocalTime {
 // Now, in the host's time zone.
 LocalTime local_time() noexcept;
 
+// Microseconds since the host's epoch: a seed that differs from one moment to
+// the next.
+long long microseconds_now() noexcept;
+
 }  // namespace platform

@@ -12,7 +12,9 @@ std::optional<std::string> environment_variable(std::string_view name);
 std::string environment_text(std::string_view name);
 
 // The host directory that stands for the lottery suite's base folder
-// "C:\LOTTO": LOTTO_DIR when set and not empty, else $HOME/LOTTO.
+// "C:\LOTTO": LOTTO_DIR when set and not empty, else $HOME/LOTTO; a relative
+// one taken from the working directory now, so it names the same folder
+// wherever the program goes later.
 std::string lottery_base_directory();
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/host.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <vector>
@@ -51,6 +54,26 @@ HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into) {
     const std::size_t got = std::fread(into.data(), 1, into.size(), f);
     std::fclose(f);
     return got < into.size() ? HostRead::too_short : HostRead::done;
+}
+
+bool read_whole_host_file(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string block(1 << 16, '\0');
+    while (whole) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n == 0) break;
+        if (n < 0) {
+            whole = errno == EINTR;
+            continue;
+        }
+        bytes.append(block, 0, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return whole;
 }
 
 }  // namespace platform

@@ -26,5 +26,8 @@ bool host_file_readable(const std::string& path) noexcept;
 // Reads the first into.size() bytes of a host file.
 enum class HostRead { done, cannot_open, too_short };
 [[nodiscard]] HostRead read_host_file(const std::string& path, std::span<std::uint8_t> into);
+// Reads a whole host file. Only a plain file is read (a pipe or a device
+// could keep the reader waiting); false for anything else and on a failure.
+[[nodiscard]] bool read_whole_host_file(const std::string& path, std::string& bytes);
 
 }  // namespace platform

@@ -68,6 +68,8 @@ constexpr NamedKey named_keys[] = {
 constexpr char32_t esc_char = 27;
 constexpr char32_t del_char = 0x7F;
 
+bool foreign_reported = false;
+
 }  // namespace
 
 std::uint16_t pc_code_for_key_name(std::string_view name) {
@@ -107,10 +109,15 @@ void Decoder::feed(Input in) {
             esc_pending = true;
             return;
         }
-        if (std::uint16_t code = pc_code_for_character(in.ch)) codes.push_back(code);
+        if (std::uint16_t code = pc_code_for_character(in.ch))
+            codes.push_back(code);
+        else if (foreign_reported)
+            codes.push_back(keys::foreign_character);
         return;
     }
 }
+
+void report_foreign_characters(bool on) { foreign_reported = on; }
 
 std::uint16_t Decoder::pop() {
     std::uint16_t code = codes.front();

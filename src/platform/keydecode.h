@@ -32,6 +32,10 @@ constexpr Input key(std::uint16_t code) { return {Input::Kind::key, 0, code}; }
 // has no such byte and is dropped.
 [[nodiscard]] std::uint16_t pc_code_for_character(char32_t c);
 
+// Whether a character without a code page 437 byte gives
+// keys::foreign_character (true) or nothing at all (false, at start).
+void report_foreign_characters(bool on);
+
 // Folds a stream of inputs into PC codes. An Esc waits for the next input:
 // a letter makes it Alt+letter, nothing makes it a lone Esc, anything else
 // gives Esc followed by that input's own code.

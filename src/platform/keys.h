@@ -13,6 +13,9 @@ constexpr std::uint16_t enter = 13;
 constexpr std::uint16_t esc = 27;
 // Ctrl+@ (NUL): the PC's 0300h, since a plain 0 would read as "no key".
 constexpr std::uint16_t ctrl_at = 0x0300;
+// A typed character that code page 437 lacks, for a program that refuses it
+// aloud (report_foreign_characters); no PC key has this scan code.
+constexpr std::uint16_t foreign_character = 0xFE00;
 constexpr std::uint16_t shift_tab = 0x0F00;
 
 constexpr std::uint16_t f1 = 0x3B00;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Types a whole Lotto8 form into rezo in a real terminal, stores it, and shows
-# it in dozedad. Usage: lottery.sh BUILD_DIR SOURCE_DIR
+# Types a whole Lotto8 form into rezo in a real terminal (a character code
+# page 437 lacks rings the bell and stays out of the name), stores it, and
+# shows it in dozedad. Usage: lottery.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 tag=lotto
@@ -32,6 +33,7 @@ typed() { keys -l -- "$1"; }
 line() { typed "$1"; keys Enter; }
 
 start rezo
+tm set-option -g monitor-bell on
 wait_for "LOTTO-FORMULIEREN REZO INVULLEN"
 typed 1
 wait_for "INVULLEN VAN LOTTO - 8"
@@ -56,7 +58,10 @@ wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
 wait_for " 3  7  11  18  22  30  36  42"
 typed J
 wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
-line e2eform
+[ "$(tm display -p -t "$pane" '#{window_bell_flag}')" = 0 ] || fail "a bell before the name"
+typed "e2eø"
+wait_format '#{window_bell_flag}' 1
+line form
 wait_for "NAAM : e2eform.888"
 typed j
 wait_for "<I>NVULLEN VAN FORMULIER"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs tickfill and divodiru in a real terminal on small data files: a form is
-# drawn and stored, the counts are listed, and each program ends with status 0
-# and the terminal settings as they were. Then each lottery program in a
-# terminal one row short of 80 x 25: it ends at once with status 8, saying
-# what it needs. Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
+# drawn and stored (a refused name asked again, a character code page 437
+# lacks left out), dozedad shows it through a relative LOTTO_DIR, the counts
+# are listed, and each program ends with status 0 and the terminal settings
+# as they were. Then each lottery program in a terminal one row short of
+# 80 x 25: it ends at once with status 8, saying what it needs.
+# Usage: lottery_more.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 tag=lm
@@ -38,7 +40,7 @@ start() {
   runs=$((runs + 1))
   pane="lm$runs"
   tm new-session -d -s "$pane" -x 80 -y "${rows:-25}" -c "$work" \
-    "stty -g > '$work/stty.before'; env TERM=tmux-256color LOTTO_DIR='$work/LOTTO' '$build/$1'; \
+    "stty -g > '$work/stty.before'; env TERM=tmux-256color LOTTO_DIR='${lotto_dir:-$work/LOTTO}' '$build/$1'; \
 s=\$?; stty -g > '$work/stty.after'; echo \$s > '$work/status'; sleep 30"
 }
 
@@ -66,12 +68,27 @@ wait_for "DE IN TE VULLEN GETALLEN ZIJN :"
 wait_for "DUW OP EEN TOETS"
 keys Enter
 wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
-line drawn
+line "c:d"
+wait_for "FOUTIEVE FILE-NAAM"
+wait_for "GEEF DE NAAM VAN JE 8-fORMULIER"
+line "draøwn"
 wait_for "INVULLEN VAN LOTTO-FORMULIEREN"
 typed 3
 wait_end
 [ -f "$work/LOTTO/888/drawn.888" ] || fail "form not stored"
 [ "$(wc -l < "$work/LOTTO/888/drawn.888")" = 9 ] || fail "form file is not 9 lines"
+[ "$(ls "$work/LOTTO/888")" = drawn.888 ] || fail "other files beside the form: $(ls "$work/LOTTO/888")"
+
+# dozedad: the form read back through a LOTTO_DIR relative to the start.
+lotto_dir=LOTTO start dozedad
+wait_for "BEKIJKEN VAN FORMULIEREN"
+typed 2
+wait_for "DE 8 - LOTTO FORMULIEREN ZIJN"
+wait_for "drawn"
+line drawn
+wait_for "Formulier : drawn.888"
+typed N
+wait_end
 
 # divodiru: first without FREKW.DAT (its error screen, left with 100), then
 # with counts 101 to 142 listed and the program left from its menu.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lottery/form_file.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
@@ -33,6 +34,7 @@ protected:
         cwd_.emplace(base_.string());
         // The DOS drives start again from the new working directory.
         platform::dos::reload_drive_map();
+        lottery::join_lotto_base();
         platform::start_headless();
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include "lottery/form_file.h"
 #include "lottery/rezo.h"
 #include "lotto_fixture.h"
+#include "platform/keys.h"
 
 using namespace lottery;
 using lotto_test::LottoScreen;
@@ -375,9 +376,29 @@ TEST_F(Rezo, NamesWithABackslashAreRefusedAndCodePage437NamesAreUtf8OnTheHost) {
             press("J");
         };
     };
-    run(store_as("a\\b"));
-    EXPECT_SHOWN(10, 20, "\xBA FOUTIEVE FILE-NAAM !!!  \xBA");
-    EXPECT_TRUE(fs::is_empty(base_ / "888"));
+    write_file("888/vast.888", "old");
+    fs::permissions(base_ / "888/vast.888", fs::perms::owner_read | fs::perms::group_read);
+    // A separator or a drive would make a path, a leading dot a hidden file;
+    // a read-only form is kept.
+    for (const char* name : {"a\\b", "c:d", ".verborgen", "vast"}) {
+        run(store_as(name));
+        EXPECT_SHOWN(10, 20, "\xBA FOUTIEVE FILE-NAAM !!!  \xBA") << name;
+    }
+    EXPECT_EQ(read_file("888/vast.888"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(base_ / "888"), fs::directory_iterator()), 1);
+
+    // A typed character the PC has no code for is refused with a beep.
+    run([] {
+        start_form('2');
+        type_lines(eight);
+        press("J");
+        press("n");
+        platform::headless_push_key(platform::keys::foreign_character);
+        type_lines({"a"});
+        press("J");
+    });
+    EXPECT_EQ(platform::headless_beeps(), 1);
+    EXPECT_TRUE(fs::exists(base_ / "888/na.888"));
 
     run(store_as("\x82-\x81"));
     EXPECT_TRUE(at_main_menu());

@@ -213,13 +213,37 @@ TEST_F(Tickfill, TooFewDistinctValuesGoBackToTheMenu) {
     EXPECT_SHOWN(3, 50, "\xBA L O T T O  - 6  \xBA");
 }
 
-TEST_F(Tickfill, AFormThatCannotBeStoredEndsTheProgram) {
+TEST_F(Tickfill, ANameTheFormCannotBeStoredUnderIsAskedAgain) {
     write_file("VEERTIG2", "8 1 2 3 4 5 6 7 8");
+    write_file("888/vast.888", "old");
+    std::filesystem::permissions(base_ / "888/vast.888", std::filesystem::perms::owner_read);
+    auto named = [](const std::vector<std::string>& names) {
+        return [names] {
+            press(" 2");
+            type_lines(joker);
+            press("J");
+            type_lines({""});
+            type_lines(names);
+        };
+    };
+    for (const char* name : {"c:d", ".verborgen", "a/b", "vast"}) {
+        run(named({name}));
+        EXPECT_SHOWN(10, 20, "\xBA FOUTIEVE FILE-NAAM !!! \xBA") << name;
+        EXPECT_SHOWN(5, 3, " GEEF DE NAAM VAN JE 8-fORMULIER ") << name;
+        EXPECT_EQ(platform::headless_beeps(), 4) << name;
+    }
+    EXPECT_EQ(read_file("888/vast.888"), "old");
+
+    run(named({"c:d", "vast", "goed"}));
+    EXPECT_SHOWN(3, 5, "\xBA INVULLEN VAN LOTTO-FORMULIEREN \xBA");
+    EXPECT_EQ(read_form_file(FormKind::Lotto8, "goed").numbers, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base_ / "888"),
+                            std::filesystem::directory_iterator()), 2);
+
+    // Without the form folder no name will do; "M" still leads to the menu.
     std::filesystem::remove_all(base_ / "888");
-    platform::start_headless();
-    press(" 2");
-    type_lines(joker);
-    press("J");
-    type_lines({"", "weg"});
-    EXPECT_THROW(run_tickfill(), LottoError);
+    run(named({"weg"}));
+    EXPECT_SHOWN(10, 20, "\xBA FOUTIEVE FILE-NAAM !!! \xBA");
+    run(named({"weg", "m"}));
+    EXPECT_SHOWN(3, 5, "\xBA INVULLEN VAN LOTTO-FORMULIEREN \xBA");
 }

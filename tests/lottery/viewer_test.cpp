@@ -28,6 +28,11 @@ protected:
     static void run(const std::function<void()>& script) { run_script(run_dozedad, script); }
     static bool at_menu() { return text_at(3, 10, 32) == "\xBA BEKIJKEN VAN FORMULIEREN     \xBA"; }
     static bool at_error_screen() { return text_at(10, 21, 24) == " FOUTIEVE FILE-NAAM !!! "; }
+    static std::string values_of_a_lotto6_form() {
+        std::string text;
+        for (int i = 0; i < 67; ++i) text += " 1 \r\n";
+        return text;
+    }
 };
 
 TEST_F(Viewer, MenuAndListing) {
@@ -120,6 +125,7 @@ TEST_F(Viewer, Lotto8FormLayout) {
 
 TEST_F(Viewer, ErrorScreenThenTheMenu) {
     write_file("666/kort.666", "1 2 3 4 5 6 7\r\n1 2 3");
+    write_file("666/.verborgen.666", values_of_a_lotto6_form());
     const struct {
         char kind;
         const char* name;
@@ -128,6 +134,8 @@ TEST_F(Viewer, ErrorScreenThenTheMenu) {
         {'1', "none"},
         {'1', "kort"},
         {'1', "a/b"},
+        {'2', "c:acht"},  // a drive would name another folder's form
+        {'1', ".verborgen"},
     };
     for (const auto& c : cases) {
         run([&] {
@@ -151,6 +159,17 @@ TEST_F(Viewer, ErrorScreenThenTheMenu) {
     std::filesystem::remove_all(base_ / "888");
     run([] { press("2"); });
     EXPECT_TRUE(at_error_screen());
+}
+
+TEST_F(Viewer, ARelativeLottoDirNamesOneFolderThroughout) {
+    write_file("LL/888/ver.888", "1 2 3 4 5 6 7 11 12 13 14 15 16 17 18");
+    lotto_dir_->set("LL");
+    run([] {
+        press("2");
+        type_lines({"ver"});
+    });
+    EXPECT_SHOWN(2, 52, "Formulier : ver.888");
+    EXPECT_SHOWN(10, 10, "[ 11 ] [ 12 ]");
 }
 
 TEST_F(Viewer, CurrentFolderAfterMAtTheNamePrompt) {

@@ -98,4 +98,9 @@ TEST(KeyDecode, KeysAndCharactersInARow) {
     // Keys without a PC code and unmappable characters are skipped, and an
     // empty report yields nothing.
     EXPECT_EQ(decode({key(0), character(U'\u20AC'), nothing(), character(U'b')}), Codes{'b'});
+    // A program that refuses such a character aloud learns of it.
+    report_foreign_characters(true);
+    EXPECT_EQ(decode({character(U'\u00F8'), key(0), character(U'\U0001F600'), character(U'\u00E9')}),
+              (Codes{keys::foreign_character, keys::foreign_character, 0x82}));
+    report_foreign_characters(false);
 }
