@@ -13,6 +13,7 @@
 
 #include "engine/document.h"
 #include "engine/geometry.h"
+#include "engine/job.h"
 #include "engine/print_run.h"
 #include "engine/settings.h"
 #include "platform/dos.h"
@@ -86,23 +87,23 @@ const std::string& long_lines_file() {
     return path;
 }
 
-void use_document(const std::string& path) {
-    engine::document_name = path;
-    engine::invalidate_analysis();
+void use_document(engine::Job& job, const std::string& path) {
+    job.document.name = path;
+    engine::invalidate_analysis(job.document);
 }
 
 void analyse(benchmark::State& state, const std::string& path) {
-    engine::apply_default_settings();
-    use_document(path);
+    engine::Job job;
+    use_document(job, path);
     for (auto _ : state) {
-        engine::invalidate_analysis();
-        if (engine::open_document() < 0 || engine::analyse_document() < 0)
+        engine::invalidate_analysis(job.document);
+        if (engine::open_document(job) < 0 || engine::analyse_document(job) < 0)
             state.SkipWithError("analysis failed");
-        engine::close_document();
+        engine::close_document(job.document);
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
-    state.counters["pages"] = engine::analysis.page_count;
+    state.counters["pages"] = job.document.analysis.page_count;
 }
 
 void plain_read(benchmark::State& state, const std::string& path) {
@@ -126,20 +127,19 @@ void BM_PlainReadLongLines(benchmark::State& state) { plain_read(state, long_lin
 
 // A whole print run of the 125-sheet booklet to the two side files.
 void BM_PrintBooklet(benchmark::State& state) {
-    engine::apply_default_settings();
+    engine::Job job;
     const int printer = static_cast<int>(state.range(0));
-    engine::set_printer(static_cast<std::uint8_t>(printer == 3 ? 0 : printer), printer == 3);
-    engine::settings.output_port = engine::OutputPort::files;
+    engine::set_printer(job, static_cast<std::uint8_t>(printer == 3 ? 0 : printer), printer == 3);
+    job.settings.output_port = engine::OutputPort::files;
     std::string base = work_dir() + "/out";
-    std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
-                  "%s", base.c_str());
-    use_document(booklet_file());
+    job.settings.output_file_name = base;
+    use_document(job, booklet_file());
     // The engine's own operator: no prompts, nobody stops the run.
     for (auto _ : state) {
-        if (engine::open_document() < 0 || engine::analyse_document() < 0 ||
-            engine::print_booklet() < 0)
+        if (engine::open_document(job) < 0 || engine::analyse_document(job) < 0 ||
+            engine::print_booklet(job) < 0)
             state.SkipWithError("print run failed");
-        engine::close_document();
+        engine::close_document(job.document);
     }
     std::int64_t bytes = static_cast<std::int64_t>(std::filesystem::file_size(base + ".one") +
                                                    std::filesystem::file_size(base + ".two"));

@@ -4,20 +4,15 @@
 #include <string>
 
 #include "batch/options.h"
-#include "engine/settings.h"
+#include "engine/job.h"
 
 namespace batch {
 
 // Printer, paper, spacing, header, lines, columns, tabs, long lines and the
-// title, in that order (each limit depends on the ones before). False with a
-// one-line message naming the option and its limits; the settings may then
-// hold the options before it.
-[[nodiscard]] bool apply_layout_options(const Request& request, std::string& error);
-
-// The printer class a kind stands for; pdf is laid out as the LaserJet
-// prints.
-engine::PrinterClass printer_class_of(PrinterKind kind);
-// The kind the settings hold.
-PrinterKind settings_printer();
+// title, in that order (each limit depends on the ones before), into the
+// job. False with a one-line message naming the option and its limits; the
+// settings may then hold the options before it.
+[[nodiscard]] bool apply_layout_options(const Request& request, engine::Job& job,
+                                        std::string& error);
 
 }  // namespace batch

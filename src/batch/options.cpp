@@ -228,8 +228,12 @@ bool read_request(const CommandLine& line, Request& out, std::string& error) {
         bool ok = true;
         switch (use.id) {
         case OptionId::printer:
-            ok = pick(out.printer, {"laserjet", "deskjet", "epson9", "epson24", "pdf"},
-                        "laserjet, deskjet, epson9, epson24 or pdf");
+            if (const engine::PrinterRow* row = engine::printer_by_keyword(v)) {
+                out.printer = Given<engine::Printer>{row->printer, shown};
+            } else {
+                error = shown + ": " + engine::printer_keywords();
+                ok = false;
+            }
             break;
         case OptionId::output:
             if (v.empty()) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/printers.h"
+
 namespace batch {
 
 enum class OptionId {
@@ -46,7 +48,6 @@ struct CommandLine {
                                       std::string& error);
 
 // What the user asked for, the values read but not yet held to their limits.
-enum class PrinterKind { laserjet, deskjet, epson9, epson24, pdf };
 enum class SideChoice { both, first, second };
 
 struct SheetRange {
@@ -62,7 +63,7 @@ struct Given {
 };
 
 struct Request {
-    std::optional<Given<PrinterKind>> printer;
+    std::optional<Given<engine::Printer>> printer;
     std::optional<Given<std::string>> output_base;
     std::optional<Given<int>> port;  // 0 LPT1, 1 LPT2
     bool duplex = false;

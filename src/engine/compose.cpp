@@ -4,14 +4,10 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/job.h"
 #include "engine/settings.h"
 
 namespace engine {
-
-PageBuffer left_page_buffer;
-PageBuffer right_page_buffer;
-std::string title_line = "/f, /d";
-std::string expanded_title;
 
 namespace {
 
@@ -25,15 +21,17 @@ void put_text(PageBuffer& buffer, int row, int column, const std::string& text) 
     }
 }
 
-bool has_title(int page) { return page < analysis.page_count || settings.header_on_blank_pages; }
+bool has_title(const Job& job, int page) {
+    return page < job.document.analysis.page_count || job.settings.header_on_blank_pages;
+}
 
 // The page number stands at the outer edge of the folded booklet, the title
 // at the inner edge; a title that does not fit beside the number is left out.
-void write_title(PageBuffer& buffer, int page, int row, int column) {
-    if (!has_title(page)) return;
-    const int columns = settings.geometry.columns;
+void write_title(const Job& job, PageBuffer& buffer, int page, int row, int column) {
+    if (!has_title(job, page)) return;
+    const int columns = job.settings.geometry.columns;
     std::string number = "Page " + std::to_string(page + 1);
-    std::string title = expanded_title;
+    const std::string& title = job.title.expanded;
     bool fits = static_cast<int>(number.size() + title.size()) < columns;
     if (page % 2 == 1) {
         put_text(buffer, row, column, number);
@@ -44,42 +42,44 @@ void write_title(PageBuffer& buffer, int page, int row, int column) {
     }
 }
 
-void write_rule(PageBuffer& buffer, int page, int row, int column) {
-    if (!has_title(page)) return;
-    put_text(buffer, row, column, std::string(settings.geometry.columns, char(rule_char)));
+void write_rule(const Job& job, PageBuffer& buffer, int page, int row, int column) {
+    if (!has_title(job, page)) return;
+    put_text(buffer, row, column, std::string(job.settings.geometry.columns, char(rule_char)));
 }
 
 }  // namespace
 
-int compose_side(int left_page, int right_page) {
+int compose_side(Job& job, int left_page, int right_page) {
+    PageBuffer& left_page_buffer = job.composed.left;
+    PageBuffer& right_page_buffer = job.composed.right;
     for (PageBuffer* b : {&left_page_buffer, &right_page_buffer})
         for (auto& row : *b) row.fill(' ');
-    const PageGeometry& g = settings.geometry;
+    const PageGeometry& g = job.settings.geometry;
     const int left_column = g.left_page_left_margin;
     const int right_column = g.right_page_left_margin;
     int row = g.top_margin;
     if (g.header_mode == HeaderMode::header) {
-        write_title(left_page_buffer, left_page, row, left_column);
-        write_title(right_page_buffer, right_page, row, right_column);
-        write_rule(left_page_buffer, left_page, row + 1, left_column);
-        write_rule(right_page_buffer, right_page, row + 1, right_column);
+        write_title(job, left_page_buffer, left_page, row, left_column);
+        write_title(job, right_page_buffer, right_page, row, right_column);
+        write_rule(job, left_page_buffer, left_page, row + 1, left_column);
+        write_rule(job, right_page_buffer, right_page, row + 1, right_column);
         row += 2;
     }
-    if (read_page_text(left_page, left_page_buffer, left_column, row) < 0) return -1;
-    if (read_page_text(right_page, right_page_buffer, right_column, row) < 0) return -1;
+    if (read_page_text(job, left_page, left_page_buffer, left_column, row) < 0) return -1;
+    if (read_page_text(job, right_page, right_page_buffer, right_column, row) < 0) return -1;
     if (g.header_mode == HeaderMode::footer) {
-        write_rule(left_page_buffer, left_page, row + g.lines, left_column);
-        write_rule(right_page_buffer, right_page, row + g.lines, right_column);
-        write_title(left_page_buffer, left_page, row + g.lines + 1, left_column);
-        write_title(right_page_buffer, right_page, row + g.lines + 1, right_column);
+        write_rule(job, left_page_buffer, left_page, row + g.lines, left_column);
+        write_rule(job, right_page_buffer, right_page, row + g.lines, right_column);
+        write_title(job, left_page_buffer, left_page, row + g.lines + 1, left_column);
+        write_title(job, right_page_buffer, right_page, row + g.lines + 1, right_column);
     }
     return 1;
 }
 
-void expand_title(const platform::LocalTime& now) {
+void expand_title(Job& job, const platform::LocalTime& now) {
     std::string out;
     auto full = [&] { return out.size() >= static_cast<std::size_t>(title_length); };
-    for (const char* p = title_line.c_str(); *p && !full(); ++p) {
+    for (const char* p = job.title.typed.c_str(); *p && !full(); ++p) {
         if (*p != '/') {
             out += *p;
             continue;
@@ -91,7 +91,7 @@ void expand_title(const platform::LocalTime& now) {
         switch (c) {
         case 'f':
         case 'F':
-            insert = document_name.empty() ? "Filename" : document_name;
+            insert = job.document.name.empty() ? "Filename" : job.document.name;
             break;
         case 'd':
         case 'D':
@@ -111,9 +111,9 @@ void expand_title(const platform::LocalTime& now) {
             out += ch;
         }
     }
-    expanded_title = out;
+    job.title.expanded = out;
 }
 
-void expand_title() { expand_title(platform::local_time()); }
+void expand_title(Job& job) { expand_title(job, platform::local_time()); }
 
 }  // namespace engine

@@ -17,21 +17,31 @@ constexpr int page_buffer_columns = 102;
 // the sheet; cells are code page 437 bytes.
 using PageBuffer = std::array<std::array<std::uint8_t, page_buffer_columns>, page_buffer_rows>;
 
-extern PageBuffer left_page_buffer;
-extern PageBuffer right_page_buffer;
+// The two halves of the side last composed, and how far (millimetres) both
+// stand nearer the fold on their sheet (its creep).
+struct ComposedSide {
+    PageBuffer left;
+    PageBuffer right;
+    double creep_mm = 0;
+};
 
 // The title as typed (codes /f /d /t //) and as expanded at the last status
 // refresh; up to 68 characters each.
 constexpr int title_length = 68;
-extern std::string title_line;
-extern std::string expanded_title;
+struct Title {
+    std::string typed = "/f, /d";
+    std::string expanded;
+};
 
-// Fills both buffers for one side from two logical pages (0-based). Returns
-// 1, or -1 when a page cannot be read back.
-[[nodiscard]] int compose_side(int left_page, int right_page);
+struct Job;
 
-// Recomputes expanded_title from title_line, with the date and time of now.
-void expand_title();
-void expand_title(const platform::LocalTime& now);
+// Fills both buffers of the job's composed side from two logical pages
+// (0-based). Returns 1, or -1 when a page cannot be read back.
+[[nodiscard]] int compose_side(Job& job, int left_page, int right_page);
+
+// Recomputes the expanded title from the typed one, with the date and time
+// of now.
+void expand_title(Job& job);
+void expand_title(Job& job, const platform::LocalTime& now);
 
 }  // namespace engine

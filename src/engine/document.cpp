@@ -7,50 +7,45 @@
 #include <string>
 
 #include "engine/imposition.h"
+#include "engine/job.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
+#include "platform/control_chars.h"
 #include "platform/dos.h"
 #include "platform/signals.h"
 #include "platform/text_file.h"
 
 namespace engine {
 
-PageIndex page_index = [] {
-    PageIndex index;
-    index.fill(-1);
-    return index;
-}();
-Analysis analysis;
-std::string document_name;
-
 namespace {
 
-// The open document through the platform's reader, which meets the host's
-// text conventions; the charset choice outlives each open.
-platform::TextFile reader;
-platform::CharsetDecision charset_decision;
-// The text ended where the file could not be read on (set until cleared by
-// the pass that looks at it).
-bool read_fault = false;
+// The control characters the reading rules act on.
+constexpr std::int16_t tab_char = platform::control::tab;
+constexpr std::int16_t form_feed_char = platform::control::form_feed;
+constexpr std::int16_t return_char = platform::control::carriage_return;
+constexpr int dos_end_of_file = platform::control::dos_end_of_file;
+constexpr int byte_ff = platform::control::byte_ff;
 
 // read_text_byte, inlined into the passes that call it for every character.
-[[gnu::always_inline]] inline std::int16_t next_text_char() {
+[[gnu::always_inline]] inline std::int16_t next_text_char(platform::TextFile& reader,
+                                                          Document& document,
+                                                          const Settings& settings) {
     const int b = reader.next();
     // A read that fails ends the text, and is noted: the passes that must
     // not take it for the end of the file look.
     if (b < 0) {
-        if (b == platform::TextFile::read_failed) read_fault = true;
+        if (b == platform::TextFile::read_failed) document.read_fault = true;
         return end_of_text;
     }
-    if (b == 0x1a && settings.eof_at_1a) return end_of_text;
-    if (b == 0xff) {
+    if (b == dos_end_of_file && settings.eof_at_1a) return end_of_text;
+    if (b == byte_ff) {
         if (settings.ff_handling == -1) return end_of_text;
         if (settings.ff_handling == 1) return ' ';
     }
     return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
 }
 
-void report(std::string_view message) { current_operator().show_error(message); }
+void report(const Job& job, std::string_view message) { job.op.show_error(message); }
 
 // What the open says of a file it cannot read.
 constexpr std::string_view unreadable = "File disappeared";
@@ -70,13 +65,22 @@ struct Step {
 };
 
 struct PageWalker {
+    // The reader and the settings of the pass, which do not change while it
+    // runs.
+    platform::TextFile& reader;
+    Document& document;
+    const Settings& settings;
+    const bool truncate = settings.truncate_long_lines != 0;
+    const int columns = settings.geometry.columns;
     int column = 0;
     int line = 0;
     bool tab = false;
     bool wrapped = false;
-    // The settings of the pass, which do not change while it runs.
-    const bool truncate = settings.truncate_long_lines != 0;
-    const int columns = settings.geometry.columns;
+
+    explicit PageWalker(Job& job)
+        : reader(*job.document.reader), document(job.document), settings(job.settings) {}
+
+    std::int16_t next_char() { return next_text_char(reader, document, settings); }
 
     void new_page() {
         column = 0;
@@ -96,7 +100,7 @@ struct PageWalker {
     // A step with nothing to report (a tab expansion ended, a form feed
     // skipped) has ordinary false and no ending.
     Step next() {
-        if (!tab) return take(next_text_char());
+        if (!tab) return take(next_char());
         if (!tab_goes_on()) return Step{};
         return ordinary(Step{}, ' ');
     }
@@ -106,9 +110,9 @@ struct PageWalker {
         Step s;
         switch (c) {
         case end_of_text: s.ending = Step::text_end; return s;
-        case 9: tab = true; return ordinary(s, ' ');
-        case 13: return carriage_return(s);
-        case 12: return form_feed(s);
+        case tab_char: tab = true; return ordinary(s, ' ');
+        case return_char: return carriage_return(s);
+        case form_feed_char: return form_feed(s);
         default: return ordinary(s, static_cast<std::uint8_t>(c));
         }
     }
@@ -135,7 +139,8 @@ struct PageWalker {
     // Counts c when it is an ordinary character that ends no line, as most
     // are; false leaves it to take. The analysis needs no more of it.
     bool count_plain(std::int16_t c) {
-        if (c == 9 || c == 12 || c == 13 || c == end_of_text) return false;
+        if (c == tab_char || c == form_feed_char || c == return_char || c == end_of_text)
+            return false;
         if (truncate) {
             if (column < columns) ++column;
         } else {
@@ -202,88 +207,97 @@ private:
 };
 
 // The sheet count always follows the page count: four pages to a sheet.
-void count_pages(int pages) {
+void count_pages(Analysis& analysis, int pages) {
     analysis.page_count = static_cast<std::int16_t>(pages);
     analysis.sheet_count = static_cast<std::int16_t>((pages + 3) / 4);
 }
 
-void show_analysis(AnalysisStep step) { current_operator().show_analysis(step); }
+void show_analysis(const Job& job, AnalysisStep step) { job.op.show_analysis(step); }
 
-int analysis_new_page() {
+int analysis_new_page(Job& job) {
+    Analysis& analysis = job.document.analysis;
     ++analysis.page;
     if (analysis.page >= max_pages) {
-        close_document();
+        close_document(job.document);
         analysis.page_count = static_cast<std::int16_t>(analysis.page_count + 1);
-        show_analysis(AnalysisStep::counted);
-        report("Too many pages, " + std::to_string(max_pages) + " is maximum");
-        invalidate_analysis();
+        show_analysis(job, AnalysisStep::counted);
+        report(job, "Too many pages, " + std::to_string(max_pages) + " is maximum");
+        invalidate_analysis(job.document);
         return -1;
     }
-    page_index[analysis.page] = document_position();
-    count_pages(analysis.page);
-    show_analysis(AnalysisStep::counted);
+    job.document.page_index[analysis.page] = document_position(job.document);
+    count_pages(analysis, analysis.page);
+    show_analysis(job, AnalysisStep::counted);
     return 1;
 }
 
 }  // namespace
 
-int open_document() {
-    if (document_name.empty()) {
-        const bool cancelled = !current_operator().ask_document_name();
-        if (document_name.empty()) {
-            if (!cancelled) report("File name not defined");
+int open_document(Job& job) {
+    if (job.document.name.empty()) {
+        std::string typed;
+        const bool cancelled = !job.op.ask_document_name(typed);
+        if (!typed.empty()) job.document.name = typed;
+        if (job.document.name.empty()) {
+            if (!cancelled) report(job, "File name not defined");
             return -1;
         }
     }
-    switch (open_document_text()) {
+    switch (open_document_text(job)) {
     case DocumentOpen::opened: return 1;
-    case DocumentOpen::refused: report(unreadable); return -1;
+    case DocumentOpen::refused: report(job, unreadable); return -1;
     case DocumentOpen::cancelled: return -1;
     }
     return -1;
 }
 
-DocumentOpen open_document_text() {
-    close_document();
+DocumentOpen open_document_text(Job& job) {
+    Document& document = job.document;
+    close_document(document);
     std::string host;
-    if (platform::dos::host_path(document_name, host) != platform::dos::ok)
+    if (platform::dos::host_path(document.name, host) != platform::dos::ok)
         return DocumentOpen::refused;
     // Choosing the charset reads the whole file once: a large one may be
     // stopped.
-    const auto progress = [](std::uint64_t done, std::uint64_t total) {
-        return !platform::termination_requested() && current_operator().keep_reading(done, total);
+    const auto progress = [&job](std::uint64_t done, std::uint64_t total) {
+        return !platform::termination_requested() && job.op.keep_reading(done, total);
     };
-    switch (reader.open(host, charset_decision, progress)) {
+    switch (document.reader->open(host, document.charset_decision, progress)) {
     case platform::OpenStatus::ok: return DocumentOpen::opened;
     case platform::OpenStatus::cancelled: return DocumentOpen::cancelled;
     default: return DocumentOpen::refused;
     }
 }
 
-bool open_document_file() { return open_document_text() == DocumentOpen::opened; }
+bool open_document_file(Job& job) { return open_document_text(job) == DocumentOpen::opened; }
 
-void close_document() { reader.close(); }
+void close_document(Document& document) { document.reader->close(); }
 
-bool document_is_open() { return reader.is_open(); }
+bool document_is_open(const Document& document) { return document.reader->is_open(); }
 
-std::int64_t document_position() { return static_cast<std::int64_t>(reader.offset()); }
-
-std::int64_t document_size() {
-    return reader.is_open() ? static_cast<std::int64_t>(reader.size()) : 0;
+std::int64_t document_position(const Document& document) {
+    return static_cast<std::int64_t>(document.reader->offset());
 }
 
-bool seek_document(std::int64_t offset) {
-    return offset >= 0 && reader.seek(static_cast<std::uint64_t>(offset));
+std::int64_t document_size(const Document& document) {
+    return document.reader->is_open() ? static_cast<std::int64_t>(document.reader->size()) : 0;
 }
 
-std::int16_t read_text_byte() { return next_text_char(); }
+bool seek_document(Document& document, std::int64_t offset) {
+    return offset >= 0 && document.reader->seek(static_cast<std::uint64_t>(offset));
+}
 
-bool keep_reading_document() {
+std::int16_t read_text_byte(Job& job) {
+    return next_text_char(*job.document.reader, job.document, job.settings);
+}
+
+bool keep_reading_document(const Job& job) {
     if (platform::termination_requested()) return false;
-    return current_operator().keep_reading(reader.offset(), reader.size());
+    return job.op.keep_reading(job.document.reader->offset(), job.document.reader->size());
 }
 
-void invalidate_analysis() {
+void invalidate_analysis(Document& document) {
+    Analysis& analysis = document.analysis;
     analysis.analysed = 0;
     analysis.preview_page = 0;
     analysis.column = 0;
@@ -293,7 +307,9 @@ void invalidate_analysis() {
     analysis.sheet_count = 0;
 }
 
-void set_preview_page(int page) { analysis.preview_page = static_cast<std::int16_t>(page); }
+void set_preview_page(Document& document, int page) {
+    document.analysis.preview_page = static_cast<std::int16_t>(page);
+}
 
 namespace {
 
@@ -304,7 +320,10 @@ constexpr std::int64_t bytes_between_checks = 4 << 20;
 // the counts out.
 struct AnalysisPass {
     enum Outcome { reading, done, failed };
-    PageWalker walker;
+    Job& job;
+    Analysis& analysis = job.document.analysis;
+    PageIndex& page_index = job.document.page_index;
+    PageWalker walker{job};
     // The page has just ended by its line count, and nothing printable has
     // come since: blank lines and a form feed then start no extra page.
     bool page_full = false;
@@ -313,21 +332,21 @@ struct AnalysisPass {
     Outcome take(const Step& s) {
         if (s.wrapped_return && page_full) {
             // The return belongs to the line that filled the page.
-            page_index[analysis.page] = document_position();
+            page_index[analysis.page] = document_position(job.document);
         }
         if (s.ordinary) page_full = false;
         switch (s.ending) {
         case Step::text_end: return done;
         case Step::page_full:
             page_full = true;
-            return analysis_new_page() < 0 ? failed : reading;
+            return analysis_new_page(job) < 0 ? failed : reading;
         case Step::form_feed:
-            if (!page_full) return analysis_new_page() < 0 ? failed : reading;
+            if (!page_full) return analysis_new_page(job) < 0 ? failed : reading;
             // The page has just ended by its line count: the blank lines
             // since belong to a page that is never printed, and the next one
             // starts after the form feed.
             page_full = false;
-            page_index[analysis.page] = document_position();
+            page_index[analysis.page] = document_position(job.document);
             return reading;
         default: return reading;
         }
@@ -336,13 +355,13 @@ struct AnalysisPass {
     Outcome next() {
         if (walker.tab) return take(walker.next());
         if (const std::size_t room = walker.plain_room()) {
-            if (const std::size_t n = reader.read_plain(nullptr, room)) {
+            if (const std::size_t n = walker.reader.read_plain(nullptr, room)) {
                 walker.take_plain(n);
                 page_full = false;
                 return reading;
             }
         }
-        const std::int16_t c = next_text_char();
+        const std::int16_t c = walker.next_char();
         if (walker.count_plain(c)) {
             page_full = false;
             return reading;
@@ -352,75 +371,79 @@ struct AnalysisPass {
 
     // False when the operator or a signal stops the pass.
     bool keep_going() {
-        const std::int64_t at = document_position();
+        const std::int64_t at = document_position(job.document);
         if (at < next_check) return true;
         next_check = at + bytes_between_checks;
-        return keep_reading_document();
+        return keep_reading_document(job);
     }
 
     void finish() {
         analysis.column = static_cast<std::int16_t>(walker.column);
         analysis.line = static_cast<std::int16_t>(walker.line);
-        count_pages(analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
-        select_all_sheets();
+        count_pages(analysis,
+                    analysis.page + ((analysis.column != 0 || analysis.line != 0) ? 1 : 0));
+        select_all_sheets(job);
         analysis.last_booklet_page = static_cast<std::int16_t>(4 * analysis.sheet_count - 1);
         analysis.analysed = 1;
-        show_analysis(AnalysisStep::counted);
+        show_analysis(job, AnalysisStep::counted);
     }
 };
 
 }  // namespace
 
-int analyse_document() {
-    if (analysis.analysed) return 1;
-    invalidate_analysis();
-    page_index.fill(-1);
-    if (document_size() == 0) {
-        report("File is 0 bytes long");
+int analyse_document(Job& job) {
+    Document& document = job.document;
+    if (document.analysis.analysed) return 1;
+    invalidate_analysis(document);
+    document.page_index.fill(-1);
+    if (document_size(document) == 0) {
+        report(job, "File is 0 bytes long");
         return -1;
     }
-    if (!reader.seek(0)) {
-        report(unreadable);
+    if (!document.reader->seek(0)) {
+        report(job, unreadable);
         return -1;
     }
-    read_fault = false;
-    page_index[0] = 0;
-    show_analysis(AnalysisStep::begins);
-    AnalysisPass pass;
+    document.read_fault = false;
+    document.page_index[0] = 0;
+    show_analysis(job, AnalysisStep::begins);
+    AnalysisPass pass{job};
     AnalysisPass::Outcome outcome = AnalysisPass::reading;
     while (outcome == AnalysisPass::reading) {
         if (!pass.keep_going()) {
             // Stopped by the operator: nothing counted stands.
-            close_document();
-            invalidate_analysis();
+            close_document(document);
+            invalidate_analysis(document);
             outcome = AnalysisPass::failed;
             break;
         }
         outcome = pass.next();
     }
-    if (outcome == AnalysisPass::done && read_fault) {
+    if (outcome == AnalysisPass::done && document.read_fault) {
         // The file ended short of its size: the counts would print a part.
-        close_document();
-        invalidate_analysis();
-        report(unreadable);
+        close_document(document);
+        invalidate_analysis(document);
+        report(job, unreadable);
         outcome = AnalysisPass::failed;
     }
     if (outcome == AnalysisPass::done) pass.finish();
     // The operator hears of the end also after a failure.
-    show_analysis(AnalysisStep::ends);
+    show_analysis(job, AnalysisStep::ends);
     return outcome == AnalysisPass::done ? 1 : -1;
 }
 
-int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row) {
-    if (page < 0 || page >= max_pages || page_index[page] == -1) return 1;
+int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int start_row) {
+    Document& document = job.document;
+    if (page < 0 || page >= max_pages || document.page_index[page] == -1) return 1;
     // A page cut short by a file that cannot be read would print as if whole.
-    const auto unread = [] {
-        report(unreadable);
+    const auto unread = [&job] {
+        report(job, unreadable);
         return -1;
     };
-    if (!reader.seek(page_index[page])) return unread();
-    read_fault = false;
-    PageWalker walker;
+    if (!document.reader->seek(document.page_index[page])) return unread();
+    document.read_fault = false;
+    PageWalker walker{job};
+    platform::TextFile& reader = walker.reader;
     for (;;) {
         if (const std::size_t room = walker.plain_room()) {
             // Characters past the width of a cut-off line are only skipped.
@@ -450,7 +473,7 @@ int read_page_text(int page, PageBuffer& buffer, int start_column, int start_row
             if (r >= 0 && r < page_buffer_rows && c >= 0 && c < page_buffer_columns)
                 buffer[r][c] = s.ch;
         }
-        if (s.ending == Step::text_end && read_fault) return unread();
+        if (s.ending == Step::text_end && document.read_fault) return unread();
         if (s.ending == Step::page_full || s.ending == Step::form_feed ||
             s.ending == Step::text_end)
             return 1;

@@ -4,16 +4,20 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/channel.h"
 #include "engine/font8x14.h"
 #include "engine/geometry.h"
+#include "engine/job.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
+#include "platform/control_chars.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::uint8_t esc = 0x1b;
-constexpr std::uint8_t cr = 0x0d;
+constexpr std::uint8_t esc = platform::control::esc;
+constexpr std::uint8_t cr = platform::control::carriage_return;
 
 // The steps of ESC J n: 255 at a time, then the rest.
 template <class Put>
@@ -33,8 +37,8 @@ bool put_advance(int n, Put put) {
 // stores and say where it ended with used().
 class Output {
 public:
-    explicit Output(BytesSink sink) : bytes_sink_(sink) {}
-    explicit Output(ByteSink sink) : byte_sink_(sink) {}
+    explicit Output(const BytesSink& sink) : bytes_sink_(&sink) {}
+    explicit Output(const ByteSink& sink) : byte_sink_(&sink) {}
     ~Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -74,14 +78,14 @@ private:
         size_ = 0;
         if (!ok_ || n == 0) return;
         if (bytes_sink_) {
-            ok_ = bytes_sink_(run_.data(), n) == 1;
+            ok_ = (*bytes_sink_)(run_.data(), n) == 1;
             return;
         }
-        for (std::size_t i = 0; i < n && ok_; ++i) ok_ = byte_sink_(run_[i]) == 1;
+        for (std::size_t i = 0; i < n && ok_; ++i) ok_ = (*byte_sink_)(run_[i]) == 1;
     }
 
-    BytesSink bytes_sink_ = nullptr;
-    ByteSink byte_sink_ = nullptr;
+    const BytesSink* bytes_sink_ = nullptr;
+    const ByteSink* byte_sink_ = nullptr;
     bool ok_ = true;
     std::size_t size_ = 0;
     std::array<std::uint8_t, run_bytes> run_{};
@@ -205,11 +209,12 @@ int print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffe
 
 }  // namespace
 
-DotLayout current_dot_layout() {
-    const PageGeometry& g = settings.geometry;
-    const PageLimits& limits = current_limits();
+DotLayout current_dot_layout(const PageGeometry& g) {
+    const PageLimits& limits = current_limits(g);
     DotLayout l;
-    l.pins = g.printer_class == PrinterClass::epson_24_pin ? 24 : 9;
+    // A text printer's geometry drawn as graphics takes the 9-pin head.
+    const int pins = settings_printer(g).pins;
+    l.pins = pins == 24 ? 24 : 9;
     l.width = limits.page_width;
     l.length = limits.page_length;
     l.top = g.top_margin;
@@ -217,25 +222,31 @@ DotLayout current_dot_layout() {
     return l;
 }
 
-int paper_advance(int n, ByteSink sink) {
-    return put_advance(n, [sink](std::uint8_t b) { return sink(b) == 1; }) ? 1 : -1;
+int paper_advance(int n, const ByteSink& sink) {
+    return put_advance(n, [&sink](std::uint8_t b) { return sink(b) == 1; }) ? 1 : -1;
 }
 
 int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
-                    const std::uint8_t* font, ByteSink sink) {
+                    const std::uint8_t* font, const ByteSink& sink) {
     Output out(sink);
     return print_pages(layout, left, right, font, out);
 }
 
 int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
-                    const std::uint8_t* font, BytesSink sink) {
+                    const std::uint8_t* font, const BytesSink& sink) {
     Output out(sink);
     return print_pages(layout, left, right, font, out);
 }
 
-int dot_print_side() {
-    return dot_print_pages(current_dot_layout(), left_page_buffer, right_page_buffer, dot_font,
-                           send_bytes);
+int dot_reset(Job& job) { return send_string(job, "\x1b@"); }
+
+int dot_print_side(Job& job) {
+    const DotLayout layout = current_dot_layout(job.settings.geometry);
+    return dot_print_pages(layout, job.composed.left, job.composed.right,
+                           dot_font(layout.pins).data(),
+                           [&job](const std::uint8_t* bytes, std::size_t n) {
+                               return send_bytes(job, bytes, n);
+                           });
 }
 
 }  // namespace engine

@@ -5,16 +5,19 @@
 // columns, two text columns per sweep band, every character lying on its side.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
-#include "engine/channel.h"
 #include "engine/compose.h"
+#include "engine/settings.h"
 
 namespace engine {
 
-// Where the printer bytes go, one at a time or a run at a time (send_bytes in
-// the program). Gives 1, or -1 to stop.
-using ByteSink = int (*)(std::uint8_t);
-using BytesSink = int (*)(const std::uint8_t* bytes, std::size_t n);
+struct Job;
+
+// Where the printer bytes go, one at a time or a run at a time (the job's
+// channel in the program). Gives 1, or -1 to stop.
+using ByteSink = std::function<int(std::uint8_t)>;
+using BytesSink = std::function<int(const std::uint8_t* bytes, std::size_t n)>;
 
 // What decides the graphics of a side.
 struct DotLayout {
@@ -25,23 +28,26 @@ struct DotLayout {
     bool wide = false; // wide line spacing: two empty dot columns after each character
 };
 
-// The layout of the printer class, paper, spacing and top margin in settings
-// (24 pins for class 2, 9 pins otherwise).
-DotLayout current_dot_layout();
+// The layout of the printer class, paper, spacing and top margin of the
+// geometry (24 pins for class 2, 9 pins otherwise).
+DotLayout current_dot_layout(const PageGeometry& geometry);
 
 // ESC J n: n/216 inch on a 9-pin printer, n/180 inch on a 24-pin one; more
 // than 255 goes out as steps of 255 and the rest.
-int paper_advance(int n, ByteSink sink = send_byte);
+int paper_advance(int n, const ByteSink& sink);
 
 // One side from two page buffers with the given layout and font (14 bytes a
 // glyph, in the bit order of the pin count). 1, or -1 as soon as the sink
 // fails; no byte after the refused one reaches it.
 int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
-                    const std::uint8_t* font, ByteSink sink);
+                    const std::uint8_t* font, const ByteSink& sink);
 int dot_print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffer& right,
-                    const std::uint8_t* font, BytesSink sink);
+                    const std::uint8_t* font, const BytesSink& sink);
 
-// The composed side on the printer in settings, through send_byte.
-int dot_print_side();
+// ESC @, which both begins and ends a side.
+int dot_reset(Job& job);
+// The job's composed side on the printer of its settings, through its
+// channel.
+int dot_print_side(Job& job);
 
 }  // namespace engine

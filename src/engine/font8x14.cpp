@@ -67,22 +67,21 @@ constexpr std::array<std::uint8_t, dot_char_table_size> read_pictures(std::strin
 
 // Fills the working table in the order the flag names (9-pin at start-up)
 // and hands it to set_printer.
-bool install_dot_font() {
-    for (std::size_t i = 0; i < dot_char_table_size; ++i)
-        dot_font[i] = nine_pin_bit_order ? to_nine_pin_order(drawn_glyphs[i]) : drawn_glyphs[i];
-    attach_dot_char_table(dot_font);
-    return true;
-}
-
 }  // namespace
 
 constinit const std::array<std::uint8_t, dot_char_table_size> drawn_glyphs =
     read_pictures(glyph_pictures);
 
-std::uint8_t dot_font[dot_char_table_size];
-
-namespace {
-[[maybe_unused]] const bool dot_font_installed = install_dot_font();
+const std::array<std::uint8_t, dot_char_table_size>& dot_font(int pins) {
+    // The pictures are drawn in the 24-pin order; the 9-pin printers take
+    // each byte's bits the other way round.
+    static const std::array<std::uint8_t, dot_char_table_size> nine_pin = [] {
+        std::array<std::uint8_t, dot_char_table_size> table{};
+        for (std::size_t i = 0; i < dot_char_table_size; ++i)
+            table[i] = to_nine_pin_order(drawn_glyphs[i]);
+        return table;
+    }();
+    return pins == 24 ? drawn_glyphs : nine_pin;
 }
 
 }  // namespace engine

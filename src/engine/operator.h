@@ -6,6 +6,7 @@
 // caller sets only what it shows or decides.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -26,9 +27,9 @@ enum class SidePrompt { ready_first_side, ready_second_side, turn_stack };
 struct Operator {
     // An error to acknowledge; the engine goes on when it returns.
     std::function<void(std::string_view message)> show_error = [](std::string_view) {};
-    // No document is named: asks for one (into engine::document_name).
-    // False when the operator cancelled.
-    std::function<bool()> ask_document_name = [] { return true; };
+    // No document is named: asks for one, given in name (left empty when
+    // none was given). False when the operator cancelled.
+    std::function<bool(std::string& name)> ask_document_name = [](std::string&) { return true; };
     // Progress of an analysis.
     std::function<void(AnalysisStep step)> show_analysis = [](AnalysisStep) {};
     // Every so often while a long pass reads the document (choosing its
@@ -52,10 +53,5 @@ struct Operator {
     // sheet before it has reached the printer: true to go on.
     std::function<bool(Side side, int sheet)> pause_before_sheet = [](Side, int) { return true; };
 };
-
-// The record the engine asks; the default one until a caller installs its
-// own.
-void set_operator(Operator record);
-const Operator& current_operator();
 
 }  // namespace engine

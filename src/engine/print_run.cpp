@@ -5,105 +5,104 @@
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
-#include "engine/dotmatrix.h"
-#include "engine/imposition.h"
-#include "engine/laser.h"
-#include "engine/operator.h"
+#include "engine/job.h"
 #include "engine/settings.h"
 #include "engine/signature.h"
 
 namespace engine {
 
-namespace {
-
-bool laser_printer() { return settings.geometry.printer_class == PrinterClass::hp_laser; }
-
-// ESC @ both starts and ends a dot-matrix side.
-constexpr const char* dot_reset = "\x1b@";
-
-}  // namespace
-
-int begin_side() {
-    if (laser_printer()) return laser_begin_side();
-    return send_string(dot_reset);
-}
-
-int end_side() {
-    if (laser_printer()) return laser_end_side();
-    return send_string(dot_reset);
-}
-
-int print_composed_side(int creep) {
-    if (laser_printer()) return laser_print_side(creep);
-    return dot_print_side();
-}
-
-namespace {
-
-// Before every further sheet of a side when pausing is on.
-int pause_before_sheet(Side side, int sheet) {
-    // The sheet before the pause must come out of the printer now.
-    if (deliver_taken_bytes() < 0) return -1;
-    return current_operator().pause_before_sheet(side, sheet) ? 1 : -1;
-}
-
-struct SideRun {
-    Side side;
-    bool ascending;
-    PagePair (*pages)(int sheet, int sheets, int signature_sheets);
-};
-
-// The selected sheets of one side, in the side's order (the second side runs
-// backwards, the paper having been turned over).
-int print_sheets(const SideRun& side) {
-    const int sheets = analysis.sheet_count;
-    const int first = std::max<int>(sheet_selection.first_sheet, 0);
-    const int last = std::min<int>(sheet_selection.last_sheet, sheets - 1);
-    bool first_printed = true;
-    for (int k = 0; k <= last - first; ++k) {
-        const int i = side.ascending ? first + k : last - k;
-        current_operator().printing_sheet(side.side, i);
-        const PagePair pair = side.pages(i, sheets, sheet_selection.signature_sheets);
-        if (compose_side(pair.left, pair.right) < 0) return -1;
-        if (!output_to_files() && settings.pause_between_sheets && !first_printed &&
-            pause_before_sheet(side.side, i) < 0)
-            return -1;
-        first_printed = false;
-        if (print_composed_side() < 0) return -1;
+std::vector<PlannedJob> plan_print(const Job& job, bool duplex) {
+    const int sheets = job.document.analysis.sheet_count;
+    const SheetSelection& sel = job.selection;
+    const Folding& fold = job.folding;
+    const int first = std::max<int>(sel.first_sheet, 0);
+    const int last = std::min<int>(sel.last_sheet, sheets - 1);
+    auto side = [sheets, &fold](Side s, int sheet) {
+        const int size = fold.signature_sheets;
+        return PlannedSide{s, sheet,
+                           s == Side::first ? first_side_pages(sheet, sheets, size)
+                                            : second_side_pages(sheet, sheets, size),
+                           sheet_from_outside(sheet, sheets, size) * fold.creep_mm};
+    };
+    std::vector<PlannedJob> jobs;
+    if (duplex) {
+        PlannedJob both{Side::first, {}, SidePrompt::ready_first_side, ""};
+        for (int i = first; i <= last; ++i) {
+            both.sides.push_back(side(Side::first, i));
+            both.sides.push_back(side(Side::second, i));
+        }
+        jobs.push_back(std::move(both));
+        return jobs;
     }
-    return 1;
+    if (sel.print_first_side) {
+        PlannedJob firsts{Side::first, {}, SidePrompt::ready_first_side, ".one"};
+        for (int i = first; i <= last; ++i) firsts.sides.push_back(side(Side::first, i));
+        jobs.push_back(std::move(firsts));
+    }
+    if (sel.print_second_side) {
+        // The second side alone needs the printer made ready; after the
+        // first sides the printed stack goes back in.
+        PlannedJob seconds{Side::second, {},
+                           sel.print_first_side ? SidePrompt::turn_stack
+                                                : SidePrompt::ready_second_side,
+                           ".two"};
+        for (int i = last; i >= first; --i) seconds.sides.push_back(side(Side::second, i));
+        jobs.push_back(std::move(seconds));
+    }
+    return jobs;
 }
 
-// Beginning, sheets and end of one side; the output of the side is closed
-// whatever happened.
-int run_side(const SideRun& side) {
-    current_operator().side_begins(side.side);
-    bool ok = begin_side() > 0 && print_sheets(side) > 0 && end_side() > 0;
-    return end_output(ok) > 0 && ok ? 1 : -1;
+namespace {
+
+// With pausing on, a port's operator feeds each further sheet by hand: the
+// sheet before must come out of the printer first. A duplex job's second
+// side is on the sheet already fed.
+int pause_before(Job& job, const PlannedSide& side, bool first_of_job, bool duplex) {
+    const bool new_sheet = !duplex || side.side == Side::first;
+    if (output_to_files(job.settings) || !job.settings.pause_between_sheets || first_of_job ||
+        !new_sheet)
+        return 1;
+    if (deliver_taken_bytes(job) < 0) return -1;
+    return job.op.pause_before_sheet(side.side, side.sheet) ? 1 : -1;
 }
 
-bool ready_for_side(SidePrompt prompt) { return current_operator().ready_for_side(prompt); }
+JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver, bool duplex) {
+    bool first_of_job = true;
+    for (const PlannedSide& side : planned.sides) {
+        job.op.printing_sheet(side.side, side.sheet);
+        if (compose_side(job, side.pages.left, side.pages.right) < 0) return JobEnd::unreadable;
+        job.composed.creep_mm = side.creep_mm;
+        if (pause_before(job, side, first_of_job, duplex) < 0) return JobEnd::stopped;
+        first_of_job = false;
+        if (driver.side(job) < 0) return JobEnd::stopped;
+    }
+    return JobEnd::printed;
+}
 
 }  // namespace
 
-int print_booklet() {
-    const SheetSelection& sel = sheet_selection;
-    if (sel.print_first_side) {
-        if (output_to_files()) {
-            if (open_output_file(".one") < 0) return -1;
-        } else if (!ready_for_side(SidePrompt::ready_first_side)) {
+JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, bool duplex) {
+    job.op.side_begins(planned.side);
+    JobEnd end = JobEnd::stopped;
+    if ((duplex ? driver.begin_duplex : driver.begin)(job) > 0) {
+        end = print_sides(job, planned, driver, duplex);
+        if (end == JobEnd::printed && driver.end(job) < 0) end = JobEnd::stopped;
+    }
+    const bool delivered = end_output(job, end == JobEnd::printed) > 0;
+    return end == JobEnd::printed && !delivered ? JobEnd::stopped : end;
+}
+
+int print_booklet(Job& job) {
+    const SideDriver& driver = settings_printer(job.settings.geometry).driver;
+    for (const PlannedJob& planned : plan_print(job, false)) {
+        if (output_to_files(job.settings)) {
+            if (open_output_file(job, planned.file_type) < 0) return -1;
+        } else if (!job.op.ready_for_side(planned.prompt)) {
             return -1;
         }
-        if (run_side({Side::first, true, first_side_pages}) < 0) return -1;
+        if (print_job(job, planned, driver, false) != JobEnd::printed) return -1;
     }
-    if (!sel.print_second_side) return 1;
-    if (output_to_files()) {
-        if (open_output_file(".two") < 0) return -1;
-    } else if (!ready_for_side(sel.print_first_side ? SidePrompt::turn_stack
-                                                    : SidePrompt::ready_second_side)) {
-        return -1;
-    }
-    return run_side({Side::second, false, second_side_pages});
+    return 1;
 }
 
 }  // namespace engine

@@ -1,24 +1,18 @@
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/document.h"
 #include "engine/geometry.h"
+#include "engine/job.h"
 #include "platform/host.h"
 #include "platform/output_file.h"
 #include "platform/user_config.h"
 
 namespace engine {
 
-Settings settings;
-std::array<std::uint8_t, opaque_size> opaque_block{};
-
 namespace {
-
-std::string program_folder;
-std::string program_file;
-std::string user_folder;  // empty when the user has none
-std::string user_file;
 
 constexpr std::string_view config_name = "foldrex.cfg";
 
@@ -48,55 +42,57 @@ enum Offset : std::size_t {
     off_output_file = 272,
     off_deskjet = 338,
 };
-constexpr std::size_t file_name_size = sizeof(Settings::output_file_name);
+// The name's field in the image, its last byte always a terminator.
+constexpr std::size_t file_name_size = max_output_file_name + 1;
 
 bool is_flag(std::uint8_t v) { return v <= 1; }
 
 // Stores v into field when it is valid; text-reading fields discard the
 // analysis when they change.
 template <typename T>
-bool set_field(T& field, T v, bool valid, bool affects_pages) {
+bool set_field(Job& job, T& field, T v, bool valid, bool affects_pages) {
     if (!valid) return false;
-    if (affects_pages && field != v) invalidate_analysis();
+    if (affects_pages && field != v) invalidate_analysis(job.document);
     field = v;
     return true;
 }
 
 // Applies the fields of a file image through the setters, in the loader's
 // order; false at the first refusal.
-bool apply_image(const std::array<std::uint8_t, config_size>& img) {
+bool apply_image(Job& job, const std::array<std::uint8_t, config_size>& img) {
     const std::uint8_t* b = img.data();
-    if (!set_printer(b[off_printer_class], b[off_deskjet])) return false;
-    if (!set_paper(b[off_paper])) return false;
-    if (!set_spacing(b[off_spacing])) return false;
-    if (!set_lines(b[off_lines], b[off_top_margin], b[off_header_mode])) return false;
-    set_columns(b[off_columns], b[off_left_outer], b[off_right_outer]);
-    if (!set_header_on_blank_pages(b[off_header_on_blank])) return false;
-    if (!set_truncate_long_lines(b[off_truncate])) return false;
-    if (!set_output_port(b[off_output_port])) return false;
-    std::memcpy(settings.output_file_name, b + off_output_file, file_name_size);
+    if (!set_printer(job, b[off_printer_class], b[off_deskjet])) return false;
+    if (!set_paper(job, b[off_paper])) return false;
+    if (!set_spacing(job, b[off_spacing])) return false;
+    if (!set_lines(job, b[off_lines], b[off_top_margin], b[off_header_mode])) return false;
+    set_columns(job, b[off_columns], b[off_left_outer], b[off_right_outer]);
+    if (!set_header_on_blank_pages(job, b[off_header_on_blank])) return false;
+    if (!set_truncate_long_lines(job, b[off_truncate])) return false;
+    if (!set_output_port(job, b[off_output_port])) return false;
     // A damaged file could leave the name without its terminator.
-    settings.output_file_name[file_name_size - 1] = '\0';
+    const std::uint8_t* name = b + off_output_file;
+    job.settings.output_file_name.assign(name, std::find(name, name + file_name_size - 1, 0));
     const std::uint8_t tabs = b[off_tab_columns];
     if (tabs != 1 && tabs != 4 && tabs != 8) return false;
-    if (!set_tab_columns(tabs)) return false;
-    if (!set_printer_retries(b[off_retries])) return false;
-    if (!set_act_on_form_feeds(b[off_form_feeds])) return false;
-    if (!set_first_key_delete(b[off_first_key_delete])) return false;
-    if (!set_pause_between_sheets(b[off_pause])) return false;
-    if (!set_eof_at_1a(b[off_eof_1a])) return false;
-    return set_ff_handling(static_cast<std::int8_t>(b[off_ff]));
+    if (!set_tab_columns(job, tabs)) return false;
+    if (!set_printer_retries(job, b[off_retries])) return false;
+    if (!set_act_on_form_feeds(job, b[off_form_feeds])) return false;
+    if (!set_first_key_delete(job, b[off_first_key_delete])) return false;
+    if (!set_pause_between_sheets(job, b[off_pause])) return false;
+    if (!set_eof_at_1a(job, b[off_eof_1a])) return false;
+    return set_ff_handling(job, static_cast<std::int8_t>(b[off_ff]));
 }
 
 }  // namespace
 
-void apply_default_settings() {
-    set_printer(PrinterClass::hp_laser, false);
-    set_paper(0);
-    set_spacing(1);
-    apply_default_layout();
+void apply_default_settings(Job& job) {
+    set_printer(job, PrinterClass::hp_laser, false);
+    set_paper(job, 0);
+    set_spacing(job, 1);
+    apply_default_layout(job);
+    Settings& settings = job.settings;
     settings.output_port = OutputPort::lpt1;
-    std::memset(settings.output_file_name, 0, file_name_size);
+    settings.output_file_name.clear();
     settings.tab_columns = 8;
     settings.act_on_form_feeds = 1;
     settings.truncate_long_lines = 1;
@@ -107,46 +103,52 @@ void apply_default_settings() {
     settings.printer_retries = 1;
     settings.first_key_delete = 1;
     settings.colour_scheme = default_colour_scheme;
-    invalidate_analysis();
+    invalidate_analysis(job.document);
 }
 
-bool set_output_port(std::uint8_t port) {
-    return set_field(settings.output_port, static_cast<OutputPort>(port), port <= 2, false);
+bool set_output_port(Job& job, std::uint8_t port) {
+    return set_field(job, job.settings.output_port, static_cast<OutputPort>(port), port <= 2, false);
 }
 
-bool set_output_port(OutputPort port) { return set_output_port(static_cast<std::uint8_t>(port)); }
+bool set_output_port(Job& job, OutputPort port) {
+    return set_output_port(job, static_cast<std::uint8_t>(port));
+}
 
-bool set_output_file_name(const char* name) {
-    if (std::strlen(name) >= file_name_size) return false;
-    std::memset(settings.output_file_name, 0, file_name_size);
-    std::strcpy(settings.output_file_name, name);
+bool set_output_file_name(Job& job, std::string_view name) {
+    // The image ends the name at its first terminator.
+    if (name.size() > max_output_file_name || name.find('\0') != std::string_view::npos)
+        return false;
+    job.settings.output_file_name = name;
     return true;
 }
 
-bool set_tab_columns(std::uint8_t columns) {
-    return set_field(settings.tab_columns, columns, columns >= 1 && columns <= 99, true);
+bool set_tab_columns(Job& job, std::uint8_t columns) {
+    return set_field(job, job.settings.tab_columns, columns,
+                     columns >= min_tab_columns && columns <= max_tab_columns, true);
 }
-bool set_act_on_form_feeds(std::uint8_t on) {
-    return set_field(settings.act_on_form_feeds, on, is_flag(on), true);
+bool set_act_on_form_feeds(Job& job, std::uint8_t on) {
+    return set_field(job, job.settings.act_on_form_feeds, on, is_flag(on), true);
 }
-bool set_truncate_long_lines(std::uint8_t on) {
-    return set_field(settings.truncate_long_lines, on, is_flag(on), true);
+bool set_truncate_long_lines(Job& job, std::uint8_t on) {
+    return set_field(job, job.settings.truncate_long_lines, on, is_flag(on), true);
 }
-bool set_eof_at_1a(std::uint8_t on) { return set_field(settings.eof_at_1a, on, is_flag(on), true); }
-bool set_ff_handling(std::int8_t handling) {
-    return set_field(settings.ff_handling, handling, handling >= -1 && handling <= 1, true);
+bool set_eof_at_1a(Job& job, std::uint8_t on) {
+    return set_field(job, job.settings.eof_at_1a, on, is_flag(on), true);
 }
-bool set_header_on_blank_pages(std::uint8_t on) {
-    return set_field(settings.header_on_blank_pages, on, is_flag(on), false);
+bool set_ff_handling(Job& job, std::int8_t handling) {
+    return set_field(job, job.settings.ff_handling, handling, handling >= -1 && handling <= 1, true);
 }
-bool set_pause_between_sheets(std::uint8_t on) {
-    return set_field(settings.pause_between_sheets, on, is_flag(on), false);
+bool set_header_on_blank_pages(Job& job, std::uint8_t on) {
+    return set_field(job, job.settings.header_on_blank_pages, on, is_flag(on), false);
 }
-bool set_printer_retries(std::uint8_t retries) {
-    return set_field(settings.printer_retries, retries, retries >= 1 && retries <= 9, false);
+bool set_pause_between_sheets(Job& job, std::uint8_t on) {
+    return set_field(job, job.settings.pause_between_sheets, on, is_flag(on), false);
 }
-bool set_first_key_delete(std::uint8_t on) {
-    return set_field(settings.first_key_delete, on, is_flag(on), false);
+bool set_printer_retries(Job& job, std::uint8_t retries) {
+    return set_field(job, job.settings.printer_retries, retries, retries >= 1 && retries <= 9, false);
+}
+bool set_first_key_delete(Job& job, std::uint8_t on) {
+    return set_field(job, job.settings.first_key_delete, on, is_flag(on), false);
 }
 
 namespace {
@@ -162,19 +164,21 @@ std::string file_to_read(const std::string& user, const std::string& program) {
 
 }  // namespace
 
-void set_config_folder(std::string_view folder) {
-    program_folder = folder;
-    program_file = platform::host_path_in(folder, config_name);
-    user_folder = platform::user_config_folder("foldrex");
-    user_file = user_file_of(user_folder);
+void set_config_folder(ConfigFile& config, std::string_view folder) {
+    config.program_folder = folder;
+    config.program_file = platform::host_path_in(folder, config_name);
+    config.user_folder = platform::user_config_folder("foldrex");
+    config.user_file = user_file_of(config.user_folder);
 }
 
-void set_config_path(std::string_view path) {
-    program_file = std::string(path);
-    const auto slash = program_file.find_last_of('/');
-    program_folder = slash == std::string::npos ? "." : program_file.substr(0, slash ? slash : 1);
-    user_folder.clear();
-    user_file.clear();
+void set_config_path(ConfigFile& config, std::string_view path) {
+    config.program_file = std::string(path);
+    const auto slash = config.program_file.find_last_of('/');
+    config.program_folder = slash == std::string::npos
+                                ? "."
+                                : config.program_file.substr(0, slash ? slash : 1);
+    config.user_folder.clear();
+    config.user_file.clear();
 }
 
 std::string find_config_file(std::string_view folder) {
@@ -182,20 +186,29 @@ std::string find_config_file(std::string_view folder) {
                         platform::host_path_in(folder, config_name));
 }
 
-std::string config_path() { return file_to_read(user_file, program_file); }
-
-bool config_file_exists() { return platform::host_path_exists(config_path()); }
-
-bool config_file_readable() { return platform::host_file_readable(config_path()); }
-
-std::string config_save_path() {
-    if (user_file.empty()) return program_file;
-    if (platform::host_path_exists(user_file)) return user_file;
-    if (platform::host_folder_writable(program_folder)) return program_file;
-    return platform::host_folder_can_be_made(user_folder) ? user_file : program_file;
+std::string config_path(const ConfigFile& config) {
+    return file_to_read(config.user_file, config.program_file);
 }
 
-bool config_save_file_exists() { return platform::host_path_exists(config_save_path()); }
+bool config_file_exists(const ConfigFile& config) {
+    return platform::host_path_exists(config_path(config));
+}
+
+bool config_file_readable(const ConfigFile& config) {
+    return platform::host_file_readable(config_path(config));
+}
+
+std::string config_save_path(const ConfigFile& config) {
+    if (config.user_file.empty()) return config.program_file;
+    if (platform::host_path_exists(config.user_file)) return config.user_file;
+    if (platform::host_folder_writable(config.program_folder)) return config.program_file;
+    return platform::host_folder_can_be_made(config.user_folder) ? config.user_file
+                                                                 : config.program_file;
+}
+
+bool config_save_file_exists(const ConfigFile& config) {
+    return platform::host_path_exists(config_save_path(config));
+}
 
 std::string_view config_message(ConfigResult result) {
     switch (result) {
@@ -211,11 +224,12 @@ std::string_view config_message(ConfigResult result) {
     return "";
 }
 
-std::array<std::uint8_t, config_size> settings_image() {
+std::array<std::uint8_t, config_size> settings_image(const Settings& settings,
+                                                     const ConfigFile& config) {
     std::array<std::uint8_t, config_size> img{};
     const PageGeometry& g = settings.geometry;
     std::uint8_t* b = img.data();
-    std::memcpy(b, opaque_block.data(), opaque_size);
+    std::memcpy(b, config.opaque_block.data(), opaque_size);
     b[off_header_mode] = static_cast<std::uint8_t>(g.header_mode);
     b[off_header_on_blank] = settings.header_on_blank_pages;
     b[off_truncate] = settings.truncate_long_lines;
@@ -240,44 +254,48 @@ std::array<std::uint8_t, config_size> settings_image() {
     b[off_pause] = settings.pause_between_sheets;
     b[off_eof_1a] = settings.eof_at_1a;
     b[off_ff] = static_cast<std::uint8_t>(settings.ff_handling);
-    std::memcpy(b + off_output_file, settings.output_file_name, file_name_size);
+    // Zeros after the name, as the field has always been written.
+    std::memcpy(b + off_output_file, settings.output_file_name.data(),
+                std::min(settings.output_file_name.size(), file_name_size - 1));
     b[off_deskjet] = g.deskjet_flag;
     return img;
 }
 
-ConfigResult load_settings() {
-    apply_default_settings();
+ConfigResult load_settings(Job& job) {
+    apply_default_settings(job);
     std::array<std::uint8_t, config_size> img{};
-    switch (platform::read_host_file(config_path(), img)) {
+    switch (platform::read_host_file(config_path(job.config), img)) {
     case platform::HostRead::cannot_open: return ConfigResult::cannot_open;
     case platform::HostRead::too_short: return ConfigResult::read_error;
     case platform::HostRead::done: break;
     }
-    std::memcpy(opaque_block.data(), img.data(), opaque_size);
+    std::memcpy(job.config.opaque_block.data(), img.data(), opaque_size);
     if (std::memcmp(img.data() + off_version, "300", 3) < 0) {
-        apply_default_settings();
+        apply_default_settings(job);
         return ConfigResult::old_version;
     }
     ColourSchemeBytes bytes;
     std::memcpy(bytes.data(), img.data() + off_scheme, bytes.size());
     const ColourScheme scheme = scheme_from_bytes(bytes);
-    if (!apply_image(img) || !scheme_is_legible(scheme)) {
-        apply_default_settings();
+    if (!apply_image(job, img) || !scheme_is_legible(scheme)) {
+        apply_default_settings(job);
         return ConfigResult::format_error;
     }
-    settings.colour_scheme = scheme;
+    job.settings.colour_scheme = scheme;
     return ConfigResult::done;
 }
 
-ConfigResult save_settings() {
-    const std::string file = config_save_path();
-    if (file == user_file && !platform::make_host_folders(user_folder)) return ConfigResult::cannot_create;
+ConfigResult save_settings(const Job& job) {
+    const ConfigFile& config = job.config;
+    const std::string file = config_save_path(config);
+    if (file == config.user_file && !platform::make_host_folders(config.user_folder))
+        return ConfigResult::cannot_create;
     const bool exists = platform::host_path_exists(file);
     // The old file goes before the new one comes, which a folder that may
     // not be written does not allow.
-    const std::string folder = file == user_file ? user_folder : program_folder;
+    const std::string folder = file == config.user_file ? config.user_folder : config.program_folder;
     if (exists && !platform::host_folder_writable(folder)) return ConfigResult::cannot_replace;
-    const auto image = settings_image();
+    const auto image = settings_image(job.settings, config);
     switch (platform::replace_whole_file(file, image)) {
     case platform::WriteFault::none: return ConfigResult::done;
     case platform::WriteFault::cannot_create: return ConfigResult::cannot_create;

@@ -1,5 +1,5 @@
 #pragma once
-// Every choice of foldrex, in one process-wide record kept in foldrex.cfg.
+// Every choice of foldrex, one record of a print job, kept in foldrex.cfg.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,12 +31,13 @@ struct PageGeometry {
     std::uint8_t left_page_right_margin = 7;
     std::uint8_t right_page_left_margin = 7;
     std::uint8_t right_page_right_margin = 5;
+    bool operator==(const PageGeometry&) const = default;
 };
 
 struct Settings {
     PageGeometry geometry;
     OutputPort output_port = OutputPort::lpt1;
-    char output_file_name[66] = {};
+    std::string output_file_name;  // DOS name of the side files, without their type
     std::uint8_t tab_columns = 8;
     std::uint8_t act_on_form_feeds = 1;
     std::uint8_t truncate_long_lines = 1;
@@ -46,35 +47,44 @@ struct Settings {
     std::uint8_t pause_between_sheets = 0;
     std::uint8_t printer_retries = 1;
     std::uint8_t first_key_delete = 1;
-    ColourScheme colour_scheme{};
+    ColourScheme colour_scheme = default_colour_scheme;
+    bool operator==(const Settings&) const = default;
 };
 
-extern Settings settings;
+struct Job;
 
 // Each side goes to a file instead of a printer port.
-inline bool output_to_files() { return settings.output_port == OutputPort::files; }
+inline bool output_to_files(const Settings& settings) {
+    return settings.output_port == OutputPort::files;
+}
 
 // --- defaults and setters ---------------------------------------------------
 // Every field to its default (geometry through set_printer, set_paper,
 // set_spacing and apply_default_layout; the colour scheme) and discards the
 // analysis.
-void apply_default_settings();
+void apply_default_settings(Job& job);
 
 // One setter per plain field: false and nothing changed for a value out of
 // range; the text-reading ones discard the analysis when the value changes.
 // The geometry setters are in engine/geometry.h.
-bool set_output_port(std::uint8_t port);               // 0..2
-bool set_output_port(OutputPort port);
-bool set_output_file_name(const char* name);            // at most 65 characters
-bool set_tab_columns(std::uint8_t columns);             // 1..99
-bool set_act_on_form_feeds(std::uint8_t on);            // 0, 1
-bool set_truncate_long_lines(std::uint8_t on);          // 0, 1
-bool set_eof_at_1a(std::uint8_t on);                    // 0, 1
-bool set_ff_handling(std::int8_t handling);             // -1, 0, 1
-bool set_header_on_blank_pages(std::uint8_t on);        // 0, 1
-bool set_pause_between_sheets(std::uint8_t on);         // 0, 1
-bool set_printer_retries(std::uint8_t retries);         // 1..9
-bool set_first_key_delete(std::uint8_t on);             // 0, 1
+// The most characters of the output file name, as the settings image keeps it.
+inline constexpr std::size_t max_output_file_name = 65;
+// The tab width's range.
+inline constexpr int min_tab_columns = 1;
+inline constexpr int max_tab_columns = 99;
+
+bool set_output_port(Job& job, std::uint8_t port);               // 0..2
+bool set_output_port(Job& job, OutputPort port);
+bool set_output_file_name(Job& job, std::string_view name);      // at most 65 characters
+bool set_tab_columns(Job& job, std::uint8_t columns);            // 1..99
+bool set_act_on_form_feeds(Job& job, std::uint8_t on);           // 0, 1
+bool set_truncate_long_lines(Job& job, std::uint8_t on);         // 0, 1
+bool set_eof_at_1a(Job& job, std::uint8_t on);                   // 0, 1
+bool set_ff_handling(Job& job, std::int8_t handling);            // -1, 0, 1
+bool set_header_on_blank_pages(Job& job, std::uint8_t on);       // 0, 1
+bool set_pause_between_sheets(Job& job, std::uint8_t on);        // 0, 1
+bool set_printer_retries(Job& job, std::uint8_t retries);        // 1..9
+bool set_first_key_delete(Job& job, std::uint8_t on);            // 0, 1
 
 // The program's version; its digits mark the configuration files it writes.
 inline constexpr char version[] = "3.30";
@@ -83,32 +93,41 @@ inline constexpr char version[] = "3.30";
 constexpr std::size_t config_size = 512;
 constexpr std::size_t opaque_size = 228;
 
+// Where foldrex.cfg lies, and the bytes of it the program keeps without
+// reading them.
+struct ConfigFile {
+    std::string program_folder;
+    std::string program_file;
+    std::string user_folder;  // empty when the user has none
+    std::string user_file;
+    // Bytes 0..227 of the file last read, written back unchanged (zeros until
+    // a file has been read).
+    std::array<std::uint8_t, opaque_size> opaque_block{};
+};
+
 // foldrex.cfg lies in the program's host folder, or in the user's own
 // settings folder ($XDG_CONFIG_HOME/foldrex, by default ~/.config/foldrex)
 // for a user who has one there or may not write the program's folder.
-void set_config_folder(std::string_view program_folder);
+void set_config_folder(ConfigFile& config, std::string_view program_folder);
 // One settings file named by its host path in place of both (foldrex-print's
 // --config).
-void set_config_path(std::string_view path);
+void set_config_path(ConfigFile& config, std::string_view path);
 // The file that start-up and Reload read: the user's when it exists, else
 // the program folder's.
-std::string config_path();
-[[nodiscard]] bool config_file_exists();
-[[nodiscard]] bool config_file_readable();
+std::string config_path(const ConfigFile& config);
+[[nodiscard]] bool config_file_exists(const ConfigFile& config);
+[[nodiscard]] bool config_file_readable(const ConfigFile& config);
 // The same look-up for another program that reads foldrex's settings.
 std::string find_config_file(std::string_view program_folder);
 // The file that Save writes: the user's when it exists, or when the
 // program's folder may not be written and the user's folder can be made;
 // else the program folder's.
-std::string config_save_path();
-[[nodiscard]] bool config_save_file_exists();
+std::string config_save_path(const ConfigFile& config);
+[[nodiscard]] bool config_save_file_exists(const ConfigFile& config);
 
-// Bytes 0..227 of the file last read, written back unchanged (zeros until a
-// file has been read).
-extern std::array<std::uint8_t, opaque_size> opaque_block;
-
-// The 512-byte image of the current settings.
-std::array<std::uint8_t, config_size> settings_image();
+// The 512-byte image of the settings, the kept bytes in front.
+std::array<std::uint8_t, config_size> settings_image(const Settings& settings,
+                                                     const ConfigFile& config);
 
 // How reading or writing the configuration file ended.
 enum class ConfigResult {
@@ -125,11 +144,11 @@ enum class ConfigResult {
 std::string_view config_message(ConfigResult result);
 
 // Defaults, then the file; every failure leaves the defaults.
-[[nodiscard]] ConfigResult load_settings();
+[[nodiscard]] ConfigResult load_settings(Job& job);
 // Writes the image to config_save_path(), making the user's folder when it
 // is the first save there, and replacing an old file (the caller asks
 // first); the old file stays whole until the new image has been written
 // completely.
-[[nodiscard]] ConfigResult save_settings();
+[[nodiscard]] ConfigResult save_settings(const Job& job);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // signature is imposed as a booklet of its own; sheets are numbered across
 // the signatures, sheet 0 being the outer sheet of the first. A signature
 // size of 0 keeps the whole booklet as one fold.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +16,16 @@ constexpr int max_signature_sheets = 125;
 // Creep: how far (millimetres) each sheet's pages move nearer the fold than
 // those of the sheet around it, at most.
 constexpr double max_creep_mm = 1.0;
+
+// How a job's booklet is folded to be bound.
+struct Folding {
+    // Sheets of each signature (0: one booklet); sheet numbers run on
+    // across the signatures.
+    std::int16_t signature_sheets = 0;
+    // Millimetres both pages of each sheet stand nearer the fold than those
+    // of the sheet around it (creep).
+    double creep_mm = 0;
+};
 
 // The signature that holds a sheet.
 struct Signature {

@@ -50,10 +50,10 @@ struct TabReader {
 
     std::int16_t next() {
         if (in_tab) {
-            if (column % engine::settings.tab_columns != 0) return blank();
+            if (column % job().settings.tab_columns != 0) return blank();
             in_tab = false;
         }
-        std::int16_t c = engine::read_text_byte();
+        std::int16_t c = engine::read_text_byte(job());
         if (c == 9) {
             in_tab = true;
             return blank();
@@ -73,12 +73,12 @@ private:
     }
 };
 
-std::int64_t stream_position() { return engine::document_position(); }
+std::int64_t stream_position() { return engine::document_position(job().document); }
 
-bool seek_stream(std::int64_t offset) { return engine::seek_document(offset); }
+bool seek_stream(std::int64_t offset) { return engine::seek_document(job().document, offset); }
 
 bool refuse_file_output() {
-    if (!engine::output_to_files()) return false;
+    if (!engine::output_to_files(job().settings)) return false;
     show_error(port_is_file);
     return true;
 }
@@ -98,10 +98,10 @@ bool opened_or_say(engine::DocumentOpen opened) {
 // characters.
 engine::DocumentOpen open_document_text() {
     const CheckingCharacters checking;
-    return engine::open_document_text();
+    return engine::open_document_text(job());
 }
 
-// Opens engine::document_name as the document, a look at the whole file
+// Opens job().document.name as the document, a look at the whole file
 // counted on the status window.
 bool open_browsed_file() {
     const engine::DocumentOpen opened = open_document_text();
@@ -154,7 +154,7 @@ struct Browse {
         for (int until_check = characters_between_checks;; ) {
             if (--until_check == 0) {
                 until_check = characters_between_checks;
-                if (!engine::keep_reading_document()) return IndexPass::stopped;
+                if (!engine::keep_reading_document(job())) return IndexPass::stopped;
             }
             std::int16_t ch = reader.next();
             if (ch == engine::end_of_text) break;
@@ -241,7 +241,7 @@ struct Browse {
         tui::close_window(static_cast<std::int16_t>(window));
         print_unformatted();
         // Quitting the print closes the document stream; the browse reads on.
-        if (!engine::document_is_open() && !open_browsed_file()) return false;
+        if (!engine::document_is_open(job().document) && !open_browsed_file()) return false;
         open_window();
         return true;
     }
@@ -301,7 +301,7 @@ struct Browse {
 
 // Closes the document on every way out of a browse.
 struct StreamCloser {
-    ~StreamCloser() { engine::close_document(); }
+    ~StreamCloser() { engine::close_document(job().document); }
 };
 
 }  // namespace
@@ -329,7 +329,7 @@ std::string printing_progress(std::int64_t position, std::int64_t length) {
 }  // namespace
 
 void print_unformatted() {
-    const std::int64_t length = engine::document_size();
+    const std::int64_t length = engine::document_size(job().document);
 
     int w = open_class_window(42, 5, 75, 8, information_colours, tui::BorderKind::double_line, " Printing ");
     tui::set_cursor_kind(tui::CursorKind::hidden);
@@ -342,16 +342,16 @@ void print_unformatted() {
         tui::put_string_at(2, 1, progress);
         std::int16_t ch = reader.next();
         if (ch == engine::end_of_text) break;
-        bool sent = engine::send_byte(static_cast<std::uint8_t>(ch)) > 0;
-        if (sent && ch == 13) sent = engine::send_byte(10) > 0;
+        bool sent = engine::send_byte(job(), static_cast<std::uint8_t>(ch)) > 0;
+        if (sent && ch == 13) sent = engine::send_byte(job(), 10) > 0;
         // A refused byte ends the text (the operator's Esc also closed the
         // stream).
         if (!sent) break;
     }
     // The closing form feed goes out even after a failure; the port is then
     // handed what it was given, unless the form feed itself was refused.
-    bool ended = engine::send_byte(12) > 0;
-    engine::end_output(ended);
+    bool ended = engine::send_byte(job(), 12) > 0;
+    engine::end_output(job(), ended);
     tui::close_window(static_cast<std::int16_t>(w));
 }
 
@@ -378,7 +378,7 @@ bool print_file_unformatted() {
     StreamCloser closer;
     // A file without text is refused as the browse refuses it, rather than
     // ejecting a blank sheet.
-    if (engine::read_text_byte() == engine::end_of_text) {
+    if (engine::read_text_byte(job()) == engine::end_of_text) {
         show_error("Empty file");
         return true;
     }

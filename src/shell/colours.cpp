@@ -26,7 +26,7 @@ engine::ColourScheme mono_scheme = mono_values;
 
 namespace {
 
-engine::ColourScheme& scheme() { return engine::settings.colour_scheme; }
+engine::ColourScheme& scheme() { return job().settings.colour_scheme; }
 
 // The copy taken when the colour menu opens.
 engine::ColourScheme entry_copy{};

@@ -34,7 +34,7 @@ int open_class_window(int left, int top, int right, int bottom, WindowClass colo
 // run_menu's result.
 std::int16_t run_class_menu(const tui::PullDownMenu& menu);
 
-// Colour-mode defaults into engine::settings.colour_scheme.
+// Colour-mode defaults into job().settings.colour_scheme.
 void set_default_colours();
 
 // Step the foreground (mod 16) or the background (mod 8) by step (+1 or -1)

@@ -21,7 +21,6 @@ namespace shell {
 
 namespace {
 
-using engine::settings;
 using platform::keys::esc;
 
 int open_warning(int left, int top, int right, int bottom, const char* title) {
@@ -48,9 +47,9 @@ bool edit_title() {
     tui::put_string_at(1, 1, " /f=filename  /d=date  /t=time  //=/\r\n ");
     // The editor works on its own copy and leaves it unchanged after Esc.
     char title[engine::title_length + 1] = {};
-    engine::title_line.copy(title, engine::title_length);
-    tui::edit_field(title, engine::title_length, settings.first_key_delete != 0);
-    engine::title_line = title;
+    job().title.typed.copy(title, engine::title_length);
+    tui::edit_field(title, engine::title_length, job().settings.first_key_delete != 0);
+    job().title.typed = title;
     tui::close_window(static_cast<std::int16_t>(w));
     return true;
 }
@@ -60,11 +59,11 @@ bool analyse_command() {
 }
 
 void print_window() {
-    if (engine::analyse_document() < 0 || engine::analysis.page_count <= 0) return;
+    if (engine::analyse_document(job()) < 0 || job().document.analysis.page_count <= 0) return;
     int w = open_class_window(28, 3, 76, 9, information_colours, tui::BorderKind::single,
-                              engine::output_to_files() ? " Printing to file " : " Printing ");
+                              engine::output_to_files(job().settings) ? " Printing to file " : " Printing ");
     // How the run ended the operator has seen already.
-    engine::print_booklet();
+    engine::print_booklet(job());
     tui::close_window(static_cast<std::int16_t>(w));
 }
 
@@ -78,7 +77,7 @@ bool print_command() {
 // --- Select -----------------------------------------------------------------
 
 int enter_sheet(std::string_view title, std::int16_t& sheet) {
-    const engine::Analysis& a = engine::analysis;
+    const engine::Analysis& a = job().document.analysis;
     int w = open_class_window(16, 6, 64, 13, information_colours, tui::BorderKind::single, title);
     tui::put_string_at(2, 1,
                        "Enter the sheet number. If you don't know the\r\n sheet number, press "
@@ -114,7 +113,7 @@ int enter_sheet(std::string_view title, std::int16_t& sheet) {
                 continue;
             }
             if (page_value >= 1 && page_value <= a.page_count) {
-                sheet_value = static_cast<std::int16_t>(engine::sheet_of_page(page_value - 1) + 1);
+                sheet_value = static_cast<std::int16_t>(engine::sheet_of_page(job(), page_value - 1) + 1);
                 page_step = false;
             } else {
                 show_error("Invalid page number");
@@ -127,25 +126,25 @@ int enter_sheet(std::string_view title, std::int16_t& sheet) {
 
 bool select_one_sheet() {
     return with_analysed_document([] {
-        std::int16_t sheet = engine::sheet_selection.first_sheet;
+        std::int16_t sheet = job().selection.first_sheet;
         if (enter_sheet(" Single sheet ", sheet) == 1)
-            engine::select_sheet(sheet);
+            engine::select_sheet(job(), sheet);
     });
 }
 
 bool select_group_of_sheets() {
     return with_analysed_document([] {
-        std::int16_t first = engine::sheet_selection.first_sheet;
-        std::int16_t last = engine::sheet_selection.last_sheet;
+        std::int16_t first = job().selection.first_sheet;
+        std::int16_t last = job().selection.last_sheet;
         if (enter_sheet(" First sheet of group ", first) != 1) return;
         if (enter_sheet(" Last sheet of group ", last) != 1) return;
-        if (!engine::select_sheets(first, last))
+        if (!engine::select_sheets(job(), first, last))
             show_error("Last sheet was before first, automatically adjusted");
     });
 }
 
 bool select_whole_side() {
-    return with_analysed_document([] { engine::select_all_sheets(); });
+    return with_analysed_document([] { engine::select_all_sheets(job()); });
 }
 
 // --- Printer ----------------------------------------------------------------
@@ -191,16 +190,20 @@ bool output_file_name_dialog() {
     int w = open_class_window(10, 3, 79, 7, information_colours, tui::BorderKind::single, " Output filename ");
     tui::put_string_at(2, 1, "Enter the file name. 'Foldrex' will automatically supply the");
     tui::put_string_at(2, 2, "file type, .one for the first side and .two for the second.");
-    char copy[sizeof settings.output_file_name];
-    std::memcpy(copy, settings.output_file_name, sizeof copy);
-    char* name = settings.output_file_name;
+    engine::Settings& settings = job().settings;
+    // The name as it was, for Esc; the field holds what is typed, which the
+    // checks below take as the setting.
+    const std::string before = settings.output_file_name;
+    char name[engine::max_output_file_name + 1] = {};
+    before.copy(name, engine::max_output_file_name);
     for (;;) {
         tui::put_string_at(2, 3, "");
-        if (tui::edit_field(name, 65, true) == esc) {
-            std::memcpy(name, copy, sizeof copy);
+        if (tui::edit_field(name, engine::max_output_file_name, true) == esc) {
+            settings.output_file_name = before;
             tui::close_window(static_cast<std::int16_t>(w));
             return true;
         }
+        settings.output_file_name = name;
         if (has_file_type(name)) {
             show_error("The file type should not be entered");
             continue;
@@ -211,16 +214,17 @@ bool output_file_name_dialog() {
         }
         if (!may_replace(std::string(name) + ".one") || !may_replace(std::string(name) + ".two"))
             continue;
-        if (!engine::can_create_output_file(".one") || !engine::can_create_output_file(".two"))
+        if (!engine::can_create_output_file(job(), ".one") || !engine::can_create_output_file(job(), ".two"))
             continue;
         break;
     }
-    engine::set_output_port(2);
+    engine::set_output_port(job(), 2);
     tui::close_window(static_cast<std::int16_t>(w));
     return true;
 }
 
 bool printer_retries_dialog() {
+    const engine::Settings& settings = job().settings;
     int w = open_class_window(25, 8, 55, 11, information_colours, tui::BorderKind::single, " Printer retries ");
     for (;;) {
         tui::put_string_at(6, 1,
@@ -229,7 +233,7 @@ bool printer_retries_dialog() {
         char field[2] = {static_cast<char>('0' + settings.printer_retries), 0};
         if (tui::edit_field(field, 1, settings.first_key_delete != 0) == esc) break;
         if (field[0] >= '1' && field[0] <= '9') {
-            engine::set_printer_retries(static_cast<std::uint8_t>(field[0] - '0'));
+            engine::set_printer_retries(job(), static_cast<std::uint8_t>(field[0] - '0'));
             break;
         }
         show_error("Enter a value from 1 to 9 please");
@@ -250,19 +254,19 @@ void show_config_result(engine::ConfigResult result) {
 }  // namespace
 
 void load_settings_file() {
-    const engine::ConfigResult result = engine::load_settings();
+    const engine::ConfigResult result = engine::load_settings(job());
     if (windows_active && colour_mode) recolour_permanent_windows();
     show_config_result(result);
 }
 
 bool save_command() {
-    if (engine::config_save_file_exists() && !confirm_overwrite(2, "FOLDREX.CFG")) return true;
-    show_config_result(engine::save_settings());
+    if (engine::config_save_file_exists(job().config) && !confirm_overwrite(2, "FOLDREX.CFG")) return true;
+    show_config_result(engine::save_settings(job()));
     return true;
 }
 
 bool reload_command() {
-    if (engine::config_file_readable())
+    if (engine::config_file_readable(job().config))
         load_settings_file();
     else
         show_message("Can't find FOLDREX.CFG");

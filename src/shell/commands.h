@@ -8,6 +8,7 @@
 
 #include "engine/document.h"
 #include "shell/operator_windows.h"
+#include "shell/startup.h"
 #include "shell/status.h"
 
 namespace shell {
@@ -18,13 +19,13 @@ template <class F>
 bool with_analysed_document(F show) {
     const bool opened = [] {
         const CheckingCharacters checking;
-        return engine::open_document() > 0;
+        return engine::open_document(job()) > 0;
     }();
     if (opened) {
         // The status rows a look at the whole file used show the counts again.
         show_progress_line();
-        if (engine::analyse_document() > 0) show();
-        engine::close_document();
+        if (engine::analyse_document(job()) > 0) show();
+        engine::close_document(job().document);
     }
     return true;
 }

@@ -62,7 +62,7 @@ std::uint16_t enter_number(int column, int row, std::int16_t& value, int digits)
     for (;;) {
         platform::goto_xy(column, row);
         const std::uint16_t key =
-            tui::edit_field(text, digits, engine::settings.first_key_delete != 0);
+            tui::edit_field(text, digits, job().settings.first_key_delete != 0);
         if (key == key_esc) return key_esc;
         // Accumulated wide so that nine digits cannot wrap; the stored value
         // is held at the largest the caller's 16 bits can take.
@@ -121,7 +121,7 @@ bool is_template(const char* text) {
 }
 
 void refresh_after_change() {
-    engine::invalidate_analysis();
+    engine::invalidate_analysis(job().document);
     refresh_status();
 }
 
@@ -129,7 +129,7 @@ void refresh_after_change() {
 
 int enter_file_name() {
     char buffer[name_field + 1] = {};
-    engine::document_name.copy(buffer, name_field);
+    job().document.name.copy(buffer, name_field);
     const int h = open_class_window(3, 3, 78, 6, information_colours, tui::BorderKind::single, " Enter filename ");
     bool list_now = false;  // straight to the pick list after a directory move
     // A name kept after Esc means what it meant here: a drive switched on
@@ -140,11 +140,11 @@ int enter_file_name() {
             show_path();
             tui::put_string_at(2, 2, "File = ");
             const std::uint16_t key =
-                tui::edit_field(buffer, name_field, engine::settings.first_key_delete != 0);
+                tui::edit_field(buffer, name_field, job().settings.first_key_delete != 0);
             trim_trailing_blanks(buffer);
             if (key == key_esc) {
                 tui::close_window(static_cast<std::int16_t>(h));
-                if (!engine::document_name.empty()) return_to(opened_at);
+                if (!job().document.name.empty()) return_to(opened_at);
                 return key_esc;
             }
             if (buffer[0] != '\0' && buffer[1] == ':') {
@@ -166,7 +166,7 @@ int enter_file_name() {
         }
         if (can_open_for_reading(buffer)) {
             tui::close_window(static_cast<std::int16_t>(h));
-            engine::document_name = buffer;
+            job().document.name = buffer;
             refresh_after_change();
             return 1;
         }
@@ -176,7 +176,7 @@ int enter_file_name() {
         }
         tui::put_spaces_at(9, 2, name_field);
         buffer[0] = '\0';
-        engine::document_name.clear();
+        job().document.name.clear();
         refresh_after_change();
         tui::select_window(static_cast<std::int16_t>(h));
         show_path();
@@ -187,14 +187,14 @@ int enter_file_name() {
 bool set_tab_columns() {
     const int h = open_class_window(30, 10, 50, 12, information_colours, tui::BorderKind::single, " Set tab columns ");
     tui::put_string_at(2, 1, "Tab columns :-");
-    std::int16_t value = engine::settings.tab_columns;
+    std::int16_t value = job().settings.tab_columns;
     for (;;) {
         if (enter_number(17, 1, value, 2) == key_esc) break;
         if (value == 0) {
             show_error("Invalid tab columns");
             continue;
         }
-        engine::set_tab_columns(static_cast<std::uint8_t>(value));
+        engine::set_tab_columns(job(), static_cast<std::uint8_t>(value));
         break;
     }
     tui::close_window(static_cast<std::int16_t>(h));

@@ -36,8 +36,8 @@ bool dos_shell() {
 
     if (place.directory.empty()) {
         // A name relative to a directory we cannot return to means nothing.
-        engine::document_name.clear();
-        engine::invalidate_analysis();
+        job().document.name.clear();
+        engine::invalidate_analysis(job().document);
     }
     return_to(place);
     if (run == platform::RunResult::not_started) {

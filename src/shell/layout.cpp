@@ -37,28 +37,28 @@ namespace {
 using namespace engine;
 
 const tui::MenuItem control_items[] = {
-    {"Exit to main menu        ", 0, control_exit},
-    {"Mirror left page on right", 0, control_mirror_left_on_right},
-    {"Mirror right page on left", 1, control_mirror_right_on_left},
-    {"Copy left page to right  ", 0, control_copy_left_to_right},
-    {"Copy right page to left  ", 1, control_copy_right_to_left},
+    {"Exit to main menu        ", 0, on_job<control_exit>},
+    {"Mirror left page on right", 0, on_job<control_mirror_left_on_right>},
+    {"Mirror right page on left", 1, on_job<control_mirror_right_on_left>},
+    {"Copy left page to right  ", 0, on_job<control_copy_left_to_right>},
+    {"Copy right page to left  ", 1, on_job<control_copy_right_to_left>},
 };
 const tui::MenuItem quick_items[] = {
-    {"80 x 55,wide spaced,header   ", 5, quick_80x55_wide_header},
-    {"80 x 57,wide spaced          ", 6, quick_80x57_wide},
-    {"80 x 66,close spaced,header  ", 0, quick_80x66_close_header},
-    {"80 x 66,close spaced         ", 5, quick_80x66_close},
-    {"80 x Max,close spaced,header ", 5, quick_80xmax_close_header},
-    {"80 x Max,close spaced        ", 6, quick_80xmax_close},
-    {"Max x Max,close spaced,header", 2, quick_maxxmax_close_header},
-    {"Max x Max,close spaced       ", 10, quick_maxxmax_close},
+    {"80 x 55,wide spaced,header   ", 5, on_job<quick_80x55_wide_header>},
+    {"80 x 57,wide spaced          ", 6, on_job<quick_80x57_wide>},
+    {"80 x 66,close spaced,header  ", 0, on_job<quick_80x66_close_header>},
+    {"80 x 66,close spaced         ", 5, on_job<quick_80x66_close>},
+    {"80 x Max,close spaced,header ", 5, on_job<quick_80xmax_close_header>},
+    {"80 x Max,close spaced        ", 6, on_job<quick_80xmax_close>},
+    {"Max x Max,close spaced,header", 2, on_job<quick_maxxmax_close_header>},
+    {"Max x Max,close spaced       ", 10, on_job<quick_maxxmax_close>},
 };
 const tui::MenuItem format_items[] = {
-    {"Close line spacing ", 0, format_close_spacing},
-    {"Wide line spacing  ", 0, format_wide_spacing},
-    {"Header             ", 0, format_header},
-    {"Footer             ", 0, format_footer},
-    {"No header or footer", 0, format_no_header},
+    {"Close line spacing ", 0, on_job<format_close_spacing>},
+    {"Wide line spacing  ", 0, on_job<format_wide_spacing>},
+    {"Header             ", 0, on_job<format_header>},
+    {"Footer             ", 0, on_job<format_footer>},
+    {"No header or footer", 0, on_job<format_no_header>},
 };
 // The hot letters mark the word that tells the three margin items apart.
 const tui::MenuItem custom_items[] = {
@@ -91,7 +91,7 @@ bool layout_menu() {
 
 namespace {
 
-PageGeometry& geo() { return engine::settings.geometry; }
+PageGeometry& geo() { return job().settings.geometry; }
 
 // One unit from one margin to another; nothing when the source is empty.
 bool shift(std::uint8_t& from, std::uint8_t& to) {
@@ -110,7 +110,7 @@ void key_down(PageGeometry& g) {
     if (shift(g.bottom_margin, g.top_margin)) return;
     // At the foot of the page the area moves on by losing its last line.
     if (g.lines > 2)
-        set_lines(static_cast<std::int16_t>(g.lines - 1),
+        set_lines(job(), static_cast<std::int16_t>(g.lines - 1),
                   static_cast<std::int16_t>(g.top_margin + 1), g.header_mode);
 }
 
@@ -175,7 +175,7 @@ void key_ctrl_down(PageGeometry& g) {
 void key_ctrl_left(PageGeometry& g) { narrow(g, g.left_page_right_margin, g.right_page_left_margin); }
 
 void key_ctrl_right(PageGeometry& g) {
-    if (g.columns >= engine::current_limits().page_width) return;
+    if (g.columns >= engine::current_limits(job().settings.geometry).page_width) return;
     grow(g.columns);
     // The outer margins give way first.
     shrink(g.left_page_left_margin > 0 ? g.left_page_left_margin : g.left_page_right_margin);
@@ -325,7 +325,7 @@ bool edit_layout() {
     }
     tui::close_window(editor);
     layout_editor_window = 0;
-    engine::invalidate_analysis();
+    engine::invalidate_analysis(job().document);
     return true;
 }
 

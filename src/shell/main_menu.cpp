@@ -1,10 +1,14 @@
 #include "shell/main_menu.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
 #include "shell/browse.h"
 #include "shell/colours.h"
@@ -35,17 +39,19 @@ bool file_quit() { return false; }
 // offered here and discard the analysis themselves where a value shapes it.
 template <auto setter, auto value>
 bool set_item() {
-    setter(value);
+    setter(job(), value);
     return true;
 }
-template <PrinterClass printer_class, bool deskjet>
+// The printer of a row of the printer table.
+template <std::size_t row>
 bool printer_item() {
-    set_printer(printer_class, deskjet);
+    const PrinterRow& printer = printer_table()[row];
+    set_printer(job(), printer.printer_class, printer.deskjet_flag != 0);
     return true;
 }
 template <OutputPort port>
 bool port_item() {
-    set_output_port(port);
+    set_output_port(job(), port);
     return true;
 }
 
@@ -64,9 +70,9 @@ const tui::MenuItem preview_items[] = {
     {"Set page  ", 0, preview_set_page},
 };
 const tui::MenuItem select_items[] = {
-    {"Both sides     ", 0, select_both_sides},
-    {"First side     ", 0, select_first_side},
-    {"Second side    ", 0, select_second_side},
+    {"Both sides     ", 0, on_job<select_both_sides>},
+    {"First side     ", 0, on_job<select_first_side>},
+    {"Second side    ", 0, on_job<select_second_side>},
     {"One sheet      ", 0, select_one_sheet},
     {"Group of sheets", 0, select_group_of_sheets},
     {"Whole side     ", 0, select_whole_side},
@@ -76,16 +82,23 @@ const tui::MenuItem page_items[] = {
     {"A4 paper       ", 0, set_item<set_paper, std::uint8_t{0}>},
     {"US Letter paper", 0, set_item<set_paper, std::uint8_t{1}>},
 };
-const tui::MenuItem printer_items[] = {
-    {"HP Laserjet ", 0, printer_item<PrinterClass::hp_laser, false>},
-    {"HP Deskjet  ", 3, printer_item<PrinterClass::hp_laser, true>},
-    {"Epson 9 pin ", 6, printer_item<PrinterClass::epson_9_pin, false>},
-    {"Epson 24 pin", 7, printer_item<PrinterClass::epson_24_pin, false>},
+// The printers the table offers foldrex, then the ports.
+const std::vector<tui::MenuItem> printer_items = [] {
+    std::vector<tui::MenuItem> items;
+    auto add = [&items](const PrinterRow& printer, bool (*action)()) {
+        if (!printer.menu_item.empty())
+            items.push_back({printer.menu_item.data(),
+                             static_cast<std::uint8_t>(printer.menu_hot), action});
+    };
+    [&add]<std::size_t... row>(std::index_sequence<row...>) {
+        (add(printer_table()[row], printer_item<row>), ...);
+    }(std::make_index_sequence<printer_count>{});
     // The output file name stays for a later return to files.
-    {"LPT1        ", 3, port_item<OutputPort::lpt1>},
-    {"LPT2        ", 3, port_item<OutputPort::lpt2>},
-    {"File        ", 0, output_file_name_dialog},
-};
+    items.push_back({"LPT1        ", 3, port_item<OutputPort::lpt1>});
+    items.push_back({"LPT2        ", 3, port_item<OutputPort::lpt2>});
+    items.push_back({"File        ", 0, output_file_name_dialog});
+    return items;
+}();
 const tui::MenuItem option_items[] = {
     {"Tabs                    ", 0, set_tab_columns},
     {"Act on form feeds       ", 0, set_item<set_act_on_form_feeds, std::uint8_t{1}>},
@@ -128,7 +141,7 @@ const tui::DropDown bar[] = {
     {tui::item_count(preview_items), "Preview", 0, preview_items},
     {tui::item_count(select_items), "Select", 0, select_items},
     {tui::item_count(page_items), "Page", 1, page_items},
-    {tui::item_count(printer_items), "Printer", 1, printer_items},
+    {static_cast<std::uint8_t>(printer_items.size()), "Printer", 1, printer_items.data()},
     {tui::item_count(option_items), "Options", 0, option_items},
     {tui::item_count(eof_items), "EOF", 0, eof_items},
     {tui::item_count(config_items), "Config", 0, config_items},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -102,17 +103,18 @@ bool ready_for_side(SidePrompt prompt) {
         platform::put_string(" Please ready the printer.");
         break;
     case SidePrompt::turn_stack:
+    {
         clear_window();
-        if (engine::settings.geometry.printer_class == engine::PrinterClass::hp_laser)
-            platform::put_string(
-                " Please take the paper from the output tray\r\n and place it back in the input "
-                "hopper without\r\n changing the orientation.");
-        else
-            platform::put_string(
-                " Please take the paper from the output and\r\n then reload it without changing "
-                "the\r\n orientation. Don't forget to leave a blank\r\n sheet if your printer "
-                "requires it.");
+        // The printer's own text, a line of the window each.
+        std::string text;
+        for (std::string_view line : engine::settings_printer(job().settings.geometry).turn_stack) {
+            if (line.empty()) continue;
+            if (!text.empty()) text += "\r\n";
+            text.append(" ").append(line);
+        }
+        platform::put_string(text);
         break;
+    }
     }
     platform::put_string("\r\n Press \x11-\xd9 when ready or Esc to quit.");
     return wait_enter_or_esc() > 0;
@@ -155,7 +157,7 @@ int wait_enter_or_esc() {
         std::uint16_t key = tui::read_key();
         if (key == enter) return 1;
         if (key == esc) {
-            engine::close_document();
+            engine::close_document(job().document);
             return -1;
         }
     }
@@ -170,7 +172,8 @@ std::string sheet_heading(Side side, int sheet) {
 void install_operator_windows() {
     engine::Operator op;
     op.show_error = show_error;
-    op.ask_document_name = [] { return enter_file_name() != key_esc; };
+    // The dialog names the job's document itself.
+    op.ask_document_name = [](std::string&) { return enter_file_name() != key_esc; };
     op.show_analysis = show_analysis;
     op.keep_reading = keep_reading;
     op.keep_printing = keep_printing;
@@ -179,7 +182,7 @@ void install_operator_windows() {
     op.side_begins = [](Side) { clear_window(); };
     op.printing_sheet = printing_sheet;
     op.pause_before_sheet = pause_before_sheet;
-    engine::set_operator(std::move(op));
+    job().op = std::move(op);
 }
 
 }  // namespace shell

@@ -94,14 +94,14 @@ constexpr std::string_view preview_help_text =
 // Lays page out in the left page buffer at the margin of its own half of
 // the sheet: odd pages are left-hand pages, even pages right-hand pages.
 int compose_preview_page(int page) {
-    if (engine::compose_side(page, page) < 0) return -1;
-    if (page % 2 == 0) engine::left_page_buffer = engine::right_page_buffer;
+    if (engine::compose_side(job(), page, page) < 0) return -1;
+    if (page % 2 == 0) job().composed.left = job().composed.right;
     return 1;
 }
 
 // Buffer row buffer_row from column first into interior row row.
 void draw_view_row(int row, int buffer_row, int first) {
-    const auto& line = engine::left_page_buffer[buffer_row];
+    const auto& line = job().composed.left[buffer_row];
     put_view_row(row, line.data() + first, engine::page_buffer_columns - first);
 }
 
@@ -110,11 +110,11 @@ void draw_view(int top, int first) {
 }
 
 void show_preview_title(int window, int page, int top, int first) {
-    const int sheet = engine::sheet_of_page(page);
+    const int sheet = engine::sheet_of_page(job(), page);
     // In a booklet folded as signatures, the signature of the sheet too.
     char signature[24] = "";
-    if (const int size = engine::sheet_selection.signature_sheets; size > 0) {
-        const int sheets = engine::analysis.sheet_count;
+    if (const int size = job().folding.signature_sheets; size > 0) {
+        const int sheets = job().document.analysis.sheet_count;
         std::snprintf(signature, sizeof signature, ", sig. %d",
                       engine::signature_of_sheet(sheet, sheets, size).index + 1);
     }
@@ -151,7 +151,7 @@ struct Viewer {
             draw_view_row(view_rows, top + view_rows - 1, first);
             return stay;
         }
-        if (page >= engine::analysis.page_count - 1) return stay;
+        if (page >= job().document.analysis.page_count - 1) return stay;
         platform::beep();
         return go_to(page + 1, 0);
     }
@@ -190,7 +190,7 @@ struct Viewer {
         case keys::up: return move_up();
         case keys::home: return scroll_to(0, 0);
         case keys::end: return scroll_to(foot, 0);
-        case keys::pgdn: return page < engine::analysis.page_count - 1 ? go_to(page + 1, 0) : stay;
+        case keys::pgdn: return page < job().document.analysis.page_count - 1 ? go_to(page + 1, 0) : stay;
         case keys::pgup: return page > 0 ? go_to(page - 1, foot) : stay;
         case keys::esc: return leave;
         default:
@@ -203,9 +203,9 @@ struct Viewer {
 }  // namespace
 
 int preview(int page) {
-    engine::set_preview_page(page);
+    engine::set_preview_page(job().document, page);
     if (compose_preview_page(page) < 0) return -1;
-    const engine::PageLimits& limits = engine::current_limits();
+    const engine::PageLimits& limits = engine::current_limits(job().settings.geometry);
     Viewer v;
     v.window = open_view_window();
     v.page = page;
@@ -219,7 +219,7 @@ int preview(int page) {
         case Viewer::stay: break;
         case Viewer::leave: tui::close_window(static_cast<std::int16_t>(v.window)); return 1;
         case Viewer::new_page:
-            engine::set_preview_page(v.page);
+            engine::set_preview_page(job().document, v.page);
             if (compose_preview_page(v.page) < 0) {
                 tui::close_window(static_cast<std::int16_t>(v.window));
                 return -1;
@@ -233,13 +233,13 @@ int preview(int page) {
 int set_preview_page() {
     int w = open_class_window(28, 10, 51, 12, information_colours, tui::BorderKind::single, " Set preview page ");
     tui::put_string_at(2, 1, "Select page :-");
-    const engine::Analysis& a = engine::analysis;
+    const engine::Analysis& a = job().document.analysis;
     std::int16_t value = static_cast<std::int16_t>(a.preview_page + 1);
     int result = key_esc;
     for (;;) {
         if (enter_number(17, 1, value, 3) == key_esc) break;
         if (value >= 1 && value <= a.page_count) {
-            engine::set_preview_page(value - 1);
+            engine::set_preview_page(job().document, value - 1);
             result = 1;
             break;
         }
@@ -255,7 +255,7 @@ namespace {
 // has nothing to print: the command does nothing.
 bool preview_command(void (*show)()) {
     return with_analysed_document([show] {
-        if (engine::analysis.page_count > 0) show();
+        if (job().document.analysis.page_count > 0) show();
     });
 }
 
@@ -266,12 +266,12 @@ bool preview_first_page() {
 }
 
 bool preview_last_page() {
-    return preview_command([] { preview(engine::analysis.page_count - 1); });
+    return preview_command([] { preview(job().document.analysis.page_count - 1); });
 }
 
 bool preview_set_page() {
     return preview_command([] {
-        if (set_preview_page() == 1) preview(engine::analysis.preview_page);
+        if (set_preview_page() == 1) preview(job().document.analysis.preview_page);
     });
 }
 

@@ -25,9 +25,16 @@
 
 namespace shell {
 
+engine::Job& job() {
+    static engine::Job foldrex_job;
+    return foldrex_job;
+}
+
+void reset_job() { job() = engine::Job{}; }
+
 bool windows_active = false;
 bool colour_mode = false;
-engine::ColourScheme* active_scheme = &engine::settings.colour_scheme;
+engine::ColourScheme* active_scheme = &job().settings.colour_scheme;
 int main_window = 0;
 int status_window = 0;
 
@@ -88,7 +95,7 @@ std::uint16_t confirm_quit() {
 }
 
 void restore_on_exit() {
-    engine::close_document();
+    engine::close_document(job().document);
     if (saved_drive >= 0) {
         dos::set_current_drive(saved_drive);
         if (!saved_directory.empty()) dos::change_directory(saved_directory);
@@ -125,7 +132,7 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
 }
 
 void check_command_line(int argc, char** argv) {
-    engine::document_name.clear();
+    job().document.name.clear();
     if (argc > 2) {
         say(StandardStream::output, "Too many arguments - filename only allowed");
         exit_with(ExitCode::too_many_arguments);
@@ -138,7 +145,7 @@ void check_command_line(int argc, char** argv) {
             "Path name is too long - " + std::to_string(longest_name + 1) + " chars maximum");
         exit_with(ExitCode::path_too_long);
     }
-    engine::document_name = name;
+    job().document.name = name;
     // A name without a drive or a leading separator is taken in the working
     // directory; on no drive it would be looked for elsewhere, and be missing
     // or another file.
@@ -148,7 +155,7 @@ void check_command_line(int argc, char** argv) {
         say(StandardStream::output, std::string(no_drive_for_working_directory) + "\n");
         exit_with(ExitCode::source_not_found);
     }
-    if (!can_open_for_reading(engine::document_name)) {
+    if (!can_open_for_reading(job().document.name)) {
         say(StandardStream::output, "Can't find source file\n");
         exit_with(ExitCode::source_not_found);
     }
@@ -167,13 +174,13 @@ void choose_scheme() {
         exit_with(ExitCode::display_mode);
     }
     colour_mode = mode == platform::video_c80;
-    active_scheme = colour_mode ? &engine::settings.colour_scheme : &mono_scheme;
+    active_scheme = colour_mode ? &job().settings.colour_scheme : &mono_scheme;
 }
 
 void load_configuration(std::string_view program_folder) {
-    engine::apply_default_settings();
-    engine::set_config_folder(program_folder);
-    if (engine::config_file_readable()) load_settings_file();
+    engine::apply_default_settings(job());
+    engine::set_config_folder(job().config, program_folder);
+    if (engine::config_file_readable(job().config)) load_settings_file();
 }
 
 // Two small facing pages, annotated by the status refresh.
@@ -201,11 +208,12 @@ void open_permanent_windows() {
 }  // namespace
 
 void read_signature_setting() {
-    engine::sheet_selection.signature_sheets = 0;
+    engine::Folding& folding = job().folding;
+    folding.signature_sheets = 0;
     const std::optional<std::string> value = platform::environment_variable("FOLDREX_SIGNATURE");
     if (!value || value->empty()) return;
     if (const std::optional<int> size = engine::read_signature_size(*value)) {
-        engine::sheet_selection.signature_sheets = static_cast<std::int16_t>(*size);
+        folding.signature_sheets = static_cast<std::int16_t>(*size);
         return;
     }
     show_message("FOLDREX_SIGNATURE=" + platform::host_name_to_cp437(*value) +

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/job.h"
 #include "engine/settings.h"
 #include "platform/dos.h"
 #include "platform/text_file.h"
@@ -23,12 +24,24 @@ enum class ExitCode : int {
     display_mode = 8,        // "Incompatible display type or mode, refer to Quellmark"
 };
 
+// foldrex's one print job, kept for the whole run: the settings, the
+// document and its pages, the selection, the title, the printer output and
+// the windows as its operator.
+engine::Job& job();
+// A fresh job in its place (each test starts from one).
+void reset_job();
+// An engine action on foldrex's job, as a menu item.
+template <bool (*action)(engine::Job&)>
+bool on_job() {
+    return action(job());
+}
+
 // False until the window toolkit is initialised; show_message writes to the
 // console while it is false.
 extern bool windows_active;
 // True in 80-column colour mode.
 extern bool colour_mode;
-// The colour-mode scheme (engine::settings.colour_scheme) or the mono scheme.
+// The colour-mode scheme (the job's settings.colour_scheme) or the mono scheme.
 extern engine::ColourScheme* active_scheme;
 
 // The two permanent windows (full-screen main window, status window).

@@ -7,6 +7,7 @@
 #include "engine/compose.h"
 #include "engine/document.h"
 #include "engine/imposition.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
 #include "platform/console.h"
 #include "platform/screen.h"
@@ -53,23 +54,19 @@ std::string format_number(const char* format, int value) {
 }
 
 std::string printer_line() {
+    const Settings& settings = job().settings;
     const PageGeometry& g = settings.geometry;
-    std::string s;
-    switch (g.printer_class) {
-    case PrinterClass::hp_laser: s = g.deskjet_flag ? "HP Deskjet" : "HP Laserjet"; break;
-    case PrinterClass::epson_9_pin: s = "Epson 9 pin"; break;
-    case PrinterClass::epson_24_pin: s = "Epson 24 pin"; break;
-    }
+    std::string s(settings_printer(g).name);
     s += g.paper == 0 ? " A4" : " US Letter";
     std::string pause;
-    if (output_to_files()) {
+    if (output_to_files(settings)) {
         s += " to file ";
         s += settings.output_file_name;
     } else {
         s += settings.output_port == OutputPort::lpt1 ? " LPT1" : " LPT2";
         pause = settings.pause_between_sheets ? ", page pause" : ", no page pause";
     }
-    const int signature = sheet_selection.signature_sheets;
+    const int signature = job().folding.signature_sheets;
     std::string folded;
     if (signature > 0)
         folded = ", signatures of " + std::to_string(signature) +
@@ -83,7 +80,7 @@ std::string printer_line() {
 }
 
 void show_picture_numbers() {
-    const PageGeometry& g = settings.geometry;
+    const PageGeometry& g = job().settings.geometry;
     struct Number {
         int column, row;
         const char* format;
@@ -115,6 +112,7 @@ std::uint8_t info_attr(std::uint8_t foreground) {
 // Rows 2 and 3, the status window on top.
 void draw_progress_line(bool running) {
     narrow_text_area(true);
+    const Analysis& analysis = job().document.analysis;
     if (analysis.analysed || running) {
         int pages = analysis.page_count, sheets = analysis.sheet_count;
         write_line(2, 2,
@@ -124,7 +122,7 @@ void draw_progress_line(bool running) {
         write_line(2, 2, "Not analysed");
     }
     if (analysis.analysed)
-        write_line(2, 3, selection_line());
+        write_line(2, 3, selection_line(job()));
     else
         clear_row(3);
     narrow_text_area(false);
@@ -150,12 +148,13 @@ void draw_on_status(Draw draw) {
 
 // The whole status window, the status window on top.
 void draw_status() {
-    write_line(2, 1, "File = " + document_name);
+    write_line(2, 1, "File = " + job().document.name);
 
     draw_progress_line(false);
     narrow_text_area(true);
     write_line(2, 4, printer_line());
 
+    const Settings& settings = job().settings;
     const PageGeometry& g = settings.geometry;
     tui::put_string_at(2, 5, std::string(g.line_spacing ? "Wide" : "Close") + " line spacing ");
     tui::put_string_at(23, 5, std::string("Text ") +
@@ -183,9 +182,9 @@ void draw_status() {
     if (g.header_mode == HeaderMode::none) {
         clear_row(8);
     } else {
-        expand_title();
+        expand_title(job());
         platform::set_attr(info_attr(active_scheme->information_highlight));
-        write_line(2, 8, expanded_title);
+        write_line(2, 8, job().title.expanded);
         platform::set_attr(info_attr(active_scheme->information.text.foreground));
     }
     show_picture_numbers();

@@ -13,6 +13,7 @@
 #include "engine/compose.h"
 #include "engine/document.h"
 #include "engine/imposition.h"
+#include "engine/job.h"
 #include "engine/operator.h"
 #include "engine/print_run.h"
 #include "engine/settings.h"
@@ -46,17 +47,8 @@ protected:
     int interrupt_after = -1;  // interrupted() says yes from this call on
     int interrupt_calls = 0;
 
-    void SetUp() override {
-        engine::title_line = "/f, /d";
-        engine::sheet_selection = {};
-        engine::set_operator({});
-        platform::set_printer_timeout(std::chrono::milliseconds(100));
-    }
-    void TearDown() override {
-        engine::close_document();
-        engine::set_operator({});
-        platform::printer_close(0);
-    }
+    void SetUp() override { platform::set_printer_timeout(std::chrono::milliseconds(100)); }
+    void TearDown() override { platform::printer_close(0); }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
@@ -83,39 +75,36 @@ protected:
     }
 
     // foldrex's own print run to files of the settings file at config (or
-    // the defaults), into base.one and base.two, folded in signatures of
-    // signature sheets.
+    // the defaults), into base.one and base.two.
     void foldrex_print(const std::string& document, const std::string& base,
                        const std::string& config = "", int signature = 0) {
-        engine::set_operator({});
+        engine::Job job;
+        job.folding.signature_sheets = static_cast<std::int16_t>(signature);
         if (config.empty()) {
-            engine::apply_default_settings();
+            engine::apply_default_settings(job);
         } else {
-            engine::set_config_path(config);
-            ASSERT_EQ(engine::load_settings(), engine::ConfigResult::done);
+            engine::set_config_path(job.config, config);
+            ASSERT_EQ(engine::load_settings(job), engine::ConfigResult::done);
         }
-        engine::sheet_selection = {};
-        engine::sheet_selection.signature_sheets = static_cast<std::int16_t>(signature);
-        ASSERT_TRUE(engine::set_output_port(2));
-        ASSERT_TRUE(engine::set_output_file_name(base.c_str()));
-        engine::document_name = document;
-        engine::invalidate_analysis();
-        ASSERT_TRUE(engine::open_document_file());
-        ASSERT_EQ(engine::analyse_document(), 1);
-        engine::expand_title();
-        ASSERT_EQ(engine::print_booklet(), 1);
-        engine::close_document();
+        ASSERT_TRUE(engine::set_output_port(job, 2));
+        ASSERT_TRUE(engine::set_output_file_name(job, base));
+        job.document.name = document;
+        engine::invalidate_analysis(job.document);
+        ASSERT_TRUE(engine::open_document_file(job));
+        ASSERT_EQ(engine::analyse_document(job), 1);
+        engine::expand_title(job);
+        ASSERT_EQ(engine::print_booklet(job), 1);
+        engine::close_document(job.document);
     }
 
     // Saves the settings that set up() makes as a settings file.
     template <class F>
     std::string settings_file(const std::string& name, F set_up) {
-        engine::apply_default_settings();
-        set_up();
+        engine::Job job;
+        set_up(job);
         const std::string file = path(name);
-        engine::set_config_path(file);
-        EXPECT_EQ(engine::save_settings(), engine::ConfigResult::done);
-        engine::apply_default_settings();
+        engine::set_config_path(job.config, file);
+        EXPECT_EQ(engine::save_settings(job), engine::ConfigResult::done);
         return file;
     }
 };

@@ -35,42 +35,42 @@ TEST_F(RunTest, TheSameBytesAsFoldrexForEachPrinterFromTheSettingsOrTheOptions) 
     using namespace engine;
     struct Case {
         const char* name;
-        std::function<void()> settings;  // as foldrex's menus set them
+        std::function<void(engine::Job&)> settings;  // as foldrex's menus set them
         std::vector<std::string> options;
     };
     const Case cases[] = {
-        {"LaserJet, the defaults", [] {}, {}},
+        {"LaserJet, the defaults", [](engine::Job&) {}, {}},
         {"DeskJet, Letter, close, footer, from the file",
-         [] {
-             set_printer(0, 1);
-             set_paper(1);
-             format_close_spacing();
-             format_footer();
+         [](engine::Job& job) {
+             set_printer(job, 0, 1);
+             set_paper(job, 1);
+             format_close_spacing(job);
+             format_footer(job);
          },
          {}},
         {"Epson 9 pin, wrap, tabs 4, header on blank pages, from the file",
-         [] {
-             set_printer(1, 0);
-             set_truncate_long_lines(0);
-             set_tab_columns(4);
-             set_header_on_blank_pages(1);
+         [](engine::Job& job) {
+             set_printer(job, 1, 0);
+             set_truncate_long_lines(job, 0);
+             set_tab_columns(job, 4);
+             set_header_on_blank_pages(job, 1);
          },
          {}},
         {"Epson 24 pin, Letter, no header, 40 lines, from the options",
-         [] {
-             set_printer(2, 0);
-             set_paper(1);
-             format_no_header();
-             set_lines(40, settings.geometry.top_margin, 0);
+         [](engine::Job& job) {
+             set_printer(job, 2, 0);
+             set_paper(job, 1);
+             format_no_header(job);
+             set_lines(job, 40, job.settings.geometry.top_margin, 0);
          },
          {"-P", "epson24", "--paper=letter", "--header=none", "--lines=40"}},
         {"LaserJet, close, 60 columns, wrap, tabs 1, from the options",
-         [] {
-             format_close_spacing();
-             set_columns(60, settings.geometry.left_page_left_margin,
-                         settings.geometry.right_page_right_margin);
-             set_truncate_long_lines(0);
-             set_tab_columns(1);
+         [](engine::Job& job) {
+             format_close_spacing(job);
+             set_columns(job, 60, job.settings.geometry.left_page_left_margin,
+                         job.settings.geometry.right_page_right_margin);
+             set_truncate_long_lines(job, 0);
+             set_tab_columns(job, 1);
          },
          {"--spacing=close", "--columns=60", "--wrap", "--tabs=1"}},
     };
@@ -365,7 +365,7 @@ TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
 
     // With the pause between sheets of the settings: before each further
     // sheet of a side, not before the first; the bytes stay the same.
-    settings_file("foldrex.cfg", [] { engine::set_pause_between_sheets(1); });
+    settings_file("foldrex.cfg", [](engine::Job& job) { engine::set_pause_between_sheets(job, 1); });
     write_file(port, "");
     lines_typed = 0;
     ASSERT_EQ(run({"-q", "-d", "LPT1", "--sheets=1-2", "--side=second", doc}), 0) << err;
@@ -380,7 +380,7 @@ TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
     EXPECT_EQ(err, "foldrex-print: LPT1: Printer command failed: no such printer\n");
 
     // A port that takes nothing: the retries of the settings, then a stop.
-    const std::string config = settings_file("foldrex.cfg", [] { engine::set_printer_retries(3); });
+    const std::string config = settings_file("foldrex.cfg", [](engine::Job& job) { engine::set_printer_retries(job, 3); });
     mkfifo(path("fifo").c_str(), 0600);  // no reader: every byte times out
     lpt1.set(path("fifo"));
     const auto offered = platform::printer_offers(0);
@@ -394,22 +394,22 @@ TEST_F(RunTest, TheSettingsFileBesideTheProgramSetsPrinterAndOutput) {
     write_file(doc, numbered_pages(3));
     // The settings send the output to files, by a name relative to the
     // working directory as foldrex finds it.
-    settings_file("foldrex.cfg", [&] {
-        engine::set_printer(1, 0);
-        engine::set_output_port(2);
-        engine::set_output_file_name(path("fromcfg").c_str());
+    settings_file("foldrex.cfg", [&](engine::Job& job) {
+        engine::set_printer(job, 1, 0);
+        engine::set_output_port(job, 2);
+        engine::set_output_file_name(job, path("fromcfg"));
     });
     ASSERT_EQ(run({"-q", doc}), 0) << err;
     const std::string one = read_file(path("fromcfg.one"));
-    EXPECT_EQ(one.substr(0, 2), "\x1b@") << "the Epson printer of the settings";
+    EXPECT_EQ(one.substr(0, 2), "\x1b@") << "the Epson printer of the job.settings";
 
     // As foldrex does, the user's own settings file comes before the
     // program folder's.
     const std::string beside = read_file(path("foldrex.cfg"));
-    settings_file("foldrex.cfg", [&] {
-        engine::set_printer(engine::PrinterClass::hp_laser, false);
-        engine::set_output_port(engine::OutputPort::files);
-        engine::set_output_file_name(path("fromuser").c_str());
+    settings_file("foldrex.cfg", [&](engine::Job& job) {
+        engine::set_printer(job, engine::PrinterClass::hp_laser, false);
+        engine::set_output_port(job, engine::OutputPort::files);
+        engine::set_output_file_name(job, path("fromuser"));
     });
     write_file(path("config/foldrex/foldrex.cfg"), read_file(path("foldrex.cfg")));
     write_file(path("foldrex.cfg"), beside);
@@ -481,7 +481,7 @@ TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
         ASSERT_EQ(run({"-q", "-P", p.keyword, "-o", path("plain"), doc}), 0) << err;
         ASSERT_EQ(run({"-q", "-P", p.keyword, "--signature=0", "-o", path("zero"), doc}), 0) << err;
         const std::string config = settings_file(
-            "foldrex.cfg", [&] { engine::set_printer(p.printer_class, p.deskjet); });
+            "foldrex.cfg", [&](engine::Job& j) { engine::set_printer(j, p.printer_class, p.deskjet); });
         foldrex_print(doc, path("foldrex"), config, 4);
         ASSERT_EQ(run({"-q", "--config=" + config, "--signature=4", "-o", path("four"), doc}), 0)
             << err;

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         platform::set_printer_timeout(std::chrono::milliseconds(100));
-        settings.output_port = OutputPort::lpt1;
+        job.settings.output_port = OutputPort::lpt1;
     }
     void TearDown() override {
         platform::clear_termination_request();
@@ -87,7 +87,7 @@ std::string letters(std::size_t n) {
 }
 
 TEST_F(PortEndTest, SpoolerCommandEnds) {
-    const std::string job = dir + "/job", ended = dir + "/ended";
+    const std::string job_file = dir + "/job", ended = dir + "/ended";
     struct Case {
         const char* what;
         std::string command;
@@ -96,24 +96,24 @@ TEST_F(PortEndTest, SpoolerCommandEnds) {
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"takes the job", "|cat > " + job, 0, 1, {}},
+        {"takes the job", "|cat > " + job_file, 0, 1, {}},
         {"fails and says why", "|cat >/dev/null; echo 'lp: no such queue' >&2; echo more >&2; exit 1",
          0, -1, {"Printer command failed: lp: no such queue"}},
         {"fails silently", "|cat >/dev/null; exit 3", 0, -1, {"Printer command failed"}},
         // Still running after the time-out: asked, waits once more, then left
         // to finish on its own.
         {"slow to end, given up", "|cat >/dev/null; sleep 3; touch " + ended, 1, -1, {}},
-        {"slow to end, waited for", "|cat > " + job + "; sleep 0.3", 100, 1, {}},
+        {"slow to end, waited for", "|cat > " + job_file + "; sleep 0.3", 100, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(job);
+        std::filesystem::remove(job_file);
         use_port(c.command);
         op.calls.clear();
         op.errors.clear();
         op.retries_granted = c.retries_granted;
-        ASSERT_EQ(send_string("side"), 1);
-        EXPECT_EQ(end_output(true), c.result);
+        ASSERT_EQ(send_string(job, "side"), 1);
+        EXPECT_EQ(end_output(job, true), c.result);
         EXPECT_EQ(op.errors, c.errors);
         const bool slow = c.retries_granted > 0;
         EXPECT_EQ(!op.calls.empty(), slow);
@@ -122,7 +122,7 @@ TEST_F(PortEndTest, SpoolerCommandEnds) {
             EXPECT_EQ(op.calls.size(), 2u);
         }
         if (c.result == 1) {
-            EXPECT_EQ(read_file(job), "side");
+            EXPECT_EQ(read_file(job_file), "side");
         }
     }
     EXPECT_FALSE(std::filesystem::exists(ended));
@@ -132,12 +132,12 @@ TEST_F(PortEndTest, SpoolerCommandEnds) {
 // runs on: one wait at most, nobody asked.
 TEST_F(PortEndTest, SlowSpoolerLeftWithoutAsking) {
     use_port("|cat >/dev/null; sleep 3");
-    ASSERT_EQ(send_string("side"), 1);
-    EXPECT_EQ(end_output(false), -1);
+    ASSERT_EQ(send_string(job, "side"), 1);
+    EXPECT_EQ(end_output(job, false), -1);
 
-    ASSERT_EQ(send_string("side"), 1);
+    ASSERT_EQ(send_string(job, "side"), 1);
     platform::request_hangup();
-    EXPECT_EQ(end_output(true), -1);
+    EXPECT_EQ(end_output(job, true), -1);
     EXPECT_TRUE(op.calls.empty());
     EXPECT_TRUE(op.errors.empty());
 }
@@ -148,13 +148,13 @@ TEST_F(PortEndTest, SlowSpoolerLeftWithoutAsking) {
 TEST_F(PortEndTest, KeyboardIsWatchedWhileASpoolerIsSlowToEnd) {
     use_port("|cat >/dev/null; sleep 3");
     op.retries_granted = 1;
-    ASSERT_EQ(send_string("side"), 1);
+    ASSERT_EQ(send_string(job, "side"), 1);
     const int checks_before = op.checks;
     // One look as the side ends, one while the wait runs to the time-out
     // (two slices), then Esc at the first look after the answer.
     op.stop_at_check = checks_before + 2;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(end_output(true), -1);
+    EXPECT_EQ(end_output(job, true), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_EQ(op.calls, Calls{"timeout"});
     EXPECT_EQ(op.checks - checks_before, 3);
@@ -170,8 +170,8 @@ TEST_F(PortEndTest, SlowSteadyReaderGivesNoTimeout) {
     platform::set_printer_timeout(std::chrono::milliseconds(200));
     use_port(dir + "/lpt.fifo");
     const std::string side = letters(12000);
-    EXPECT_EQ(send_string(side.c_str()), 1);
-    EXPECT_EQ(end_output(true), 1);
+    EXPECT_EQ(send_string(job, side.c_str()), 1);
+    EXPECT_EQ(end_output(job, true), 1);
     const std::string& got = reader.finish();
     EXPECT_TRUE(op.calls.empty());
     EXPECT_TRUE(got == side);
@@ -190,15 +190,15 @@ TEST_F(PortEndTest, KeyboardIsWatchedWhileASlowReaderDrainsThePort) {
     const std::string side = letters(10000);
     const std::string first = side.substr(0, 6000), rest = side.substr(6000);
 
-    ASSERT_EQ(send_string(first.c_str()), 1);
+    ASSERT_EQ(send_string(job, first.c_str()), 1);
     const int checks_before = op.checks;
-    EXPECT_EQ(deliver_taken_bytes(), 1);
+    EXPECT_EQ(deliver_taken_bytes(job), 1);
     EXPECT_GT(op.checks - checks_before, 2);
 
-    ASSERT_EQ(send_string(rest.c_str()), 1);
+    ASSERT_EQ(send_string(job, rest.c_str()), 1);
     op.stop_at_check = op.checks + 2;
-    EXPECT_EQ(deliver_taken_bytes(), -1);
-    EXPECT_EQ(end_output(false), -1);
+    EXPECT_EQ(deliver_taken_bytes(job), -1);
+    EXPECT_EQ(end_output(job, false), -1);
     const std::string& got = reader.finish();
     EXPECT_TRUE(op.calls.empty());
     EXPECT_TRUE(op.errors.empty());

@@ -26,11 +26,11 @@ class ComposeTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        title_line = "/f, /d";
+        job.title.typed = "/f, /d";
     }
     void set_title(const char* typed) {
-        title_line = typed;
-        expand_title(march_5_1992());
+        job.title.typed = typed;
+        expand_title(job, march_5_1992());
     }
 };
 
@@ -47,15 +47,15 @@ TEST_F(ComposeTest, TitleExpansion) {
         {"/D/", "", "05/03/1992"},  // a slash at the end ends the title
     };
     for (const Case& c : cases) {
-        document_name = c.document;
+        job.document.name = c.document;
         set_title(c.typed);
-        EXPECT_EQ(expanded_title, c.expected) << c.typed;
+        EXPECT_EQ(job.title.expanded, c.expected) << c.typed;
     }
     // Never more than 68 characters, whatever the codes insert.
-    document_name.assign(100, 'n');
+    job.document.name.assign(100, 'n');
     set_title("ab/f/d");
-    EXPECT_EQ(expanded_title.size(), 68u);
-    EXPECT_EQ(std::string(expanded_title).substr(0, 4), "abnn");
+    EXPECT_EQ(job.title.expanded.size(), 68u);
+    EXPECT_EQ(std::string(job.title.expanded).substr(0, 4), "abnn");
 }
 
 TEST_F(ComposeTest, HeaderWithTitleAndPageNumbers) {
@@ -63,73 +63,73 @@ TEST_F(ComposeTest, HeaderWithTitleAndPageNumbers) {
     ASSERT_EQ(analyse(), 1);
     set_title("T");
     // Defaults: header, 80 columns, left page from column 5, right from 7.
-    ASSERT_EQ(compose_side(1, 0), 1);
+    ASSERT_EQ(compose_side(job, 1, 0), 1);
     const std::string rule(80, '\xc4');
-    EXPECT_EQ(row_of(left_page_buffer, 0, 5, 80), "Page 2" + std::string(73, ' ') + "T");
-    EXPECT_EQ(row_of(right_page_buffer, 0, 7, 80), "T" + std::string(73, ' ') + "Page 1");
-    EXPECT_EQ(row_of(left_page_buffer, 1, 5, 80), rule);
-    EXPECT_EQ(row_of(right_page_buffer, 1, 7, 80), rule);
-    EXPECT_EQ(row_of(left_page_buffer, 2, 0, 16), "     right text ");
-    EXPECT_EQ(row_of(right_page_buffer, 2, 0, 16), "       left text");
-    EXPECT_EQ(row_of(left_page_buffer, 0, 0, 5), "     ");
-    EXPECT_EQ(row_of(left_page_buffer, 0, 85, 17), std::string(17, ' '));
-    EXPECT_EQ(row_of(left_page_buffer, 70), std::string(102, ' '));
+    EXPECT_EQ(row_of(job.composed.left, 0, 5, 80), "Page 2" + std::string(73, ' ') + "T");
+    EXPECT_EQ(row_of(job.composed.right, 0, 7, 80), "T" + std::string(73, ' ') + "Page 1");
+    EXPECT_EQ(row_of(job.composed.left, 1, 5, 80), rule);
+    EXPECT_EQ(row_of(job.composed.right, 1, 7, 80), rule);
+    EXPECT_EQ(row_of(job.composed.left, 2, 0, 16), "     right text ");
+    EXPECT_EQ(row_of(job.composed.right, 2, 0, 16), "       left text");
+    EXPECT_EQ(row_of(job.composed.left, 0, 0, 5), "     ");
+    EXPECT_EQ(row_of(job.composed.left, 0, 85, 17), std::string(17, ' '));
+    EXPECT_EQ(row_of(job.composed.left, 70), std::string(102, ' '));
 
     // No title: each number alone at the outer edge, the rules full width.
     set_title("");
-    ASSERT_EQ(compose_side(1, 0), 1);
-    EXPECT_EQ(row_of(left_page_buffer, 0, 5, 80), "Page 2" + std::string(74, ' '));
-    EXPECT_EQ(row_of(right_page_buffer, 0, 7, 80), std::string(74, ' ') + "Page 1");
-    EXPECT_EQ(row_of(left_page_buffer, 1, 5, 80), rule);
-    EXPECT_EQ(row_of(right_page_buffer, 1, 7, 80), rule);
+    ASSERT_EQ(compose_side(job, 1, 0), 1);
+    EXPECT_EQ(row_of(job.composed.left, 0, 5, 80), "Page 2" + std::string(74, ' '));
+    EXPECT_EQ(row_of(job.composed.right, 0, 7, 80), std::string(74, ' ') + "Page 1");
+    EXPECT_EQ(row_of(job.composed.left, 1, 5, 80), rule);
+    EXPECT_EQ(row_of(job.composed.right, 1, 7, 80), rule);
 }
 
 TEST_F(ComposeTest, TitleLeftOutWhenItDoesNotFit) {
-    set_columns(60, 5, 5);
+    set_columns(job, 60, 5, 5);
     use_document("a");
     ASSERT_EQ(analyse(), 1);
     for (int length : {53, 54}) {  // "Page 1" + 54 reaches the 60 columns
         std::string title(length, 't');
         set_title(title.c_str());
-        ASSERT_EQ(compose_side(3, 0), 1);
+        ASSERT_EQ(compose_side(job, 3, 0), 1);
         std::string expected = length == 53 ? title + " Page 1" : std::string(54, ' ') + "Page 1";
-        EXPECT_EQ(row_of(right_page_buffer, 0, 27, 60), expected) << length;
+        EXPECT_EQ(row_of(job.composed.right, 0, 27, 60), expected) << length;
     }
     set_title("");
-    ASSERT_EQ(compose_side(3, 0), 1);
-    EXPECT_EQ(row_of(right_page_buffer, 0, 27, 60), std::string(54, ' ') + "Page 1");
+    ASSERT_EQ(compose_side(job, 3, 0), 1);
+    EXPECT_EQ(row_of(job.composed.right, 0, 27, 60), std::string(54, ' ') + "Page 1");
 }
 
 TEST_F(ComposeTest, BlankPagesCarryTitlesOnlyWhenAsked) {
     use_document("only page");
     ASSERT_EQ(analyse(), 1);
     set_title("T");
-    ASSERT_EQ(compose_side(3, 0), 1);  // blank page 4 on the left
-    EXPECT_EQ(row_of(left_page_buffer, 0), std::string(102, ' '));
-    EXPECT_EQ(row_of(left_page_buffer, 1), std::string(102, ' '));
-    EXPECT_EQ(row_of(right_page_buffer, 2, 7, 9), "only page");
+    ASSERT_EQ(compose_side(job, 3, 0), 1);  // blank page 4 on the left
+    EXPECT_EQ(row_of(job.composed.left, 0), std::string(102, ' '));
+    EXPECT_EQ(row_of(job.composed.left, 1), std::string(102, ' '));
+    EXPECT_EQ(row_of(job.composed.right, 2, 7, 9), "only page");
 
-    settings.header_on_blank_pages = 1;
-    ASSERT_EQ(compose_side(3, 0), 1);
-    EXPECT_EQ(row_of(left_page_buffer, 0, 5, 80), "Page 4" + std::string(73, ' ') + "T");
-    EXPECT_EQ(row_of(left_page_buffer, 1, 5, 80), std::string(80, '\xc4'));
+    job.settings.header_on_blank_pages = 1;
+    ASSERT_EQ(compose_side(job, 3, 0), 1);
+    EXPECT_EQ(row_of(job.composed.left, 0, 5, 80), "Page 4" + std::string(73, ' ') + "T");
+    EXPECT_EQ(row_of(job.composed.left, 1, 5, 80), std::string(80, '\xc4'));
 }
 
 TEST_F(ComposeTest, FooterBelowTheText) {
-    set_lines(55, 0, 2);
+    set_lines(job, 55, 0, 2);
     use_document("first line");
     ASSERT_EQ(analyse(), 1);
     set_title("T");
-    ASSERT_EQ(compose_side(3, 0), 1);
-    EXPECT_EQ(row_of(right_page_buffer, 0, 7, 10), "first line");
-    EXPECT_EQ(row_of(right_page_buffer, 55, 7, 80), std::string(80, '\xc4'));
-    EXPECT_EQ(row_of(right_page_buffer, 56, 7, 80), "T" + std::string(73, ' ') + "Page 1");
+    ASSERT_EQ(compose_side(job, 3, 0), 1);
+    EXPECT_EQ(row_of(job.composed.right, 0, 7, 10), "first line");
+    EXPECT_EQ(row_of(job.composed.right, 55, 7, 80), std::string(80, '\xc4'));
+    EXPECT_EQ(row_of(job.composed.right, 56, 7, 80), "T" + std::string(73, ' ') + "Page 1");
 
-    set_lines(50, 3, 1);  // a top margin moves the whole block down
+    set_lines(job, 50, 3, 1);  // a top margin moves the whole block down
     ASSERT_EQ(analyse(), 1);
-    ASSERT_EQ(compose_side(3, 0), 1);
-    EXPECT_EQ(row_of(right_page_buffer, 3, 7, 1), "T");
-    EXPECT_EQ(row_of(right_page_buffer, 5, 7, 10), "first line");
+    ASSERT_EQ(compose_side(job, 3, 0), 1);
+    EXPECT_EQ(row_of(job.composed.right, 3, 7, 1), "T");
+    EXPECT_EQ(row_of(job.composed.right, 5, 7, 10), "first line");
 }
 
 }  // namespace

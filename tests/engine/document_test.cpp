@@ -21,9 +21,9 @@ protected:
     std::vector<std::string> page_rows(int page) {
         PageBuffer buffer;
         for (auto& row : buffer) row.fill(' ');
-        EXPECT_EQ(read_page_text(page, buffer, 0, 0), 1);
+        EXPECT_EQ(read_page_text(job, page, buffer, 0, 0), 1);
         std::vector<std::string> rows;
-        for (int r = 0; r < settings.geometry.lines; ++r) {
+        for (int r = 0; r < job.settings.geometry.lines; ++r) {
             std::string s(buffer[r].begin(), buffer[r].end());
             s.erase(s.find_last_not_of(' ') + 1);
             rows.push_back(s);
@@ -35,10 +35,10 @@ protected:
     // Every value read_text_byte gives up to the end marker.
     std::vector<int> all_bytes(const std::string& text) {
         use_document(text);
-        EXPECT_EQ(open_document(), 1);
+        EXPECT_EQ(open_document(job), 1);
         std::vector<int> out;
-        for (int c; (c = read_text_byte()) != end_of_text;) out.push_back(c);
-        close_document();
+        for (int c; (c = read_text_byte(job)) != end_of_text;) out.push_back(c);
+        close_document(job.document);
         return out;
     }
 };
@@ -61,8 +61,8 @@ TEST_F(DocumentTest, ByteReaderRules) {
         {"\x80\xfe\x01\t\f", 1, -1, {-128, -2, 1, 9, 12}},
     };
     for (const Case& c : cases) {
-        settings.eof_at_1a = c.eof_at_1a;
-        settings.ff_handling = c.ff_handling;
+        job.settings.eof_at_1a = c.eof_at_1a;
+        job.settings.ff_handling = c.ff_handling;
         EXPECT_EQ(all_bytes(c.text), c.expected) << c.text;
     }
 }
@@ -102,13 +102,13 @@ TEST_F(DocumentTest, PageCounts) {
         {"499 form feeds", two_pages_by_ff + "a", 1, 500},
     };
     for (const Case& c : cases) {
-        settings.truncate_long_lines = c.truncate;
+        job.settings.truncate_long_lines = c.truncate;
         use_document(c.text);
         ASSERT_EQ(analyse(), 1) << c.what;
-        EXPECT_EQ(analysis.page_count, c.pages) << c.what;
-        EXPECT_EQ(analysis.sheet_count, (c.pages + 3) / 4) << c.what;
-        EXPECT_EQ(analysis.last_booklet_page, 4 * ((c.pages + 3) / 4) - 1) << c.what;
-        close_document();
+        EXPECT_EQ(job.document.analysis.page_count, c.pages) << c.what;
+        EXPECT_EQ(job.document.analysis.sheet_count, (c.pages + 3) / 4) << c.what;
+        EXPECT_EQ(job.document.analysis.last_booklet_page, 4 * ((c.pages + 3) / 4) - 1) << c.what;
+        close_document(job.document);
     }
 }
 
@@ -116,19 +116,19 @@ TEST_F(DocumentTest, AnalysisResetsTheSelectionAndIndex) {
     std::string text;
     for (int i = 0; i < 5 * 55; ++i) text += line_of(3);
     use_document(text);
-    sheet_selection.first_sheet = 1;
-    sheet_selection.print_first_side = 0;
+    job.selection.first_sheet = 1;
+    job.selection.print_first_side = 0;
     ASSERT_EQ(analyse(), 1);
-    EXPECT_EQ(analysis.sheet_count, 2);
-    EXPECT_EQ(sheet_selection.first_sheet, 0);
-    EXPECT_EQ(sheet_selection.last_sheet, 1);
-    EXPECT_EQ(sheet_selection.print_first_side, 0);  // sides are left alone
-    EXPECT_EQ(page_index[1], 55 * 5 - 1);  // just after the return that ended page 1
-    EXPECT_EQ(page_index[5], 55 * 5 * 5 - 1);  // where a sixth page would start
-    EXPECT_EQ(page_index[6], -1);
+    EXPECT_EQ(job.document.analysis.sheet_count, 2);
+    EXPECT_EQ(job.selection.first_sheet, 0);
+    EXPECT_EQ(job.selection.last_sheet, 1);
+    EXPECT_EQ(job.selection.print_first_side, 0);  // sides are left alone
+    EXPECT_EQ(job.document.page_index[1], 55 * 5 - 1);  // just after the return that ended page 1
+    EXPECT_EQ(job.document.page_index[5], 55 * 5 * 5 - 1);  // where a sixth page would start
+    EXPECT_EQ(job.document.page_index[6], -1);
     // Valid until something changes: a second call does not re-read.
-    close_document();
-    EXPECT_EQ(analyse_document(), 1);
+    close_document(job.document);
+    EXPECT_EQ(analyse_document(job), 1);
 }
 
 TEST_F(DocumentTest, PageLimit) {
@@ -141,9 +141,9 @@ TEST_F(DocumentTest, PageLimit) {
 
     use_document(fits);
     ASSERT_EQ(analyse(), 1);
-    EXPECT_EQ(analysis.page_count, 500);
-    EXPECT_EQ(analysis.sheet_count, 125);
-    close_document();
+    EXPECT_EQ(job.document.analysis.page_count, 500);
+    EXPECT_EQ(job.document.analysis.sheet_count, 125);
+    close_document(job.document);
 
     std::string by_form_feed;
     for (int i = 0; i < 500; ++i) by_form_feed += "a\f";
@@ -158,9 +158,9 @@ TEST_F(DocumentTest, PageLimit) {
         EXPECT_EQ(op.calls.front(), "begins");
         EXPECT_EQ(op.calls.back(), "ends");
         EXPECT_EQ(op.calls.size(), 502u);
-        EXPECT_FALSE(analysis.analysed);
-        EXPECT_EQ(analysis.page_count, 0);
-        EXPECT_FALSE(document_is_open());
+        EXPECT_FALSE(job.document.analysis.analysed);
+        EXPECT_EQ(job.document.analysis.page_count, 0);
+        EXPECT_FALSE(document_is_open(job.document));
     }
 }
 
@@ -169,11 +169,11 @@ TEST_F(DocumentTest, RefusedDocuments) {
     std::filesystem::create_directory(dir + "/folder");
     use_document("");
     EXPECT_EQ(analyse(), -1);
-    EXPECT_FALSE(analysis.analysed);
+    EXPECT_FALSE(job.document.analysis.analysed);
     for (const char* name : {"gone.txt", "folder"}) {
-        document_name = dir + "/" + name;
-        EXPECT_EQ(open_document(), -1);
-        EXPECT_FALSE(document_is_open());
+        job.document.name = dir + "/" + name;
+        EXPECT_EQ(open_document(job), -1);
+        EXPECT_FALSE(document_is_open(job.document));
     }
     EXPECT_EQ(op.errors, (std::vector<std::string>{"File is 0 bytes long", "File disappeared",
                                                    "File disappeared"}));
@@ -181,9 +181,9 @@ TEST_F(DocumentTest, RefusedDocuments) {
 
 // Every later read of the open document fails, as on a failing disk: its
 // descriptor now stands for a folder, which cannot be read as a file.
-void break_document_reads(const std::string& folder) {
+void break_document_reads(const engine::Job& job, const std::string& folder) {
     struct stat doc {};
-    ASSERT_EQ(::stat(document_name.c_str(), &doc), 0);
+    ASSERT_EQ(::stat(job.document.name.c_str(), &doc), 0);
     for (int fd = 3; fd < 1024; ++fd) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || st.st_ino != doc.st_ino || st.st_dev != doc.st_dev) continue;
@@ -199,57 +199,57 @@ void break_document_reads(const std::string& folder) {
 // A read that fails is not the end of the text: the analysis and the page
 // reader say so as the open does, rather than count or print a part.
 TEST_F(DocumentTest, AReadFailureIsNotTheEndOfTheText) {
-    settings.truncate_long_lines = 1;
+    job.settings.truncate_long_lines = 1;
     // In the middle of the analysis (it looks at the operator after 4 MiB).
     use_document(std::string(8 << 20, 'x') + "\r\nend");
-    ASSERT_EQ(open_document(), 1);
+    ASSERT_EQ(open_document(job), 1);
     Operator record = op.record();
     record.keep_reading = [&](std::uint64_t, std::uint64_t) {
-        break_document_reads(dir);
+        break_document_reads(job, dir);
         return true;
     };
-    set_operator(record);
-    EXPECT_EQ(analyse_document(), -1);
-    EXPECT_FALSE(analysis.analysed);
-    EXPECT_FALSE(document_is_open());
+    job.op = record;
+    EXPECT_EQ(analyse_document(job), -1);
+    EXPECT_FALSE(job.document.analysis.analysed);
+    EXPECT_FALSE(document_is_open(job.document));
     EXPECT_EQ(op.errors, std::vector<std::string>{"File disappeared"});
 
     // At its start: the file is not empty.
-    set_operator(op.record());
+    job.op = op.record();
     op.errors.clear();
     use_document("text");
-    ASSERT_EQ(open_document(), 1);
-    break_document_reads(dir);
-    EXPECT_EQ(analyse_document(), -1);
+    ASSERT_EQ(open_document(job), 1);
+    break_document_reads(job, dir);
+    EXPECT_EQ(analyse_document(job), -1);
     EXPECT_EQ(op.errors, std::vector<std::string>{"File disappeared"});
 
     // In the middle of a page, and at the seek to one.
     op.errors.clear();
     use_document("a\f" + std::string(100000, 'x') + "\r\nend");
     ASSERT_EQ(analyse(), 1);
-    ASSERT_EQ(analysis.page_count, 2);
+    ASSERT_EQ(job.document.analysis.page_count, 2);
     EXPECT_EQ(page_rows(0), std::vector<std::string>{"a"});
-    break_document_reads(dir);
+    break_document_reads(job, dir);
     PageBuffer buffer;
-    EXPECT_EQ(read_page_text(1, buffer, 0, 0), -1);
-    EXPECT_EQ(read_page_text(0, buffer, 0, 0), -1);
+    EXPECT_EQ(read_page_text(job, 1, buffer, 0, 0), -1);
+    EXPECT_EQ(read_page_text(job, 0, buffer, 0, 0), -1);
     EXPECT_EQ(op.errors, std::vector<std::string>(2, "File disappeared"));
 }
 
 TEST_F(DocumentTest, NoNameAsksForOne) {
     op.cancel_name = true;
-    EXPECT_EQ(open_document(), -1);  // cancelled: no message
+    EXPECT_EQ(open_document(job), -1);  // cancelled: no message
     EXPECT_TRUE(op.errors.empty());
 
     op.cancel_name = false;
-    EXPECT_EQ(open_document(), -1);  // no name given and not cancelled
+    EXPECT_EQ(open_document(job), -1);  // no name given and not cancelled
     EXPECT_EQ(op.errors, std::vector<std::string>{"File name not defined"});
 
     engine_test::write_file(dir + "/typed.txt", "text");
     op.typed_name = dir + "/typed.txt";
-    EXPECT_EQ(open_document(), 1);
-    EXPECT_TRUE(document_is_open());
-    EXPECT_EQ(document_name, dir + "/typed.txt");
+    EXPECT_EQ(open_document(job), 1);
+    EXPECT_TRUE(document_is_open(job.document));
+    EXPECT_EQ(job.document.name, dir + "/typed.txt");
     EXPECT_EQ(op.calls, std::vector<std::string>(3, "name?"));
 }
 
@@ -260,7 +260,7 @@ TEST_F(DocumentTest, AnalysisTellsItsProgress) {
                                                   "ends"}));
     // A valid analysis is not run again, and says nothing.
     op.calls.clear();
-    EXPECT_EQ(analyse_document(), 1);
+    EXPECT_EQ(analyse_document(job), 1);
     EXPECT_TRUE(op.calls.empty());
 }
 
@@ -289,20 +289,20 @@ TEST_F(DocumentTest, PageTextLayout) {
         {"control characters are ordinary", "a\x01\x1b" "b", 1, 8, 1, -1, {"a\x01\x1b" "b"}},
     };
     for (const Case& c : cases) {
-        settings.truncate_long_lines = c.truncate;
-        settings.tab_columns = c.tab_columns;
-        settings.act_on_form_feeds = c.form_feeds;
-        settings.ff_handling = c.ff_handling;
+        job.settings.truncate_long_lines = c.truncate;
+        job.settings.tab_columns = c.tab_columns;
+        job.settings.act_on_form_feeds = c.form_feeds;
+        job.settings.ff_handling = c.ff_handling;
         use_document(c.text);
         ASSERT_EQ(analyse(), 1) << c.what;
-        EXPECT_EQ(analysis.page_count, 1) << c.what;
+        EXPECT_EQ(job.document.analysis.page_count, 1) << c.what;
         EXPECT_EQ(page_rows(0), c.page0) << c.what;
-        close_document();
+        close_document(job.document);
     }
 }
 
 TEST_F(DocumentTest, TabStopsShortOfANarrowPrintWidth) {
-    set_columns(75, 5, 5);  // 75 is no multiple of the tab stops
+    set_columns(job, 75, 5, 5);  // 75 is no multiple of the tab stops
     std::string text = std::string(74, 'x') + "\t\tq\r\nnext";
     use_document(text);
     ASSERT_EQ(analyse(), 1);
@@ -314,19 +314,19 @@ TEST_F(DocumentTest, ReaderPlacesTextAtTheStart) {
     ASSERT_EQ(analyse(), 1);
     PageBuffer buffer;
     for (auto& row : buffer) row.fill('.');
-    ASSERT_EQ(read_page_text(0, buffer, 7, 3), 1);
+    ASSERT_EQ(read_page_text(job, 0, buffer, 7, 3), 1);
     EXPECT_EQ(std::string(buffer[3].begin(), buffer[3].begin() + 10), ".......ab.");
     EXPECT_EQ(std::string(buffer[4].begin(), buffer[4].begin() + 10), ".......cd.");
     EXPECT_EQ(buffer[2][7], '.');
     // A page that was never started is blank and writes nothing.
-    ASSERT_EQ(read_page_text(3, buffer, 0, 0), 1);
+    ASSERT_EQ(read_page_text(job, 3, buffer, 0, 0), 1);
     EXPECT_EQ(buffer[0][0], '.');
 }
 
 // An independent model of the reading rules: the document as pages of text
 // lines, used to check that the analysis and the page reader agree.
-std::vector<std::vector<std::string>> model_pages(const std::string& text) {
-    const Settings& s = settings;
+std::vector<std::vector<std::string>> model_pages(const engine::Job& job, const std::string& text) {
+    const Settings& s = job.settings;
     const int columns = s.geometry.columns, lines = s.geometry.lines;
     std::vector<std::vector<std::string>> pages;
     std::vector<std::string> page;
@@ -408,11 +408,11 @@ TEST_F(DocumentTest, ReaderAgreesWithAnalysisOnRandomDocuments) {
     // Letters in runs, and bytes that end a run without being special.
     const char alphabet[] = "abc  \t\r\r\r\n\f\x82\x1b";
     for (int round = 0; round < 300; ++round) {
-        settings.truncate_long_lines = random() % 2;
-        settings.act_on_form_feeds = random() % 4 != 0;
-        settings.tab_columns = std::uint8_t(random() % 2 ? 8 : 1 + random() % 5);
-        set_columns(static_cast<std::int16_t>(20 + random() % 3), 5, 5);
-        set_lines(static_cast<std::int16_t>(1 + random() % 4), 0, 1);
+        job.settings.truncate_long_lines = random() % 2;
+        job.settings.act_on_form_feeds = random() % 4 != 0;
+        job.settings.tab_columns = std::uint8_t(random() % 2 ? 8 : 1 + random() % 5);
+        set_columns(job, static_cast<std::int16_t>(20 + random() % 3), 5, 5);
+        set_lines(job, static_cast<std::int16_t>(1 + random() % 4), 0, 1);
         std::string text;
         int length = 1 + static_cast<int>(random() % 400);
         for (int i = 0; i < length; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
@@ -420,11 +420,11 @@ TEST_F(DocumentTest, ReaderAgreesWithAnalysisOnRandomDocuments) {
 
         use_document(text);
         ASSERT_EQ(analyse(), 1);
-        auto expected = model_pages(text);
-        ASSERT_EQ(analysis.page_count, static_cast<int>(expected.size())) << "round " << round;
-        for (int p = 0; p < analysis.page_count; ++p)
+        auto expected = model_pages(job, text);
+        ASSERT_EQ(job.document.analysis.page_count, static_cast<int>(expected.size())) << "round " << round;
+        for (int p = 0; p < job.document.analysis.page_count; ++p)
             ASSERT_EQ(page_rows(p), expected[p]) << "round " << round << " page " << p;
-        close_document();
+        close_document(job.document);
     }
 }
 

@@ -210,24 +210,17 @@ TEST(DotPrint, StopsAtTheFirstRefusedByte) {
 class DotSideTest : public engine_test::EngineTest {
 protected:
     void use_printer(int printer_class, int spacing) {
-        engine::nine_pin_bit_order = true;
-        std::transform(engine::drawn_glyphs.begin(), engine::drawn_glyphs.end(),
-                       engine::dot_font, engine::to_nine_pin_order);
-        engine::attach_dot_char_table(engine::dot_font);
-        ASSERT_TRUE(engine::set_printer(static_cast<std::uint8_t>(printer_class), 0));
-        ASSERT_TRUE(engine::set_paper(0));
-        ASSERT_TRUE(engine::set_spacing(static_cast<std::uint8_t>(spacing)));
-        ASSERT_TRUE(engine::set_lines(spacing ? 60 : 68, 0, 0));
-        ASSERT_TRUE(engine::set_columns(80, 9, 9));
-    }
-    void TearDown() override {
-        engine::apply_default_settings();
-        engine_test::EngineTest::TearDown();
+        ASSERT_TRUE(engine::set_printer(job, static_cast<std::uint8_t>(printer_class), 0));
+        ASSERT_TRUE(engine::set_paper(job, 0));
+        ASSERT_TRUE(engine::set_spacing(job, static_cast<std::uint8_t>(spacing)));
+        ASSERT_TRUE(engine::set_lines(job, spacing ? 60 : 68, 0, 0));
+        ASSERT_TRUE(engine::set_columns(job, 80, 9, 9));
     }
     std::vector<Command> print(const PageBuffer& left, const PageBuffer& right) {
         captured.clear();
-        EXPECT_EQ(engine::dot_print_pages(engine::current_dot_layout(), left, right,
-                                          engine::dot_font, capture),
+        const engine::DotLayout layout = engine::current_dot_layout(job.settings.geometry);
+        EXPECT_EQ(engine::dot_print_pages(layout, left, right, engine::dot_font(layout.pins).data(),
+                                          capture),
                   1);
         return parse(captured);
     }
@@ -341,18 +334,17 @@ TEST_F(DotSideTest, LastSingleColumnAndBlankFF) {
 // send_byte: the side written to a file is the side drawn above.
 TEST_F(DotSideTest, SideGoesThroughTheChannel) {
     use_printer(2, 0);
-    engine::left_page_buffer = blank_page();
-    engine::right_page_buffer = blank_page();
-    put_text(engine::left_page_buffer, 3, 9, "Page 2");
-    put_text(engine::right_page_buffer, 3, 80, "\xc4\xc4\xc2");
-    std::snprintf(engine::settings.output_file_name, sizeof engine::settings.output_file_name,
-                  "%s/out", dir.c_str());
-    engine::settings.output_port = engine::OutputPort::files;
-    ASSERT_EQ(engine::open_output_file(".one"), 1);
-    EXPECT_EQ(engine::dot_print_side(), 1);
-    ASSERT_EQ(engine::end_output(true), 1);
+    job.composed.left = blank_page();
+    job.composed.right = blank_page();
+    put_text(job.composed.left, 3, 9, "Page 2");
+    put_text(job.composed.right, 3, 80, "\xc4\xc4\xc2");
+    job.settings.output_file_name = dir + "/out";
+    job.settings.output_port = engine::OutputPort::files;
+    ASSERT_EQ(engine::open_output_file(job, ".one"), 1);
+    EXPECT_EQ(engine::dot_print_side(job), 1);
+    ASSERT_EQ(engine::end_output(job, true), 1);
 
-    print(engine::left_page_buffer, engine::right_page_buffer);
+    print(job.composed.left, job.composed.right);
     const std::string file = engine_test::read_file(dir + "/out.one");
     EXPECT_EQ(Bytes(file.begin(), file.end()), captured);
     // In 24-pin order the horizontal line is FE on pins 1 to 8.

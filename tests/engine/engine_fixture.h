@@ -14,6 +14,7 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/job.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
 #include "platform/dos.h"
@@ -27,43 +28,38 @@ using support::write_file;
 // A line of n copies of c followed by a carriage return and line feed.
 inline std::string line_of(int n, char c = 'x') { return std::string(n, c) + "\r\n"; }
 
-// A scratch folder for documents and output files, and the engine's state
-// put back to a fresh start before a test and its output closed after it;
-// the engine's tests and the shell's command tests build on it.
+// A scratch folder for documents and output files, and the print job the
+// test drives, its output closed after the test; the engine's tests and the
+// shell's command tests build on it.
 class DocumentFolderTest : public ::testing::Test {
 protected:
-    explicit DocumentFolderTest(std::string_view tag) : temp_(tag), dir(temp_.path()) {}
-
-    // Default settings, no document, nothing analysed or selected.
-    static void reset_engine() {
+    DocumentFolderTest(std::string_view tag, engine::Job& the_job)
+        : job(the_job), temp_(tag), dir(temp_.path()) {
         platform::dos::reload_drive_map();
-        engine::apply_default_settings();
-        engine::document_name.clear();
-        engine::close_document();
-        engine::invalidate_analysis();
-        engine::sheet_selection = {};
     }
 
-    static void finish_engine() {
-        engine::close_document();
+    engine::Job& job;
+
+    void finish_engine() {
+        engine::close_document(job.document);
         // A test that stopped inside a side leaves its output file open.
-        if (engine::output_file_open()) {
-            engine::settings.output_port = engine::OutputPort::files;
-            engine::end_output(false);
+        if (engine::output_file_open(job)) {
+            job.settings.output_port = engine::OutputPort::files;
+            engine::end_output(job, false);
         }
     }
 
     // Writes the document and makes it the current one.
     void use_document(const std::string& bytes, const std::string& name = "doc.txt") {
         write_file(dir + "/" + name, bytes);
-        engine::document_name = dir + "/" + name;
-        engine::invalidate_analysis();
+        job.document.name = dir + "/" + name;
+        engine::invalidate_analysis(job.document);
     }
 
     // Opens and analyses the current document; it stays open.
     int analyse() {
-        if (engine::open_document() < 0) return -1;
-        return engine::analyse_document();
+        if (engine::open_document(job) < 0) return -1;
+        return engine::analyse_document(job);
     }
 
     // An analysed booklet of the given number of one-line pages, closed again.
@@ -72,8 +68,8 @@ protected:
         for (int i = 0; i < pages; ++i) text += "page\f";
         use_document(text);
         ASSERT_EQ(analyse(), 1);
-        engine::close_document();
-        ASSERT_EQ(engine::analysis.page_count, pages);
+        engine::close_document(job.document);
+        ASSERT_EQ(job.document.analysis.page_count, pages);
     }
 
 private:
@@ -99,9 +95,9 @@ struct ScriptedOperator {
     engine::Operator record() {
         engine::Operator op;
         op.show_error = [this](std::string_view m) { errors.emplace_back(m); };
-        op.ask_document_name = [this] {
+        op.ask_document_name = [this](std::string& name) {
             calls.push_back("name?");
-            if (!typed_name.empty()) engine::document_name = typed_name;
+            name = typed_name;
             return !cancel_name;
         };
         op.show_analysis = [this](engine::AnalysisStep step) {
@@ -132,21 +128,20 @@ struct ScriptedOperator {
     }
 };
 
-class EngineTest : public DocumentFolderTest {
+// A fresh job of the test's own, held before the folder that uses it.
+struct FreshJob {
+    engine::Job fresh_job;
+};
+
+class EngineTest : private FreshJob, public DocumentFolderTest {
 protected:
     ScriptedOperator op;
 
-    EngineTest() : DocumentFolderTest("engine_test") {}
+    EngineTest() : DocumentFolderTest("engine_test", fresh_job) {}
 
-    void SetUp() override {
-        reset_engine();
-        engine::set_operator(op.record());
-    }
+    void SetUp() override { job.op = op.record(); }
 
-    void TearDown() override {
-        finish_engine();
-        engine::set_operator({});
-    }
+    void TearDown() override { finish_engine(); }
 };
 
 }  // namespace engine_test

@@ -199,23 +199,14 @@ TEST(DotFont, BlocksAndShadesFillTheirCells) {
     }
 }
 
-// Switching the printer between the two Epson classes rewrites the working
-// table each time and leaves it exactly as delivered.
-TEST(DotFont, PrinterSwitchesConvertTheWorkingTableInPlace) {
-    engine::apply_default_settings();
-    engine::nine_pin_bit_order = true;
-    std::transform(engine::drawn_glyphs.begin(), engine::drawn_glyphs.end(), engine::dot_font,
-                   engine::to_nine_pin_order);
-    engine::attach_dot_char_table(engine::dot_font);
-    std::vector<std::uint8_t> delivered(engine::dot_font, engine::dot_font + 3584);
-
-    ASSERT_TRUE(engine::set_printer(1, 0));
-    EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(), engine::dot_font));
-    ASSERT_TRUE(engine::set_printer(2, 0));
-    EXPECT_TRUE(std::equal(engine::drawn_glyphs.begin(), engine::drawn_glyphs.end(), engine::dot_font));
-    ASSERT_TRUE(engine::set_printer(1, 0));
-    EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(), engine::dot_font));
-    engine::apply_default_settings();
+// The 24-pin printers take the glyphs as drawn; the 9-pin ones each byte's
+// bits in their own order.
+TEST(DotFont, EachPinCountHasItsBitOrder) {
+    const auto& nine = engine::dot_font(9);
+    const auto& twenty_four = engine::dot_font(24);
+    EXPECT_EQ(twenty_four, engine::drawn_glyphs);
+    for (std::size_t i = 0; i < nine.size(); ++i)
+        ASSERT_EQ(nine[i], engine::to_nine_pin_order(engine::drawn_glyphs[i])) << i;
 }
 
 }  // namespace

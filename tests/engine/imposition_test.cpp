@@ -45,29 +45,29 @@ class SelectionTest : public EngineTest {};
 
 TEST_F(SelectionTest, SelectionLine) {
     analyse_pages(20);  // five sheets
-    EXPECT_EQ(selection_line(), "All sheets both sides selected");
-    sheet_selection.first_sheet = sheet_selection.last_sheet = 2;
-    select_first_side();
-    EXPECT_EQ(selection_line(), "Sheet 3 first side only selected");
-    sheet_selection.first_sheet = 1;
-    sheet_selection.last_sheet = 3;
-    select_second_side();
-    EXPECT_EQ(selection_line(), "Sheets 2 to 4 second side only selected");
-    select_both_sides();
-    EXPECT_EQ(sheet_selection.print_first_side + sheet_selection.print_second_side, 2);
+    EXPECT_EQ(selection_line(job), "All sheets both sides selected");
+    job.selection.first_sheet = job.selection.last_sheet = 2;
+    select_first_side(job);
+    EXPECT_EQ(selection_line(job), "Sheet 3 first side only selected");
+    job.selection.first_sheet = 1;
+    job.selection.last_sheet = 3;
+    select_second_side(job);
+    EXPECT_EQ(selection_line(job), "Sheets 2 to 4 second side only selected");
+    select_both_sides(job);
+    EXPECT_EQ(job.selection.print_first_side + job.selection.print_second_side, 2);
 }
 
 TEST_F(SelectionTest, SheetRanges) {
     analyse_pages(20);
-    EXPECT_TRUE(select_sheets(1, 3));
-    EXPECT_EQ(selection_line(), "Sheets 2 to 4 both sides selected");
+    EXPECT_TRUE(select_sheets(job, 1, 3));
+    EXPECT_EQ(selection_line(job), "Sheets 2 to 4 both sides selected");
     // A last sheet before the first is raised to it, and the caller hears so.
-    EXPECT_FALSE(select_sheets(2, 1));
-    EXPECT_EQ(selection_line(), "Sheet 3 both sides selected");
-    select_sheet(4);
-    EXPECT_EQ(selection_line(), "Sheet 5 both sides selected");
-    select_all_sheets();
-    EXPECT_EQ(selection_line(), "All sheets both sides selected");
+    EXPECT_FALSE(select_sheets(job, 2, 1));
+    EXPECT_EQ(selection_line(job), "Sheet 3 both sides selected");
+    select_sheet(job, 4);
+    EXPECT_EQ(selection_line(job), "Sheet 5 both sides selected");
+    select_all_sheets(job);
+    EXPECT_EQ(selection_line(job), "All sheets both sides selected");
 }
 
 }  // namespace

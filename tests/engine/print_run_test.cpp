@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         base = dir + "/book";
-        set_output_file_name(base.c_str());
+        set_output_file_name(job, base);
         platform::set_printer_timeout(std::chrono::milliseconds(100));
         std::string text;
         for (int p = 1; p <= 8; ++p) text += "page " + std::to_string(p) + "\f";
@@ -38,37 +38,37 @@ protected:
     // A file standing in for LPT1, which collects every side.
     std::string use_port(const std::string& path) {
         setenv("LPT1", path.c_str(), 1);
-        settings.output_port = engine::OutputPort::lpt1;
+        job.settings.output_port = engine::OutputPort::lpt1;
         return path;
     }
     int print() {
         if (analyse() < 0) return -1;
         op.calls.clear();
-        const int result = print_booklet();
-        close_document();
+        const int result = print_booklet(job);
+        close_document(job.document);
         return result;
     }
 };
 
 TEST_F(EnginePrintTest, FilesNeedNoPrompts) {
-    set_output_port(2);
+    set_output_port(job, 2);
     EXPECT_EQ(print(), 1);
     EXPECT_EQ(op.calls, (Calls{"side 1", "sheet 1", "sheet 2", "side 2", "sheet 2", "sheet 1"}));
     EXPECT_EQ(read_file(base + ".one").substr(0, 2), "\x1b" "E");
     EXPECT_EQ(read_file(base + ".one").size(), read_file(base + ".two").size());
     EXPECT_TRUE(op.errors.empty());
-    EXPECT_FALSE(output_file_open());
+    EXPECT_FALSE(output_file_open(job));
 }
 
 TEST_F(EnginePrintTest, PortAsksBeforeEachSideAndPausesBetweenSheets) {
     engine_test::write_file(dir + "/lpt1", "");
     use_port(dir + "/lpt1");
-    set_pause_between_sheets(1);
+    set_pause_between_sheets(job, 1);
     EXPECT_EQ(print(), 1);
     EXPECT_EQ(op.calls, (Calls{"ready 1", "side 1", "sheet 1", "sheet 2", "pause", "turn",
                                "side 2", "sheet 2", "sheet 1", "pause"}));
     // The second side alone asks for the printer, not for the stack.
-    select_second_side();
+    select_second_side(job);
     op.go_on_after_pause = false;
     EXPECT_EQ(print(), -1);
     EXPECT_EQ(op.calls, (Calls{"ready 2", "side 2", "sheet 2", "sheet 1", "pause"}));
@@ -109,21 +109,103 @@ TEST_F(EnginePrintTest, TimeoutAsksAfterTheRetriesAndGivesUp) {
     const std::string fifo = dir + "/lpt.fifo";
     mkfifo(fifo.c_str(), 0600);  // nobody reads: every attempt times out
     use_port(fifo);
-    set_printer_retries(3);
+    set_printer_retries(job, 3);
     op.retries_granted = 1;
     const std::uint64_t before = platform::printer_offers(0);
-    EXPECT_EQ(send_byte('A'), -1);
+    EXPECT_EQ(send_byte(job, 'A'), -1);
     EXPECT_EQ(op.calls, (Calls{"timeout", "timeout"}));
     EXPECT_EQ(platform::printer_offers(0) - before, 6u);
-    EXPECT_EQ(end_output(false), -1);
+    EXPECT_EQ(end_output(job, false), -1);
 }
 
 TEST_F(EnginePrintTest, RefusedOutputFileIsReported) {
-    set_output_file_name((dir + "/no/such/folder/book").c_str());
-    set_output_port(2);
+    set_output_file_name(job, (dir + "/no/such/folder/book"));
+    set_output_port(job, 2);
     EXPECT_EQ(print(), -1);
     EXPECT_EQ(op.errors, Calls{"Can't open output file"});
     EXPECT_TRUE(op.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The plan of a run as values: each job's sides as "1:3" (first side of
+// sheet 3, 1-based), its prompt and its file type.
+struct PlanCase {
+    const char* what;
+    SheetSelection selection;
+    bool duplex;
+    std::vector<std::string> jobs;
+};
+
+std::string describe(const PlannedJob& planned) {
+    static const char* const prompts[] = {"ready 1", "ready 2", "turn"};
+    std::string text = std::string(prompts[static_cast<int>(planned.prompt)]) + " [" +
+                       std::string(planned.file_type) + "]";
+    for (const PlannedSide& side : planned.sides)
+        text += " " + std::to_string(side.side == Side::first ? 1 : 2) + ":" +
+                std::to_string(side.sheet + 1);
+    return text;
+}
+
+TEST(PrintPlan, SidesInPrintingOrderForEachWayThrough) {
+    const PlanCase cases[] = {
+        {"the stack turned by hand", {1, 1, 0, 2}, false,
+         {"ready 1 [.one] 1:1 1:2 1:3", "turn [.two] 2:3 2:2 2:1"}},
+        {"first side only", {1, 0, 0, 2}, false, {"ready 1 [.one] 1:1 1:2 1:3"}},
+        {"second side alone", {0, 1, 0, 2}, false, {"ready 2 [.two] 2:3 2:2 2:1"}},
+        {"a range of sheets", {1, 1, 1, 1}, false, {"ready 1 [.one] 1:2", "turn [.two] 2:2"}},
+        {"a range past the booklet is cut to it", {1, 1, 1, 7}, false,
+         {"ready 1 [.one] 1:2 1:3", "turn [.two] 2:3 2:2"}},
+        {"duplex, sheet by sheet", {1, 1, 0, 2}, true, {"ready 1 [] 1:1 2:1 1:2 2:2 1:3 2:3"}},
+    };
+    engine::Job job;
+    job.document.analysis.sheet_count = 3;
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        job.selection = c.selection;
+        std::vector<std::string> jobs;
+        for (const PlannedJob& planned : plan_print(job, c.duplex)) jobs.push_back(describe(planned));
+        EXPECT_EQ(jobs, c.jobs);
+    }
+}
+
+TEST(PrintPlan, EachSideCarriesItsImposedPages) {
+    engine::Job job;
+    job.document.analysis.sheet_count = 2;
+    job.selection = {1, 1, 0, 1};
+    for (const PlannedJob& planned : plan_print(job, true))
+        for (const PlannedSide& side : planned.sides) {
+            const PagePair expected = side.side == Side::first ? first_side_pages(side.sheet, 2)
+                                                               : second_side_pages(side.sheet, 2);
+            EXPECT_EQ(side.pages.left, expected.left);
+            EXPECT_EQ(side.pages.right, expected.right);
+        }
+}
+
+// Every row of the printer table is whole, and the settings' bytes find
+// their row again.
+TEST(PrinterTable, RowsAreWholeAndFoundBySettingsAndKeyword) {
+    for (const PrinterRow& row : printer_table()) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(&printer_row(row.printer), &row);
+        EXPECT_EQ(printer_by_keyword(row.keyword), &row);
+        EXPECT_FALSE(turn_stack_text(row).empty());
+        EXPECT_EQ(row.graphics, row.pins != 0);
+        // A row without a driver is drawn by its caller, and offered by no menu.
+        const bool drawn_here = static_cast<bool>(row.driver.side);
+        EXPECT_EQ(drawn_here, !row.menu_item.empty());
+        EXPECT_EQ(static_cast<bool>(row.driver.begin_duplex), drawn_here && row.duplex);
+        if (!drawn_here) continue;
+        PageGeometry g;
+        g.printer_class = row.printer_class;
+        g.deskjet_flag = row.deskjet_flag;
+        EXPECT_EQ(&settings_printer(g), &row);
+    }
+    EXPECT_EQ(printer_by_keyword("EPSON24"), &printer_row(Printer::epson_24_pin));
+    EXPECT_EQ(printer_by_keyword("epson"), nullptr);
+    EXPECT_EQ(printer_keywords(), "laserjet, deskjet, epson9, epson24 or pdf");
 }
 
 }  // namespace

@@ -25,24 +25,24 @@ class TextFormsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        title_line = "Title";
-        expand_title();
+        job.title.typed = "Title";
+        expand_title(job);
     }
     void TearDown() override {
-        title_line = "/f, /d";
+        job.title.typed = "/f, /d";
         EngineTest::TearDown();
     }
 
     // Both side files of the whole booklet of text, on one printer.
     std::string printed(const std::string& text, const std::string& name, PrinterClass printer) {
-        set_printer(static_cast<std::uint8_t>(printer), 0);
-        set_output_port(2);
+        set_printer(job, static_cast<std::uint8_t>(printer), 0);
+        set_output_port(job, 2);
         const std::string base = dir + "/" + name;
-        EXPECT_TRUE(set_output_file_name(base.c_str()));
+        EXPECT_TRUE(set_output_file_name(job, base));
         use_document(text, name + ".txt");
-        if (analyse() < 0) return "analysis failed";
-        const int result = print_booklet();
-        close_document();
+        if (analyse() < 0) return "job.document.analysis failed";
+        const int result = print_booklet(job);
+        close_document(job.document);
         if (result < 0) return "print failed";
         return read_file(base + ".one") + "|" + read_file(base + ".two");
     }
@@ -52,15 +52,15 @@ protected:
         use_document(text, name);
         std::vector<std::string> out;
         if (analyse() < 0) return out;
-        for (int p = 0; p < analysis.page_count; ++p) {
+        for (int p = 0; p < job.document.analysis.page_count; ++p) {
             PageBuffer buffer;
             for (auto& row : buffer) row.fill(' ');
-            EXPECT_EQ(read_page_text(p, buffer, 0, 0), 1);
+            EXPECT_EQ(read_page_text(job, p, buffer, 0, 0), 1);
             std::string cells;
             for (const auto& row : buffer) cells.append(row.begin(), row.end());
             out.push_back(cells);
         }
-        close_document();
+        close_document(job.document);
         return out;
     }
 };
@@ -80,11 +80,11 @@ TEST_F(TextFormsTest, EveryFormPrintsAsItsPcTwin) {
 TEST_F(TextFormsTest, EveryFormPaginatesAsItsPcTwin) {
     const auto forms = support::text_forms();
     for (const std::uint8_t truncate : {1, 0}) {
-        settings.truncate_long_lines = truncate;
+        job.settings.truncate_long_lines = truncate;
         const auto twin = pages(forms[0].bytes, "twin.txt");
         ASSERT_EQ(twin.size(), 3u);
         // The index holds raw byte offsets: page 2 starts after the form feed.
-        EXPECT_EQ(page_index[1], static_cast<std::int64_t>(forms[0].bytes.find("after a form feed")));
+        EXPECT_EQ(job.document.page_index[1], static_cast<std::int64_t>(forms[0].bytes.find("after a form feed")));
         for (std::size_t k = 1; k < forms.size(); ++k) {
             SCOPED_TRACE(forms[k].what);
             EXPECT_EQ(pages(forms[k].bytes, "form" + std::to_string(k) + ".txt"), twin);
@@ -117,10 +117,10 @@ TEST_F(TextFormsTest, CharsetOfEachDocument) {
         support::ScopedEnv env("FOLDREX_CHARSET", c.setting ? std::optional<std::string_view>(c.setting)
                                                             : std::nullopt);
         use_document(c.text, std::string("charset") + std::to_string(&c - cases) + ".txt");
-        ASSERT_EQ(open_document(), 1);
+        ASSERT_EQ(open_document(job), 1);
         std::string read;
-        for (int ch; (ch = read_text_byte()) != end_of_text;) read += static_cast<char>(ch);
-        close_document();
+        for (int ch; (ch = read_text_byte(job)) != end_of_text;) read += static_cast<char>(ch);
+        close_document(job.document);
         EXPECT_EQ(read, c.read);
     }
 }
@@ -130,9 +130,9 @@ TEST_F(TextFormsTest, SettingChangeChoosesAgain) {
     use_document("\xc3\xa9");
     for (const char* setting : {"utf-8", "cp437", "utf-8"}) {
         support::ScopedEnv env("FOLDREX_CHARSET", setting);
-        ASSERT_EQ(open_document(), 1);
-        EXPECT_EQ(read_text_byte(), setting[0] == 'u' ? -126 : -61) << setting;
-        close_document();
+        ASSERT_EQ(open_document(job), 1);
+        EXPECT_EQ(read_text_byte(job), setting[0] == 'u' ? -126 : -61) << setting;
+        close_document(job.document);
     }
 }
 
@@ -149,8 +149,8 @@ protected:
 
     void use_sparse(std::uint64_t size, std::uint64_t text_at, const std::string& text) {
         use_document("");
-        std::filesystem::resize_file(document_name, size);
-        std::fstream f(document_name, std::ios::in | std::ios::out | std::ios::binary);
+        std::filesystem::resize_file(job.document.name, size);
+        std::fstream f(job.document.name, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(static_cast<std::streamoff>(text_at));
         f << text;
     }
@@ -159,19 +159,19 @@ protected:
 TEST_F(LargeDocumentTest, SizeAndPagesPast4GiB) {
     const std::uint64_t four_gib = 4ull << 30;
     use_sparse(four_gib + 64, four_gib, "far text\r\nnext");
-    ASSERT_EQ(open_document(), 1);
-    EXPECT_EQ(document_size(), static_cast<std::int64_t>(four_gib + 64));
+    ASSERT_EQ(open_document(job), 1);
+    EXPECT_EQ(document_size(job.document), static_cast<std::int64_t>(four_gib + 64));
     // A page that starts past 4 GiB reads its own text, not page 1's.
-    page_index[1] = static_cast<std::int64_t>(four_gib);
+    job.document.page_index[1] = static_cast<std::int64_t>(four_gib);
     PageBuffer buffer;
     for (auto& row : buffer) row.fill(' ');
-    ASSERT_EQ(read_page_text(1, buffer, 0, 0), 1);
+    ASSERT_EQ(read_page_text(job, 1, buffer, 0, 0), 1);
     EXPECT_EQ(std::string(buffer[0].begin(), buffer[0].begin() + 9), "far text ");
     EXPECT_EQ(std::string(buffer[1].begin(), buffer[1].begin() + 4), "next");
-    ASSERT_TRUE(seek_document(static_cast<std::int64_t>(four_gib) + 4));
-    EXPECT_EQ(document_position(), static_cast<std::int64_t>(four_gib) + 4);
-    EXPECT_EQ(read_text_byte(), 't');
-    close_document();
+    ASSERT_TRUE(seek_document(job.document, static_cast<std::int64_t>(four_gib) + 4));
+    EXPECT_EQ(document_position(job.document), static_cast<std::int64_t>(four_gib) + 4);
+    EXPECT_EQ(read_text_byte(job), 't');
+    close_document(job.document);
 }
 
 TEST_F(LargeDocumentTest, ExactlyFourGiBIsNotEmptyAndItsAnalysisCanBeStopped) {
@@ -183,25 +183,25 @@ TEST_F(LargeDocumentTest, ExactlyFourGiBIsNotEmptyAndItsAnalysisCanBeStopped) {
         EXPECT_EQ(total, 4ull << 30);
         return asked.size() < 3;
     };
-    set_operator(record);
+    job.op = record;
     EXPECT_EQ(analyse(), -1);
     EXPECT_TRUE(op.errors.empty());  // neither "File is 0 bytes long" nor any other
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_LT(asked[0], asked[1]);  // the count moves
-    EXPECT_FALSE(analysis.analysed);
-    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(job.document.analysis.analysed);
+    EXPECT_FALSE(document_is_open(job.document));
     EXPECT_EQ(op.calls.back(), "ends");
 }
 
 TEST_F(LargeDocumentTest, ATerminationSignalStopsTheAnalysis) {
     use_sparse(1ull << 30, 0, "text");
-    ASSERT_EQ(open_document(), 1);
+    ASSERT_EQ(open_document(job), 1);
     platform::catch_termination_signals();
     std::raise(SIGTERM);
-    EXPECT_EQ(analyse_document(), -1);
+    EXPECT_EQ(analyse_document(job), -1);
     platform::clear_termination_request();
     EXPECT_TRUE(op.errors.empty());
-    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(document_is_open(job.document));
 }
 
 }  // namespace

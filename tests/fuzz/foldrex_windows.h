@@ -15,8 +15,8 @@ inline void start_foldrex_windows() {
     platform::start_headless();
     tui::init_windows(10);
     shell::colour_mode = true;
-    shell::active_scheme = &engine::settings.colour_scheme;
-    engine::apply_default_settings();
+    shell::active_scheme = &job.settings.colour_scheme;
+    engine::apply_default_settings(shell::job());
     shell::install_operator_windows();
     shell::main_window =
         shell::open_class_window(1, 1, 80, 25, shell::main_colours, tui::BorderKind::double_line, " Main ");

@@ -29,9 +29,9 @@ void start() {
     fuzz::start_foldrex_windows();
     // No user's own settings file may stand in for the one fuzzed here.
     setenv("XDG_CONFIG_HOME", (fuzz::scratch_dir() + "/config").c_str(), 1);
-    engine::set_config_folder(fuzz::scratch_dir());
-    config_file = engine::config_path();
-    default_image = engine::settings_image();
+    engine::set_config_folder(shell::job().config, fuzz::scratch_dir());
+    config_file = engine::config_path(shell::job().config);
+    default_image = engine::settings_image(shell::job().settings, shell::job().config);
 }
 
 // The part of the image the loader owns; bytes before it are kept as read.
@@ -41,11 +41,11 @@ bool same_settings(const Image& a, const Image& b) {
 }
 
 void check_geometry() {
-    const engine::PageGeometry& g = engine::settings.geometry;
+    const engine::PageGeometry& g = shell::job().settings.geometry;
     fuzz::check(static_cast<int>(g.printer_class) <= 2 && g.paper <= 1 && g.line_spacing <= 1 &&
                     static_cast<int>(g.header_mode) <= 2,
                 "geometry choice out of range");
-    const engine::PageLimits& l = engine::current_limits();
+    const engine::PageLimits& l = engine::current_limits(shell::job().settings.geometry);
     fuzz::check(g.left_page_left_margin + g.columns + g.left_page_right_margin == l.page_width,
                 "left page does not fill the page width");
     fuzz::check(g.right_page_left_margin + g.columns + g.right_page_right_margin == l.page_width,
@@ -77,16 +77,16 @@ void load_and_check(std::string_view file) {
         fuzz::check_same(fuzz::layout_of(before), fuzz::layout_of(fuzz::window_stack()),
                          "message left the window stack changed");
     if (refused) {
-        fuzz::check(same_settings(engine::settings_image(), default_image),
+        fuzz::check(same_settings(engine::settings_image(shell::job().settings, shell::job().config), default_image),
                     "a refused file did not leave the defaults");
         return;
     }
     // What was accepted must survive a save and a reload.
-    const Image accepted = engine::settings_image();
+    const Image accepted = engine::settings_image(shell::job().settings, shell::job().config);
     fuzz::write_file(config_file, std::string_view(reinterpret_cast<const char*>(accepted.data()),
                                                    accepted.size()));
     fuzz::check(!load_refused(), "a saved configuration was refused");
-    fuzz::check(engine::settings_image() == accepted, "a saved configuration came back changed");
+    fuzz::check(engine::settings_image(shell::job().settings, shell::job().config) == accepted, "a saved configuration came back changed");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class AnalyseCommandTest : public CommandTest {};
 TEST_F(AnalyseCommandTest, LookAtALargeDocumentCountsUnderTheWindowsAbove) {
     const support::ScopedEnv charset{"FOLDREX_CHARSET", std::nullopt};
     use_document("");
-    std::filesystem::resize_file(document_name, 20u << 20);
+    std::filesystem::resize_file(shell::job().document.name, 20u << 20);
     // Over the status window's top rows, clear of its row 3.
     const int above =
         shell::open_class_window(40, 12, 70, 16, shell::information_colours, tui::BorderKind::single, " Above ");
@@ -32,8 +32,8 @@ TEST_F(AnalyseCommandTest, LookAtALargeDocumentCountsUnderTheWindowsAbove) {
     platform::headless_push_later();
     platform::headless_push_key(platform::keys::esc);
     EXPECT_TRUE(shell::analyse_command());
-    EXPECT_FALSE(analysis.analysed);
-    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(shell::job().document.analysis.analysed);
+    EXPECT_FALSE(document_is_open(shell::job().document));
     EXPECT_TRUE(platform::headless_keys().empty());
     EXPECT_EQ(tui::top_window(), above);
     EXPECT_EQ(tui::window_entry(static_cast<std::int16_t>(shell::status_window))->next_up, above);
@@ -65,7 +65,7 @@ TEST_F(AnalyseCommandTest, TooManyPagesShowsTheCountBehindTheMessage) {
     use_document(too_many);
     platform::headless_push_key(' ');
     EXPECT_EQ(analyse(), -1);
-    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(document_is_open(shell::job().document));
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 
@@ -74,32 +74,32 @@ TEST_F(AnalyseCommandTest, EmptyFileIsRefusedInTheErrorBox) {
     EXPECT_TRUE(shows(screen_when_waiting([&] { analyse(); }), "File is 0 bytes long"));
     platform::headless_push_key(' ');
     EXPECT_EQ(analyse(), -1);
-    EXPECT_FALSE(analysis.analysed);
+    EXPECT_FALSE(shell::job().document.analysis.analysed);
 }
 
 TEST_F(AnalyseCommandTest, NoNameAsksForOne) {
     platform::headless_push_key(platform::keys::esc);
-    EXPECT_EQ(open_document(), -1);  // Esc: no message
+    EXPECT_EQ(open_document(shell::job()), -1);  // Esc: no message
     EXPECT_TRUE(platform::headless_keys().empty());
 
     command_test::write_file(dir + "/typed.txt", "text");
     platform::headless_push_text(dir + "/typed.txt\r");
-    EXPECT_EQ(open_document(), 1);
-    EXPECT_TRUE(document_is_open());
-    EXPECT_EQ(document_name, dir + "/typed.txt");
+    EXPECT_EQ(open_document(shell::job()), 1);
+    EXPECT_TRUE(document_is_open(shell::job().document));
+    EXPECT_EQ(shell::job().document.name, dir + "/typed.txt");
 }
 
 TEST_F(AnalyseCommandTest, AnalyseCommand) {
     platform::headless_push_key(platform::keys::esc);  // no name, and none given
     shell::analyse_command();
-    EXPECT_FALSE(analysis.analysed);
+    EXPECT_FALSE(shell::job().document.analysis.analysed);
     EXPECT_TRUE(platform::headless_keys().empty());
 
     use_document("a\fb\fc");
     shell::analyse_command();
-    EXPECT_TRUE(analysis.analysed);
-    EXPECT_EQ(analysis.page_count, 3);
-    EXPECT_FALSE(document_is_open());
+    EXPECT_TRUE(shell::job().document.analysis.analysed);
+    EXPECT_EQ(shell::job().document.analysis.page_count, 3);
+    EXPECT_FALSE(document_is_open(shell::job().document));
     EXPECT_EQ(row_text(17).substr(4, 18), "3 pages, 1 sheet  ");
     EXPECT_EQ(row_text(18).substr(4, 31), "All sheets both sides selected ");
 }

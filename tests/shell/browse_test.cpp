@@ -38,7 +38,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         platform::printer_close(0);
         unsetenv("LPT1");
         ShellTest::TearDown();
@@ -47,7 +47,7 @@ protected:
     // The document, offered as the default of the file name entry.
     void use_file(const std::string& bytes) {
         write_file(dir + "/doc.txt", bytes);
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
     }
 
     // Browses the document, Enter taking the name, until the keys run out.
@@ -57,7 +57,7 @@ protected:
     }
 
     void restart() {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         tui::release_windows();
         open_windows();
     }
@@ -234,7 +234,7 @@ TEST_F(BrowseTest, AtMost5000Lines) {
         restart();
         keys(keys::enter, ' ');
         EXPECT_TRUE(shell::browse_file());
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
 }
@@ -274,7 +274,7 @@ TEST_F(BrowseTest, LookAtALargeDocumentCountsInTheAnalysisWindow) {
     platform::headless_push_later();
     keys(keys::esc);
     EXPECT_TRUE(shell::browse_file());
-    EXPECT_FALSE(engine::document_is_open());
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
     EXPECT_FALSE(screen_shows("Analysing file"));
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_TRUE(platform::headless_keys().empty());
@@ -292,7 +292,7 @@ TEST_F(BrowseTest, HelpBoxAndEsc) {
     keys(keys::down, 'x', keys::pgup, keys::esc);
     platform::headless_keys().push_front(keys::enter);
     EXPECT_TRUE(shell::browse_file());
-    EXPECT_FALSE(engine::document_is_open());
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
     EXPECT_EQ(tui::top_window(), shell::status_window);
     // Esc at the file name entry ends it at once, as often as asked.
     for (int k = 0; k < 3; ++k) {
@@ -333,7 +333,7 @@ TEST_F(BrowseTest, UnformattedPrintExpandsTabsAndEndsLines) {
         keys(keys::enter);
         EXPECT_TRUE(shell::print_file_unformatted());
         EXPECT_EQ(read_file(printer), c.printed);
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
         EXPECT_EQ(tui::top_window(), shell::status_window);
     }
 }
@@ -341,7 +341,7 @@ TEST_F(BrowseTest, UnformattedPrintExpandsTabsAndEndsLines) {
 TEST_F(BrowseTest, PrintingShowsItsProgress) {
     use_file("abc\r\n");
     keys(keys::enter);
-    engine::settings.printer_retries = 1;
+    shell::job().settings.printer_retries = 1;
     // A printer that takes nothing: the time-out prompt shows the window.
     setenv("LPT1", (dir + "/missing/lpt").c_str(), 1);
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
@@ -356,7 +356,7 @@ TEST_F(BrowseTest, PrintingShowsItsProgress) {
 TEST_F(BrowseTest, ProgressInKLeavesNothingOfTheByteCount) {
     use_file(std::string(1500000, 'x'));
     keys(keys::enter);
-    engine::settings.printer_retries = 1;
+    shell::job().settings.printer_retries = 1;
     // A spooler that stops reading once it has had 1.1 MB.
     setenv("LPT1", "|head -c 1100000 > /dev/null", 1);
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
@@ -401,7 +401,7 @@ TEST_F(BrowseTest, F10PrintsAndTheBrowseGoesOn) {
 }
 
 TEST_F(BrowseTest, NoPrintingWhileOutputGoesToFiles) {
-    engine::settings.output_port = engine::OutputPort::files;
+    shell::job().settings.output_port = engine::OutputPort::files;
     use_file("abc\r\n");
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows(file_output_refused));

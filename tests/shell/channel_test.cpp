@@ -37,7 +37,7 @@ protected:
     }
     void set_port(const std::string& target) {
         setenv("LPT1", target.c_str(), 1);
-        settings.output_port = engine::OutputPort::lpt1;
+        shell::job().settings.output_port = engine::OutputPort::lpt1;
     }
     std::string fifo() {
         std::string path = dir + "/lpt.fifo";
@@ -45,24 +45,23 @@ protected:
         return path;
     }
     void to_file() {
-        std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s/out",
-                      dir.c_str());
-        settings.output_port = engine::OutputPort::files;
-        ASSERT_EQ(open_output_file(".one"), 1);
+        shell::job().settings.output_file_name = dir + "/out";
+        shell::job().settings.output_port = engine::OutputPort::files;
+        ASSERT_EQ(open_output_file(shell::job(), ".one"), 1);
     }
     std::string finish_file() {
-        EXPECT_EQ(end_output(true), 1);
+        EXPECT_EQ(end_output(shell::job(), true), 1);
         return read_file(dir + "/out.one");
     }
 };
 
 TEST_F(ChannelTest, FileOutputTakesEveryByte) {
     to_file();
-    EXPECT_EQ(send_string("ab\xc4"), 1);
-    EXPECT_EQ(send_line_end(), 1);
-    EXPECT_EQ(send_byte(0), 1);
+    EXPECT_EQ(send_string(shell::job(), "ab\xc4"), 1);
+    EXPECT_EQ(send_line_end(shell::job()), 1);
+    EXPECT_EQ(send_byte(shell::job(), 0), 1);
     EXPECT_EQ(finish_file(), std::string("ab\xc4\r\n\0", 6));
-    EXPECT_FALSE(output_file_open());
+    EXPECT_FALSE(output_file_open(shell::job()));
 }
 
 // The bytes that go between two looks at the keyboard of a file's side, after
@@ -73,35 +72,35 @@ TEST_F(ChannelTest, KeysWhilePrinting) {
     to_file();
     // Other keys are swallowed; Esc asks, Enter goes on, Esc quits.
     platform::headless_push_key('x');
-    EXPECT_EQ(send_byte('1'), 1);
+    EXPECT_EQ(send_byte(shell::job(), '1'), 1);
     EXPECT_TRUE(platform::headless_keys().empty());
 
     // Keys are looked at by byte count, not before every byte.
     platform::headless_push_key(esc);
-    EXPECT_EQ(send_string(unchecked.c_str()), 1);
+    EXPECT_EQ(send_string(shell::job(), unchecked.c_str()), 1);
     EXPECT_FALSE(platform::headless_keys().empty());
-    EXPECT_TRUE(shows(screen_when_waiting([] { send_byte('2'); }), "Operator pressed Esc"));
+    EXPECT_TRUE(shows(screen_when_waiting([] { send_byte(shell::job(), '2'); }), "Operator pressed Esc"));
     tui::close_window(tui::top_window());
 
     platform::headless_push_key(esc);
     platform::headless_push_later();
     platform::headless_push_key(enter);
-    EXPECT_EQ(send_byte('3'), 1);
+    EXPECT_EQ(send_byte(shell::job(), '3'), 1);
 
     platform::headless_push_key(esc);
     platform::headless_push_later();
     platform::headless_push_key(esc);
-    EXPECT_EQ(send_string(unchecked.c_str()), 1);
-    EXPECT_EQ(send_byte('4'), -1);
+    EXPECT_EQ(send_string(shell::job(), unchecked.c_str()), 1);
+    EXPECT_EQ(send_byte(shell::job(), '4'), -1);
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_EQ(finish_file(), "1" + unchecked + "3" + unchecked);
 }
 
 TEST_F(ChannelTest, RetriesThenAsksTheOperator) {
     set_port(fifo());  // nobody reads: every attempt times out
-    settings.printer_retries = 3;
+    shell::job().settings.printer_retries = 3;
     std::uint64_t before = platform::printer_offers(0);
-    std::string screen = screen_when_waiting([] { send_byte('A'); });
+    std::string screen = screen_when_waiting([] { send_byte(shell::job(), 'A'); });
     EXPECT_TRUE(shows(screen, "      Printer timeout"));
     EXPECT_TRUE(shows(screen, " \x11-\xd9 to retry, Esc to quit"));
     EXPECT_EQ(platform::printer_offers(0) - before, 3u);
@@ -113,7 +112,7 @@ TEST_F(ChannelTest, RetriesThenAsksTheOperator) {
     platform::headless_push_key(enter);
     platform::headless_push_later();
     platform::headless_push_key(esc);
-    EXPECT_EQ(send_byte('A'), -1);
+    EXPECT_EQ(send_byte(shell::job(), 'A'), -1);
     EXPECT_EQ(platform::printer_offers(0) - before, 6u);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
@@ -122,10 +121,10 @@ TEST_F(ChannelTest, PortThatTakesTheBytes) {
     std::string path = dir + "/printer.dev";
     write_file(path, "");
     set_port(path);
-    EXPECT_EQ(send_string("side one"), 1);
-    EXPECT_EQ(end_output(true), 1);
-    EXPECT_EQ(send_string(", two"), 1);  // the port opens again for the next side
-    EXPECT_EQ(end_output(true), 1);
+    EXPECT_EQ(send_string(shell::job(), "side one"), 1);
+    EXPECT_EQ(end_output(shell::job(), true), 1);
+    EXPECT_EQ(send_string(shell::job(), ", two"), 1);  // the port opens again for the next side
+    EXPECT_EQ(end_output(shell::job(), true), 1);
     EXPECT_EQ(read_file(path), "side one, two");
 }
 
@@ -137,12 +136,12 @@ TEST_F(ChannelTest, EscKeepsTheBytesThePortTook) {
     set_port(path);
     // More than the port's own buffer, up to a look at the keyboard.
     const std::string taken(79 * port_bytes_per_key_check, 'p');
-    ASSERT_EQ(send_string(taken.c_str()), 1);
+    ASSERT_EQ(send_string(shell::job(), taken.c_str()), 1);
     platform::headless_push_key(esc);
     platform::headless_push_later();
     platform::headless_push_key(esc);
-    EXPECT_EQ(send_byte('q'), -1);
-    EXPECT_EQ(end_output(false), -1);
+    EXPECT_EQ(send_byte(shell::job(), 'q'), -1);
+    EXPECT_EQ(end_output(shell::job(), false), -1);
     EXPECT_EQ(read_file(path), taken);
 }
 
@@ -152,7 +151,7 @@ TEST_F(ChannelTest, ReaderThatStopsReading) {
     ASSERT_GE(reader, 0);
     set_port(path);
     char first[16] = {};
-    ASSERT_EQ(send_string("hello"), 1);
+    ASSERT_EQ(send_string(shell::job(), "hello"), 1);
     ASSERT_EQ(platform::printer_flush(0) & platform::printer_status_timeout, 0);
     ASSERT_EQ(read(reader, first, sizeof first), 5);
     // From now on nothing is read: once the pipe and the port's buffer are
@@ -160,42 +159,41 @@ TEST_F(ChannelTest, ReaderThatStopsReading) {
     platform::headless_push_later();
     platform::headless_push_key(esc);
     int sent = 0;
-    while (send_byte('z') == 1) ++sent;
+    while (send_byte(shell::job(), 'z') == 1) ++sent;
     EXPECT_GT(sent, 4096);
     EXPECT_LT(sent, 1 << 22);
     EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_EQ(end_output(false), -1);
+    EXPECT_EQ(end_output(shell::job(), false), -1);
     close(reader);
 }
 
 TEST_F(ChannelTest, SpoolerCommand) {
-    std::string job = dir + "/job";
-    set_port("|cat > " + job);
-    EXPECT_EQ(send_string("to the spooler"), 1);
-    EXPECT_EQ(end_output(true), 1);
-    EXPECT_EQ(read_file(job), "to the spooler");
+    std::string job_file = dir + "/job";
+    set_port("|cat > " + job_file);
+    EXPECT_EQ(send_string(shell::job(), "to the spooler"), 1);
+    EXPECT_EQ(end_output(shell::job(), true), 1);
+    EXPECT_EQ(read_file(job_file), "to the spooler");
 
     set_port("|cat > /dev/null; exit 3");
-    EXPECT_EQ(send_string("lost"), 1);
-    EXPECT_TRUE(shows(screen_when_waiting([] { end_output(true); }), "Printer command failed"));
+    EXPECT_EQ(send_string(shell::job(), "lost"), 1);
+    EXPECT_TRUE(shows(screen_when_waiting([] { end_output(shell::job(), true); }), "Printer command failed"));
 }
 
 TEST_F(ChannelTest, OpenOutputFileFailure) {
-    std::snprintf(settings.output_file_name, sizeof settings.output_file_name,
-                  "%s/no/such/dir/out", dir.c_str());
+    shell::job().settings.output_file_name = dir + "/no/such/dir/out";
     EXPECT_TRUE(
-        shows(screen_when_waiting([] { return open_output_file(".one"); }), "Can't open output file"));
+        shows(screen_when_waiting([] { return open_output_file(shell::job(), ".one"); }), "Can't open output file"));
 }
 
 TEST_F(ChannelTest, OutputFileNameDialog) {
-    settings.output_port = engine::OutputPort::lpt2;
+    shell::job().settings.output_port = engine::OutputPort::lpt2;
     std::string base = dir + "/REPORT";
     // A file type is refused; then the plain name is taken.
     platform::headless_push_text(base + ".TXT\r ");
     platform::headless_push_text(base + "\r");
     output_file_name_dialog();
-    EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, engine::OutputPort::files);
+    EXPECT_EQ(std::string(shell::job().settings.output_file_name), base);
+    EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::files);
     EXPECT_FALSE(std::filesystem::exists(base + ".one"));
     EXPECT_FALSE(std::filesystem::exists(base + ".two"));
     EXPECT_TRUE(platform::headless_keys().empty());
@@ -209,17 +207,17 @@ TEST_F(ChannelTest, OutputFileNameDialog) {
     EXPECT_TRUE(platform::headless_keys().empty());
 
     // Esc keeps the name and the port, also after a refused name.
-    settings.output_port = engine::OutputPort::lpt1;
+    shell::job().settings.output_port = engine::OutputPort::lpt1;
     platform::headless_push_text("other");
     platform::headless_push_key(esc);
     output_file_name_dialog();
-    EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
+    EXPECT_EQ(std::string(shell::job().settings.output_file_name), base);
+    EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::lpt1);
     platform::headless_push_text("other.txt\r ");
     platform::headless_push_key(esc);
     output_file_name_dialog();
-    EXPECT_EQ(std::string(settings.output_file_name), base);
-    EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1);
+    EXPECT_EQ(std::string(shell::job().settings.output_file_name), base);
+    EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::lpt1);
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 
@@ -228,8 +226,8 @@ TEST_F(ChannelTest, OutputFileNameWithoutABaseNameIsRefused) {
     std::filesystem::create_directory(dir + "/sub");
     for (const std::string& refused : {std::string(), dir + "/sub/", dir + "\\", std::string("C:"),
                                       std::string("  ")}) {
-        settings.output_port = engine::OutputPort::lpt1;
-        std::strcpy(settings.output_file_name, "kept");
+        shell::job().settings.output_port = engine::OutputPort::lpt1;
+        shell::job().settings.output_file_name = "kept";
         platform::headless_push_key(platform::keys::ctrl_del);
         platform::headless_push_text(refused + "\r");
         EXPECT_TRUE(shows(screen_when_waiting([] { output_file_name_dialog(); }), "Invalid input"))
@@ -237,7 +235,7 @@ TEST_F(ChannelTest, OutputFileNameWithoutABaseNameIsRefused) {
         EXPECT_FALSE(std::filesystem::exists(dir + "/sub/.one")) << refused;
         platform::headless_keys().clear();
         while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
-        EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1) << refused;
+        EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::lpt1) << refused;
     }
 }
 
@@ -247,15 +245,15 @@ TEST_F(ChannelTest, OutputNameOfAPipeOrADeviceIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((dir + "/piped.one").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir + "/device.two");
     for (const std::string& base : {dir + "/piped", dir + "/device"}) {
-        settings.output_port = engine::OutputPort::lpt1;
-        std::strcpy(settings.output_file_name, "kept");
+        shell::job().settings.output_port = engine::OutputPort::lpt1;
+        shell::job().settings.output_file_name = "kept";
         platform::headless_push_key(platform::keys::ctrl_del);
         platform::headless_push_text(base + "\r");
         EXPECT_TRUE(shows(screen_when_waiting([] { output_file_name_dialog(); }), "Can't open output file"))
             << base;
         platform::headless_keys().clear();
         while (tui::top_window() != shell::status_window) tui::close_window(tui::top_window());
-        EXPECT_EQ(settings.output_port, engine::OutputPort::lpt1) << base;
+        EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::lpt1) << base;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir + "/piped.one"));
 }
@@ -264,11 +262,11 @@ TEST_F(ChannelTest, RetriesDialog) {
     platform::headless_push_text("0\r ");  // refused with a message
     platform::headless_push_text("5\r");
     printer_retries_dialog();
-    EXPECT_EQ(settings.printer_retries, 5);
+    EXPECT_EQ(shell::job().settings.printer_retries, 5);
     platform::headless_push_text("7");
     platform::headless_push_key(esc);
     printer_retries_dialog();
-    EXPECT_EQ(settings.printer_retries, 5);
+    EXPECT_EQ(shell::job().settings.printer_retries, 5);
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 

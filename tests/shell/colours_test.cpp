@@ -9,7 +9,6 @@
 
 namespace {
 
-using engine::settings;
 using platform::keys::down;
 using platform::keys::enter;
 using platform::keys::esc;
@@ -69,15 +68,15 @@ TEST(Legibility, StepsSkipIllegiblePairsAndWrap) {
 
 TEST(Legibility, DefaultSchemeIsLegible) {
     shell::set_default_colours();
-    EXPECT_TRUE(engine::scheme_is_legible(settings.colour_scheme));
-    EXPECT_EQ(settings.colour_scheme.main.text.foreground, 14);
-    EXPECT_EQ(settings.colour_scheme.menu_highlight, 14);
+    EXPECT_TRUE(engine::scheme_is_legible(shell::job().settings.colour_scheme));
+    EXPECT_EQ(shell::job().settings.colour_scheme.main.text.foreground, 14);
+    EXPECT_EQ(shell::job().settings.colour_scheme.menu_highlight, 14);
     EXPECT_EQ(shell::mono_scheme.menu.border.background, 15);
 }
 
 class ColourTest : public shell_test::ShellTest {
 protected:
-    engine::ColourScheme& s = settings.colour_scheme;
+    engine::ColourScheme& s = shell::job().settings.colour_scheme;
 };
 
 TEST_F(ColourTest, WindowEditorPreviewsAndStoresOnEnterOnly) {

@@ -22,15 +22,16 @@ using support::write_file;
 
 class CommandTest : public engine_test::DocumentFolderTest {
 protected:
-    CommandTest() : DocumentFolderTest("command_test") {}
+    // foldrex's own job, fresh for each test.
+    CommandTest() : DocumentFolderTest("command_test", shell::job()) {}
 
     void SetUp() override {
         platform::start_headless();
         tui::release_windows();
         tui::init_windows(10);
-        reset_engine();
+        shell::reset_job();
         shell::install_operator_windows();
-        shell::active_scheme = &engine::settings.colour_scheme;
+        shell::active_scheme = &job.settings.colour_scheme;
         shell::main_window =
             shell::open_class_window(1, 1, 80, 25, shell::main_colours, tui::BorderKind::double_line, " Main ");
         shell::status_window =

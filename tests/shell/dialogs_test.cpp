@@ -96,7 +96,7 @@ TEST_F(DialogTest, NumberEntry) {
 }
 
 TEST_F(DialogTest, InvalidNumberIsShownAndCorrectable) {
-    engine::settings.first_key_delete = 0;
+    shell::job().settings.first_key_delete = 0;
     std::int16_t value = 4;
     keys('x', enter);
     EXPECT_THROW(shell::enter_number(5, 1, value, 2), platform::NoMoreKeys);
@@ -109,7 +109,7 @@ TEST_F(DialogTest, InvalidNumberIsShownAndCorrectable) {
 }
 
 TEST_F(DialogTest, TabColumnsDialog) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys(backspace, enter);  // empty gives 0
     EXPECT_THROW(shell::set_tab_columns(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid tab columns"));
@@ -120,14 +120,14 @@ TEST_F(DialogTest, TabColumnsDialog) {
 
     keys('8', enter);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::analysis.analysed, 1) << "unchanged value";
+    EXPECT_EQ(shell::job().document.analysis.analysed, 1) << "unchanged value";
     keys('1', '2', enter);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::settings.tab_columns, 12);
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().settings.tab_columns, 12);
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     keys('3', esc);
     shell::set_tab_columns();
-    EXPECT_EQ(engine::settings.tab_columns, 12);
+    EXPECT_EQ(shell::job().settings.tab_columns, 12);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
@@ -159,16 +159,16 @@ protected:
 };
 
 TEST_F(FileEntryTest, ReadableFileBecomesTheDocument) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys('b', 'o', 'o', 'k', '.', 't', 'x', 't', ' ', ' ', enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "book.txt");
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().document.name, "book.txt");
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
 TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
-    engine::document_name = "book.txt";
+    shell::job().document.name = "book.txt";
     keys('n', 'o', 'p', 'e', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
     EXPECT_TRUE(screen_shows("Invalid input"));
@@ -179,7 +179,7 @@ TEST_F(FileEntryTest, UnknownNameIsInvalidAndEscGivesUp) {
 
     keys('n', 'o', 'p', 'e', enter, 'x', esc);
     EXPECT_EQ(shell::enter_file_name(), 27);
-    EXPECT_EQ(engine::document_name, "book.txt");
+    EXPECT_EQ(shell::job().document.name, "book.txt");
 }
 
 // Neither is read: a pipe would wait for a writer, a device never ends.
@@ -187,12 +187,12 @@ TEST_F(FileEntryTest, PipeOrDeviceIsInvalidAtOnce) {
     ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir + "/zero");
     for (const char* name : {"pipe", "zero"}) {
-        engine::document_name = "book.txt";
+        shell::job().document.name = "book.txt";
         platform::headless_push_text(name);
         keys(enter);
         EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys) << name;
         EXPECT_TRUE(screen_shows("Invalid input")) << name;
-        EXPECT_EQ(engine::document_name, "book.txt") << name;
+        EXPECT_EQ(shell::job().document.name, "book.txt") << name;
         back_to_status();
     }
 }
@@ -209,7 +209,7 @@ TEST_F(FileEntryTest, TemplateOpensThePickList) {
     // SUB is the first entry, notes.doc the second.
     keys('*', '.', 'd', 'o', 'c', enter, platform::keys::right, enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "notes.doc");
+    EXPECT_EQ(shell::job().document.name, "notes.doc");
 }
 
 // A template with a folder lists that folder, and what is chosen there is
@@ -231,7 +231,7 @@ TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
     platform::headless_push_text("pl\\f11*.txt");
     keys(enter, platform::keys::right, platform::keys::right, enter);
     EXPECT_EQ(shell::enter_file_name(), 1);
-    EXPECT_EQ(engine::document_name, "pl\\f11a.txt");
+    EXPECT_EQ(shell::job().document.name, "pl\\f11a.txt");
 
     keys(platform::keys::ctrl_del);
     platform::headless_push_text("pl/*.txt");
@@ -242,10 +242,10 @@ TEST_F(FileEntryTest, TemplateWithAFolderListsAndOpensInThatFolder) {
 }
 
 TEST_F(FileEntryTest, DirectoryNameMovesThereAndListsIt) {
-    engine::document_name = "book.txt";
+    shell::job().document.name = "book.txt";
     keys('s', 'u', 'b', enter);
     EXPECT_THROW(shell::enter_file_name(), platform::NoMoreKeys);
-    EXPECT_EQ(engine::document_name, "") << "a directory move clears the document";
+    EXPECT_EQ(shell::job().document.name, "") << "a directory move clears the document";
     EXPECT_TRUE(screen_shows(".."));
     EXPECT_TRUE(screen_shows("inner.txt"));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
@@ -311,14 +311,14 @@ TEST_F(FileEntryTest, EscAfterADriveSwitchGivesBackThePlaceOfTheDocument) {
         {"", 3, "/d"},
     };
     for (const Case& c : cases) {
-        engine::document_name = c.document;
-        engine::analysis.analysed = *c.document ? 1 : 0;
+        shell::job().document.name = c.document;
+        shell::job().document.analysis.analysed = *c.document ? 1 : 0;
         keys('d', ':', enter, esc);
         EXPECT_EQ(shell::enter_file_name(), 27);
         EXPECT_EQ(platform::dos::current_drive(), c.drive_after) << c.document;
         EXPECT_EQ(std::filesystem::current_path(), dir + c.folder_after) << c.document;
-        EXPECT_EQ(engine::document_name, c.document);
-        EXPECT_EQ(engine::analysis.analysed != 0, *c.document != '\0');
+        EXPECT_EQ(shell::job().document.name, c.document);
+        EXPECT_EQ(shell::job().document.analysis.analysed != 0, *c.document != '\0');
         platform::dos::set_current_drive(2);
     }
 }

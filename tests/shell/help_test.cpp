@@ -147,13 +147,13 @@ TEST_F(GuideTest, PrintsOneChapterToAPageWithTheDefaultLayout) {
     EXPECT_EQ(line_start, text.size()) << "the last line has its line end";
 
     shell_test::write_file("foldrex.doc", text);
-    engine::document_name = "foldrex.doc";
-    ASSERT_EQ(engine::open_document(), 1);
-    ASSERT_EQ(engine::analyse_document(), 1);
-    engine::close_document();
-    EXPECT_EQ(engine::analysis.page_count, static_cast<std::int16_t>(form_feeds + 1));
-    for (int p = 1; p < engine::analysis.page_count; ++p)
-        EXPECT_EQ(text[engine::page_index[p] - 1], '\f') << "page " << p + 1;
+    shell::job().document.name = "foldrex.doc";
+    ASSERT_EQ(engine::open_document(shell::job()), 1);
+    ASSERT_EQ(engine::analyse_document(shell::job()), 1);
+    engine::close_document(shell::job().document);
+    EXPECT_EQ(shell::job().document.analysis.page_count, static_cast<std::int16_t>(form_feeds + 1));
+    for (int p = 1; p < shell::job().document.analysis.page_count; ++p)
+        EXPECT_EQ(text[shell::job().document.page_index[p] - 1], '\f') << "page " << p + 1;
 }
 
 // Both screens use one window: columns 3 to 78, rows 2 to 24, a single line

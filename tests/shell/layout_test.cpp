@@ -11,18 +11,17 @@
 
 namespace {
 
-using engine::settings;
 namespace k = platform::keys;
 using shell_test::row;
 using shell_test::screen_shows;
 
-const engine::PageGeometry& geo() { return settings.geometry; }
+const engine::PageGeometry& geo() { return shell::job().settings.geometry; }
 
 // The geometry must fill the page after every key, and the keys never take
 // lines below 2 or columns below 20.
 void expect_fills_page(const std::string& where) {
     const auto& g = geo();
-    const auto& L = engine::current_limits();
+    const auto& L = engine::current_limits(shell::job().settings.geometry);
     EXPECT_EQ(g.left_page_left_margin + g.columns + g.left_page_right_margin, L.page_width)
         << where;
     EXPECT_EQ(g.right_page_left_margin + g.columns + g.right_page_right_margin, L.page_width)
@@ -75,7 +74,7 @@ TEST_F(LayoutTest, EditorKeysKeepThePageFilledAtTheirLimits) {
     auto none = [] {};
     auto columns = [](int c, int left_outer, int right_outer) {
         return [=] {
-            engine::set_columns(static_cast<std::int16_t>(c), static_cast<std::int16_t>(left_outer),
+            engine::set_columns(shell::job(), static_cast<std::int16_t>(c), static_cast<std::int16_t>(left_outer),
                                 static_cast<std::int16_t>(right_outer));
         };
     };
@@ -107,11 +106,11 @@ TEST_F(LayoutTest, EditorKeysKeepThePageFilledAtTheirLimits) {
          {53, 2, 0, 80, 5, 7, 7, 5}},
         {"Up then Down move the area", none, 3, {k::down, k::up, k::down},
          {54, 1, 0, 80, 5, 7, 7, 5}},
-        {"Down at 2 lines and the foot does nothing", [] { engine::set_lines(2, 53, 1); }, 3,
+        {"Down at 2 lines and the foot does nothing", [] { engine::set_lines(shell::job(), 2, 53, 1); }, 3,
          {k::down, k::ctrl_up}, {2, 53, 0, 80, 5, 7, 7, 5}},
         {"Ctrl+Up shortens down to 2 lines", none, 3, times(k::ctrl_up, 60),
          {2, 0, 53, 80, 5, 7, 7, 5}},
-        {"Ctrl+Down takes the bottom, then the top margin", [] { engine::set_lines(50, 3, 0); },
+        {"Ctrl+Down takes the bottom, then the top margin", [] { engine::set_lines(shell::job(), 50, 3, 0); },
          3, times(k::ctrl_down, 10), {57, 0, 0, 80, 5, 7, 7, 5}},
         {"Ctrl+Left narrows down to 20 columns", none, 3, times(k::ctrl_left, 70),
          {55, 0, 0, 20, 5, 67, 67, 5}},
@@ -119,7 +118,7 @@ TEST_F(LayoutTest, EditorKeysKeepThePageFilledAtTheirLimits) {
          {55, 0, 0, 86, 0, 6, 6, 0}},
         {"Ctrl+Right stops at the page width", none, 3, times(k::ctrl_right, 13),
          {55, 0, 0, 92, 0, 0, 0, 0}},
-        {"Ctrl+Right at full width does nothing", [] { engine::quick_maxxmax_close(); }, 3,
+        {"Ctrl+Right at full width does nothing", [] { engine::quick_maxxmax_close(shell::job()); }, 3,
          {k::ctrl_right}, {69, 0, 0, 92, 0, 0, 0, 0}},
         {"Ctrl+Left at 20 columns does nothing", columns(20, 0, 72), 3, {k::ctrl_left},
          {55, 0, 0, 20, 0, 72, 0, 72}},
@@ -129,7 +128,7 @@ TEST_F(LayoutTest, EditorKeysKeepThePageFilledAtTheirLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::apply_default_settings();
+        engine::apply_default_settings(shell::job());
         c.setup();
         shell::margin_keys_target = c.target;
         expect_fills_page("after the set-up");
@@ -142,17 +141,17 @@ TEST_F(LayoutTest, EditorKeysKeepThePageFilledAtTheirLimits) {
 }
 
 TEST_F(LayoutTest, DownAtTheFootDiscardsTheAnalysisAtOnceOtherKeysDoNot) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     for (std::uint16_t key : {k::up, k::left, k::right, k::ctrl_up, k::ctrl_down, k::ctrl_left,
                               k::ctrl_right, k::f2})
         shell::apply_layout_key(key);
-    EXPECT_EQ(engine::analysis.analysed, 1);
-    engine::apply_default_layout();
-    engine::analysis.analysed = 1;
+    EXPECT_EQ(shell::job().document.analysis.analysed, 1);
+    engine::apply_default_layout(shell::job());
+    shell::job().document.analysis.analysed = 1;
     shell::apply_layout_key(k::down);
     EXPECT_EQ(geo().lines, 54);
     EXPECT_EQ(geo().top_margin, 1);
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
 }
 
 TEST_F(LayoutTest, KeysOutsideTheTableAreForTheHelp) {
@@ -208,12 +207,12 @@ TEST_F(LayoutTest, EditorDrawsTheDefaultLayout) {
     EXPECT_EQ(w->outer_left, 3);
     EXPECT_EQ(w->outer_bottom, 24);
     EXPECT_EQ(platform::cell_at(10, 15).attr, w->text_attr) << "information colours";
-    EXPECT_EQ(w->text_attr, (settings.colour_scheme.information.text.background << 4) | settings.colour_scheme.information.text.foreground);
+    EXPECT_EQ(w->text_attr, (shell::job().settings.colour_scheme.information.text.background << 4) | shell::job().settings.colour_scheme.information.text.foreground);
     EXPECT_TRUE(platform::cursor_shape().start & 0x20) << "cursor hidden";
 }
 
 TEST_F(LayoutTest, EditorRedrawsValuesFooterAndTitleAfterEachKey) {
-    engine::set_lines(45, 10, 2);  // footer, bottom margin 0
+    engine::set_lines(shell::job(), 45, 10, 2);  // footer, bottom margin 0
     keys(k::up, k::f4);
     EXPECT_THROW(shell::edit_layout(), platform::NoMoreKeys);
     EXPECT_EQ(editor_row(2).substr(23, 3), "9  ") << "the shorter number covers the longer";
@@ -227,12 +226,12 @@ TEST_F(LayoutTest, EditorRedrawsValuesFooterAndTitleAfterEachKey) {
 }
 
 TEST_F(LayoutTest, EscClosesTheEditorAndDiscardsTheAnalysis) {
-    engine::analysis.analysed = 1;
+    shell::job().document.analysis.analysed = 1;
     keys(k::f3, k::right, k::up, k::esc);
     shell::edit_layout();
     EXPECT_EQ(shape(), (Shape{55, 0, 0, 80, 6, 6, 7, 5}));
     EXPECT_EQ(shell::margin_keys_target, shell::target_left_page) << "kept after the editor";
-    EXPECT_EQ(engine::analysis.analysed, 0);
+    EXPECT_EQ(shell::job().document.analysis.analysed, 0);
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(screen_shows("Page layout"));
 }
@@ -268,7 +267,7 @@ TEST_F(LayoutTest, AnyOtherKeyShowsTheHelpUntilAKey) {
     EXPECT_EQ(w->outer_right, 66);
     EXPECT_EQ(w->outer_top, 5);
     EXPECT_EQ(w->outer_bottom, 21);
-    EXPECT_EQ(w->text_attr, (settings.colour_scheme.help.text.background << 4) | settings.colour_scheme.help.text.foreground);
+    EXPECT_EQ(w->text_attr, (shell::job().settings.colour_scheme.help.text.background << 4) | shell::job().settings.colour_scheme.help.text.foreground);
     tui::release_windows();
 
     // One key closes the help and the editor goes on unchanged.
@@ -337,8 +336,8 @@ TEST_F(LayoutTest, MenuLettersRunTheirItems) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::apply_default_settings();
-        engine::set_columns(80, 3, 5);  // left page 3/9, right page 7/5
+        engine::apply_default_settings(shell::job());
+        engine::set_columns(shell::job(), 80, 3, 5);  // left page 3/9, right page 7/5
         shell::margin_keys_target = shell::target_both_pages;
         for (std::uint16_t key : c.keys) platform::headless_push_key(key);
         keys(k::esc);

@@ -41,11 +41,11 @@ protected:
     // A short document, analysed through File, Analyse.
     void analyse_document() {
         write_file("doc.txt", "one\r\ntwo\r\nthree\r\n");
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
         keys('A');
         quit_keys();
         ASSERT_TRUE(run_to_end());
-        ASSERT_TRUE(engine::analysis.analysed);
+        ASSERT_TRUE(shell::job().document.analysis.analysed);
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(MainMenuTest, QuitEndsAtOnceAndEscAsksFirst) {
 
 TEST_F(MainMenuTest, BarAndDropDownsShowTheirTexts) {
     // The menu colours of the scheme, each its own value.
-    auto& scheme = engine::settings.colour_scheme;
+    auto& scheme = shell::job().settings.colour_scheme;
     scheme.menu.text.foreground = 11, scheme.menu.text.background = 1, scheme.menu.border.foreground = 13, scheme.menu.border.background = 5, scheme.menu_highlight = 10;
     keys(alt_letter('U'));
     EXPECT_FALSE(run_to_end());
@@ -129,7 +129,6 @@ TEST_F(MainMenuTest, TitleChangesShowTheNewTitleAndKeepTheStatusColours) {
 
 // Each setter item, by its hot letter, from a state it must change.
 TEST_F(MainMenuTest, HotLettersChooseTheirSettings) {
-    using engine::settings;
     struct Case {
         char title;
         char item;
@@ -137,39 +136,39 @@ TEST_F(MainMenuTest, HotLettersChooseTheirSettings) {
         bool (*changed)();
     };
     const Case cases[] = {
-        {'a', 'A', [] { engine::set_paper(1); }, [] { return settings.geometry.paper == 0; }},
-        {'a', 'u', [] {}, [] { return settings.geometry.paper == 1; }},
-        {'r', 'H', [] { engine::set_printer(1, 0); },
-         [] { return settings.geometry.printer_class == engine::PrinterClass::hp_laser && settings.geometry.deskjet_flag == 0; }},
+        {'a', 'A', [] { engine::set_paper(shell::job(), 1); }, [] { return shell::job().settings.geometry.paper == 0; }},
+        {'a', 'u', [] {}, [] { return shell::job().settings.geometry.paper == 1; }},
+        {'r', 'H', [] { engine::set_printer(shell::job(), 1, 0); },
+         [] { return shell::job().settings.geometry.printer_class == engine::PrinterClass::hp_laser && shell::job().settings.geometry.deskjet_flag == 0; }},
         {'r', 'D', [] {},
-         [] { return settings.geometry.printer_class == engine::PrinterClass::hp_laser && settings.geometry.deskjet_flag == 1; }},
-        {'r', '9', [] {}, [] { return settings.geometry.printer_class == engine::PrinterClass::epson_9_pin; }},
-        {'r', '4', [] {}, [] { return settings.geometry.printer_class == engine::PrinterClass::epson_24_pin; }},
-        {'r', '2', [] {}, [] { return settings.output_port == engine::OutputPort::lpt2; }},
-        {'r', '1', [] { engine::set_output_port(1); }, [] { return settings.output_port == engine::OutputPort::lpt1; }},
-        {'O', 'I', [] {}, [] { return settings.act_on_form_feeds == 0; }},
-        {'O', 'A', [] { engine::set_act_on_form_feeds(0); },
-         [] { return settings.act_on_form_feeds == 1; }},
-        {'O', 'W', [] {}, [] { return settings.truncate_long_lines == 0; }},
-        {'O', 'r', [] { engine::set_truncate_long_lines(0); },
-         [] { return settings.truncate_long_lines == 1; }},
-        {'O', 'H', [] {}, [] { return settings.header_on_blank_pages == 1; }},
-        {'O', 'N', [] { engine::set_header_on_blank_pages(1); },
-         [] { return settings.header_on_blank_pages == 0; }},
-        {'E', 'a', [] {}, [] { return settings.eof_at_1a == 0; }},
-        {'E', '1', [] { engine::set_eof_at_1a(0); }, [] { return settings.eof_at_1a == 1; }},
-        {'E', 's', [] {}, [] { return settings.ff_handling == 1; }},
-        {'E', 'n', [] {}, [] { return settings.ff_handling == 0; }},
-        {'E', 'f', [] { engine::set_ff_handling(0); }, [] { return settings.ff_handling == -1; }},
-        {'C', '1', [] {}, [] { return settings.first_key_delete == 0; }},
-        {'C', 'd', [] { engine::set_first_key_delete(0); },
-         [] { return settings.first_key_delete == 1; }},
-        {'C', 'P', [] {}, [] { return settings.pause_between_sheets == 1; }},
-        {'C', 'N', [] { engine::set_pause_between_sheets(1); },
-         [] { return settings.pause_between_sheets == 0; }},
+         [] { return shell::job().settings.geometry.printer_class == engine::PrinterClass::hp_laser && shell::job().settings.geometry.deskjet_flag == 1; }},
+        {'r', '9', [] {}, [] { return shell::job().settings.geometry.printer_class == engine::PrinterClass::epson_9_pin; }},
+        {'r', '4', [] {}, [] { return shell::job().settings.geometry.printer_class == engine::PrinterClass::epson_24_pin; }},
+        {'r', '2', [] {}, [] { return shell::job().settings.output_port == engine::OutputPort::lpt2; }},
+        {'r', '1', [] { engine::set_output_port(shell::job(), 1); }, [] { return shell::job().settings.output_port == engine::OutputPort::lpt1; }},
+        {'O', 'I', [] {}, [] { return shell::job().settings.act_on_form_feeds == 0; }},
+        {'O', 'A', [] { engine::set_act_on_form_feeds(shell::job(), 0); },
+         [] { return shell::job().settings.act_on_form_feeds == 1; }},
+        {'O', 'W', [] {}, [] { return shell::job().settings.truncate_long_lines == 0; }},
+        {'O', 'r', [] { engine::set_truncate_long_lines(shell::job(), 0); },
+         [] { return shell::job().settings.truncate_long_lines == 1; }},
+        {'O', 'H', [] {}, [] { return shell::job().settings.header_on_blank_pages == 1; }},
+        {'O', 'N', [] { engine::set_header_on_blank_pages(shell::job(), 1); },
+         [] { return shell::job().settings.header_on_blank_pages == 0; }},
+        {'E', 'a', [] {}, [] { return shell::job().settings.eof_at_1a == 0; }},
+        {'E', '1', [] { engine::set_eof_at_1a(shell::job(), 0); }, [] { return shell::job().settings.eof_at_1a == 1; }},
+        {'E', 's', [] {}, [] { return shell::job().settings.ff_handling == 1; }},
+        {'E', 'n', [] {}, [] { return shell::job().settings.ff_handling == 0; }},
+        {'E', 'f', [] { engine::set_ff_handling(shell::job(), 0); }, [] { return shell::job().settings.ff_handling == -1; }},
+        {'C', '1', [] {}, [] { return shell::job().settings.first_key_delete == 0; }},
+        {'C', 'd', [] { engine::set_first_key_delete(shell::job(), 0); },
+         [] { return shell::job().settings.first_key_delete == 1; }},
+        {'C', 'P', [] {}, [] { return shell::job().settings.pause_between_sheets == 1; }},
+        {'C', 'N', [] { engine::set_pause_between_sheets(shell::job(), 1); },
+         [] { return shell::job().settings.pause_between_sheets == 0; }},
     };
     for (const Case& c : cases) {
-        engine::apply_default_settings();
+        engine::apply_default_settings(shell::job());
         c.prepare();
         ASSERT_FALSE(c.changed()) << c.title << ' ' << c.item;
         keys(alt_letter(c.title), c.item);
@@ -192,13 +191,13 @@ TEST_F(MainMenuTest, OnlyItemsThatShapeThePagesDiscardTheAnalysis) {
         {'r', '2', false}, {'C', 'P', false}, {'C', '1', false}, {'E', 'f', false},
     };
     for (const Case& c : cases) {
-        engine::apply_default_settings();
+        engine::apply_default_settings(shell::job());
         analyse_document();
         keys(alt_letter(c.title), c.item);
         // The status window is redrawn before the next key.
         EXPECT_FALSE(run_to_end());
         EXPECT_EQ(screen_shows("Not analysed"), c.discards) << c.title << ' ' << c.item;
-        EXPECT_EQ(engine::analysis.analysed == 0, c.discards) << c.title << ' ' << c.item;
+        EXPECT_EQ(shell::job().document.analysis.analysed == 0, c.discards) << c.title << ' ' << c.item;
         platform::headless_keys().clear();
     }
 }
@@ -232,13 +231,13 @@ TEST_F(MainMenuTest, CommandItemsOpenTheirCommands) {
     };
     for (const Case& c : cases) {
         write_file("doc.txt", text);
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
         if (c.title) keys(alt_letter(c.title));
         platform::headless_push_text(c.keys);
         EXPECT_FALSE(run_to_end()) << c.keys;
         EXPECT_TRUE(screen_shows(c.shown)) << c.keys << ": " << c.shown;
         // Start again from the two permanent windows, the document closed.
-        engine::close_document();
+        engine::close_document(shell::job().document);
         platform::headless_keys().clear();
         tui::release_windows();
         open_windows();
@@ -264,7 +263,7 @@ TEST_F(MainMenuTest, AnalyseSelectAndConfigurationItemsActAtOnce) {
     quit_keys();
     ASSERT_TRUE(run_to_end());
     EXPECT_EQ(read_file(config()).size(), engine::config_size);
-    EXPECT_EQ(engine::settings.truncate_long_lines, 1);
+    EXPECT_EQ(shell::job().settings.truncate_long_lines, 1);
 }
 
 TEST_F(MainMenuTest, PrintFileUnformattedSendsTheFileToThePort) {
@@ -272,7 +271,7 @@ TEST_F(MainMenuTest, PrintFileUnformattedSendsTheFileToThePort) {
     write_file(dir + "/lpt1.out", "");
     const support::ScopedEnv lpt1("LPT1", dir + "/lpt1.out");
     write_file("doc.txt", "first line\r\nlast line\r\n");
-    engine::document_name = "doc.txt";
+    shell::job().document.name = "doc.txt";
     keys(alt_letter('U'), 'P', enter);
     // The print polls for Esc: the way out is typed only at the menu.
     platform::headless_push_later();
@@ -287,15 +286,15 @@ TEST_F(MainMenuTest, LptAfterFilesKeepsTheFileName) {
     keys(enter, '1');
     quit_keys();
     ASSERT_TRUE(run_to_end());
-    EXPECT_EQ(engine::settings.output_port, engine::OutputPort::lpt1);
-    EXPECT_STREQ(engine::settings.output_file_name, "booklet");
+    EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::lpt1);
+    EXPECT_EQ(shell::job().settings.output_file_name, "booklet");
 
     // Back to files: the name is offered again and Enter takes it.
     keys(alt_letter('R'), 'F', enter);
     quit_keys();
     ASSERT_TRUE(run_to_end());
-    EXPECT_EQ(engine::settings.output_port, engine::OutputPort::files);
-    EXPECT_STREQ(engine::settings.output_file_name, "booklet");
+    EXPECT_EQ(shell::job().settings.output_port, engine::OutputPort::files);
+    EXPECT_EQ(shell::job().settings.output_file_name, "booklet");
 }
 
 TEST_F(MainMenuTest, ColoursAreRefusedInMonoMode) {
@@ -370,8 +369,8 @@ TEST_F(DosShellTest, RunsTheInterpreterAndComesBackAsBefore) {
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_FALSE(platform::user_screen_shown());
     EXPECT_EQ(std::filesystem::current_path(), started_in);
-    EXPECT_EQ(engine::document_name, "doc.txt");
-    EXPECT_TRUE(engine::analysis.analysed);
+    EXPECT_EQ(shell::job().document.name, "doc.txt");
+    EXPECT_TRUE(shell::job().document.analysis.analysed);
 
     // Through the menu as well.
     std::filesystem::remove(dir + "/ran");

@@ -32,15 +32,15 @@ protected:
 
     void SetUp() override {
         ShellTest::SetUp();
-        engine::invalidate_analysis();
-        engine::title_line.clear();
-        engine::expand_title();
+        engine::invalidate_analysis(shell::job().document);
+        shell::job().title.typed.clear();
+        engine::expand_title(shell::job());
         beeps_before = platform::headless_beeps();
     }
 
     void TearDown() override {
-        engine::close_document();
-        engine::title_line = "/f, /d";
+        engine::close_document(shell::job().document);
+        shell::job().title.typed = "/f, /d";
         ShellTest::TearDown();
     }
 
@@ -49,7 +49,7 @@ protected:
         for (int p = 1; p <= pages; ++p)
             for (int l = 1; l <= text_lines; ++l) text += text_line(p, l) + "\r\n";
         write_file(dir + "/doc.txt", text);
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
     }
 
     // Runs the command until it waits for a key that is not scripted.
@@ -60,7 +60,7 @@ protected:
 
     // Back to the menu's screen between runs that ended waiting for a key.
     void restart() {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         tui::release_windows();
         open_windows();
     }
@@ -140,7 +140,7 @@ TEST_F(PreviewTest, KeysMoveTheViewAndStopAtTheEdges) {
         EXPECT_NE(row(1).find(title_of(c.page, 1, c.top, c.first)), std::string::npos) << row(1);
         expect_view(c.page, c.top, c.first);
         EXPECT_EQ(beeps(), c.beeps);
-        EXPECT_EQ(engine::analysis.preview_page, c.page - 1);
+        EXPECT_EQ(shell::job().document.analysis.preview_page, c.page - 1);
         restart();
     }
 }
@@ -171,7 +171,7 @@ TEST_F(PreviewTest, TitleNamesTheSheetOfThePage) {
 
 TEST_F(PreviewTest, InSignaturesTheTitleNamesTheSheetAndItsSignature) {
     use_pages(10);  // signatures of 2 sheets: pages 1 to 8, then 9 and 10 on sheet 3
-    engine::sheet_selection.signature_sheets = 2;
+    shell::job().folding.signature_sheets = 2;
     const int sheet[] = {1, 1, 2, 2, 2, 2, 1, 1, 3, 3};
     for (int p : {1, 3, 7, 8, 9, 10}) {
         for (int k = 1; k < p; ++k) keys(keys::pgdn);
@@ -180,7 +180,6 @@ TEST_F(PreviewTest, InSignaturesTheTitleNamesTheSheetAndItsSignature) {
             << row(1);
         restart();
     }
-    engine::sheet_selection.signature_sheets = 0;
 }
 
 TEST_F(PreviewTest, LastPageStartsOnTheLastPageWithText) {
@@ -214,8 +213,8 @@ TEST_F(PreviewTest, EscClosesTheViewAndTheDocument) {
     keys(keys::pgdn, keys::esc);
     shell::preview_first_page();
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_FALSE(engine::document_is_open());
-    EXPECT_EQ(engine::analysis.preview_page, 1);
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
+    EXPECT_EQ(shell::job().document.analysis.preview_page, 1);
 }
 
 TEST_F(PreviewTest, SetPageStartsFromTheChosenPage) {
@@ -261,11 +260,11 @@ TEST_F(PreviewTest, SetPageRefusesPagesWithoutText) {
 TEST_F(PreviewTest, DocumentWithoutPagesShowsNothing) {
     for (bool (*command)() : {shell::preview_first_page, shell::preview_last_page, shell::preview_set_page}) {
         write_file(dir + "/doc.txt", "\x1a never read");
-        engine::document_name = "doc.txt";
+        shell::job().document.name = "doc.txt";
         EXPECT_TRUE(command());
-        EXPECT_EQ(engine::analysis.page_count, 0);
+        EXPECT_EQ(shell::job().document.analysis.page_count, 0);
         EXPECT_EQ(tui::top_window(), shell::status_window);
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
     }
 }
 
@@ -274,8 +273,8 @@ TEST_F(PreviewTest, SetPageEscShowsNothing) {
     keys(keys::esc);
     shell::preview_set_page();
     EXPECT_EQ(tui::top_window(), shell::status_window);
-    EXPECT_FALSE(engine::document_is_open());
-    EXPECT_EQ(engine::analysis.preview_page, 0);
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
+    EXPECT_EQ(shell::job().document.analysis.preview_page, 0);
 }
 
 }  // namespace

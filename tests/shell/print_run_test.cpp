@@ -44,11 +44,10 @@ protected:
     std::string base;
     void SetUp() override {
         CommandTest::SetUp();
-        title_line = "T";
+        shell::job().title.typed = "T";
         base = dir + "/book";
-        std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s",
-                      base.c_str());
-        settings.output_port = engine::OutputPort::files;
+        shell::job().settings.output_file_name = base;
+        shell::job().settings.output_port = engine::OutputPort::files;
         platform::set_printer_timeout(std::chrono::milliseconds(100));
     }
     void TearDown() override {
@@ -61,7 +60,7 @@ protected:
         std::string path = dir + "/lpt1";
         command_test::write_file(path, "");
         setenv("LPT1", path.c_str(), 1);
-        settings.output_port = engine::OutputPort::lpt1;
+        shell::job().settings.output_port = engine::OutputPort::lpt1;
         return path;
     }
     // Documents whose pages say "page N", one page per form feed.
@@ -84,12 +83,12 @@ TEST_F(PrintRunTest, LaserSetUpStrings) {
         {1, 0, 1, reset + "\x1b&l26A" + text_setup + "\x1b&l6C"},
     };
     for (const Case& c : cases) {
-        set_printer(0, c.deskjet);
-        set_paper(c.paper);
-        set_spacing(c.spacing);
-        ASSERT_EQ(open_output_file(".one"), 1);
-        ASSERT_EQ(laser_begin_side(), 1);
-        ASSERT_EQ(end_output(true), 1);
+        set_printer(shell::job(), 0, c.deskjet);
+        set_paper(shell::job(), c.paper);
+        set_spacing(shell::job(), c.spacing);
+        ASSERT_EQ(open_output_file(shell::job(), ".one"), 1);
+        ASSERT_EQ(laser_begin_side(shell::job()), 1);
+        ASSERT_EQ(end_output(shell::job(), true), 1);
         EXPECT_EQ(read_file(base + ".one"), c.expected);
     }
 }
@@ -115,21 +114,21 @@ TEST_F(PrintRunTest, OnePageBookletToFiles) {
     side_two += "\f" + reset;
     EXPECT_EQ(read_file(base + ".two"), side_two);
 
-    EXPECT_FALSE(document_is_open());
-    EXPECT_FALSE(output_file_open());
+    EXPECT_FALSE(document_is_open(shell::job().document));
+    EXPECT_FALSE(output_file_open(shell::job()));
     EXPECT_EQ(tui::top_window(), shell::status_window);
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 
 TEST_F(PrintRunTest, LetterCloseSpacingLayout) {
-    set_paper(1);
-    set_spacing(0);  // 86 columns, 70 lines: 68 text lines + header
-    set_printer(0, 1);
-    settings.header_on_blank_pages = 1;
+    set_paper(shell::job(), 1);
+    set_spacing(shell::job(), 0);  // 86 columns, 70 lines: 68 text lines + header
+    set_printer(shell::job(), 0, 1);
+    shell::job().settings.header_on_blank_pages = 1;
     use_document("x");
-    sheet_selection.print_second_side = 0;
+    shell::job().selection.print_second_side = 0;
     print_command();
-    const PageGeometry& g = settings.geometry;
+    const PageGeometry& g = shell::job().settings.geometry;
     ASSERT_EQ(g.top_margin, 0);
     std::string side = reset + "\x1b&l2A" + text_setup + "\x1b&l5C" + "\x1b(s6V";
     const int left = g.left_page_left_margin, right = g.right_page_left_margin;
@@ -168,8 +167,8 @@ std::vector<std::string> text_pairs(const std::string& printed) {
 TEST_F(PrintRunTest, SelectedSheetOnly) {
     numbered_pages(12);  // three sheets
     ASSERT_EQ(analyse(), 1);
-    close_document();
-    sheet_selection.first_sheet = sheet_selection.last_sheet = 1;
+    close_document(shell::job().document);
+    shell::job().selection.first_sheet = shell::job().selection.last_sheet = 1;
     print_command();
     EXPECT_EQ(text_pairs(read_file(base + ".one")), std::vector<std::string>{"page 10|page 3"});
     EXPECT_EQ(text_pairs(read_file(base + ".two")), std::vector<std::string>{"page 4|page 9"});
@@ -178,9 +177,9 @@ TEST_F(PrintRunTest, SelectedSheetOnly) {
 TEST_F(PrintRunTest, SheetOrderOnBothSides) {
     numbered_pages(20);  // five sheets
     ASSERT_EQ(analyse(), 1);
-    close_document();
-    sheet_selection.first_sheet = 1;
-    sheet_selection.last_sheet = 2;
+    close_document(shell::job().document);
+    shell::job().selection.first_sheet = 1;
+    shell::job().selection.last_sheet = 2;
     print_command();
     EXPECT_EQ(text_pairs(read_file(base + ".one")),
               (std::vector<std::string>{"page 18|page 3", "page 16|page 5"}));
@@ -190,7 +189,7 @@ TEST_F(PrintRunTest, SheetOrderOnBothSides) {
 
 TEST_F(PrintRunTest, PortPromptsAndPauses) {
     std::string port = use_port();
-    settings.pause_between_sheets = 1;
+    shell::job().settings.pause_between_sheets = 1;
     numbered_pages(12);
     // Ready prompt, pauses before sheets 2 and 3, reload prompt, pauses
     // before sheets 2 and 1 of the second side; each typed when asked for.
@@ -208,19 +207,19 @@ TEST_F(PrintRunTest, PortPromptsAndPauses) {
 // At a pause the sheet before it has reached the printer whole, and Esc
 // there keeps it.
 TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
-    settings.pause_between_sheets = 1;
+    shell::job().settings.pause_between_sheets = 1;
     numbered_pages(12);
     ASSERT_EQ(analyse(), 1);
-    close_document();
+    close_document(shell::job().document);
     // The side beginning and sheet 1 of side one, as the file gets them.
-    sheet_selection = {1, 0, 0, 0};
+    shell::job().selection = {1, 0, 0, 0};
     print_command();
     std::string whole_sheet = read_file(base + ".one");
     whole_sheet.resize(whole_sheet.size() - reset.size());
     ASSERT_GT(whole_sheet.size(), 4096u);
 
     // Esc at the pause before sheet 2.
-    sheet_selection = {1, 1, 0, 2};
+    shell::job().selection = {1, 1, 0, 2};
     std::string port = use_port();
     for (std::uint16_t key : {enter, esc}) {
         platform::headless_push_later();
@@ -244,8 +243,8 @@ TEST_F(PrintRunTest, FilesHoldWhatThePortGets) {
     numbered_pages(6);
     for (int printer_class : {0, 1, 2}) {
         SCOPED_TRACE(printer_class);
-        set_printer(static_cast<std::uint8_t>(printer_class), 0);
-        settings.output_port = engine::OutputPort::files;
+        set_printer(shell::job(), static_cast<std::uint8_t>(printer_class), 0);
+        shell::job().settings.output_port = engine::OutputPort::files;
         print_command();
         const std::string files = read_file(base + ".one") + read_file(base + ".two");
         ASSERT_FALSE(files.empty());
@@ -284,7 +283,7 @@ TEST_F(PrintRunTest, ReloadPrompt) {
 TEST_F(PrintRunTest, SecondSideOnlyAsksForTheReadyPrinter) {
     use_port();
     use_document("x");
-    select_second_side();
+    select_second_side(shell::job());
     std::string second = screen_when_waiting([] { print_command(); });
     EXPECT_TRUE(shows(second, "Please ready the printer."));
     EXPECT_FALSE(shows(second, "output tray"));
@@ -306,7 +305,7 @@ std::string blank_dot_page(int pins) {
 
 TEST_F(PrintRunTest, EpsonSidesToFiles) {
     for (int pins : {9, 24}) {
-        set_printer(pins == 9 ? 1 : 2, 0);
+        set_printer(shell::job(), pins == 9 ? 1 : 2, 0);
         use_document("x");
         print_command();
         // Side two carries pages 2 and 3, both blank.
@@ -331,7 +330,7 @@ TEST_F(PrintRunTest, EscAtTheReadyPromptPrintsNothing) {
     platform::headless_push_key(esc);
     print_command();
     EXPECT_EQ(read_file(port), "");
-    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(document_is_open(shell::job().document));
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
@@ -339,15 +338,15 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     std::string path = dir + "/lpt.fifo";
     mkfifo(path.c_str(), 0600);  // nobody reads
     setenv("LPT1", path.c_str(), 1);
-    settings.output_port = engine::OutputPort::lpt1;
-    settings.printer_retries = 2;
+    shell::job().settings.output_port = engine::OutputPort::lpt1;
+    shell::job().settings.printer_retries = 2;
     use_document("x");
     platform::headless_push_later();
     platform::headless_push_key(enter);  // printer ready
     std::string screen = screen_when_waiting([] { print_command(); });
     EXPECT_TRUE(shows(screen, "      Printer timeout"));
     EXPECT_TRUE(shows(screen, " Printing "));
-    close_document();
+    close_document(shell::job().document);
     tui::release_windows();
     tui::init_windows(10);
     shell::status_window =
@@ -362,7 +361,7 @@ TEST_F(PrintRunTest, PrinterThatNeverAnswers) {
     print_command();
     EXPECT_EQ(platform::printer_offers(0) - before, 4u);
     EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_FALSE(document_is_open());
+    EXPECT_FALSE(document_is_open(shell::job().document));
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 
@@ -371,13 +370,12 @@ TEST_F(PrintRunTest, EmptyTextOpensNoPrintWindow) {
         use_document(text);
         print_command();
         EXPECT_FALSE(std::filesystem::exists(base + ".one")) << text;
-        EXPECT_EQ(analysis.page_count, 0);
+        EXPECT_EQ(shell::job().document.analysis.page_count, 0);
     }
 }
 
 TEST_F(PrintRunTest, RefusedOutputFileEndsTheRun) {
-    std::snprintf(settings.output_file_name, sizeof settings.output_file_name, "%s/none/book",
-                  dir.c_str());
+    shell::job().settings.output_file_name = dir + "/none/book";
     use_document("x");
     platform::headless_push_key(' ');
     print_command();

@@ -29,7 +29,7 @@ TEST_F(SelectionTest, SheetEntryByPage) {
 
 TEST_F(SelectionTest, SheetEntryByPageFollowsTheSignatures) {
     analyse_pages(20);  // five sheets, in signatures of 2, 2 and 1
-    sheet_selection.signature_sheets = 2;
+    shell::job().folding.signature_sheets = 2;
     struct Case {
         const char* page;
         std::int16_t sheet;  // 0-based
@@ -63,7 +63,7 @@ TEST_F(SelectionTest, SheetEntryScreen) {
     // The current sheet + 1 is the default; the page field starts blank.
     EXPECT_EQ(row_text(11).substr(16, 14), " Sheet :- 2   ");
     EXPECT_EQ(row_text(12).substr(16, 14), " Page  :-     ");
-    const ColourScheme& c = settings.colour_scheme;
+    const ColourScheme& c = shell::job().settings.colour_scheme;
     EXPECT_EQ(platform::cell_at(18, 11).attr, c.information.text.background * 16 + c.information.text.foreground);
 }
 
@@ -85,21 +85,21 @@ TEST_F(SelectionTest, GroupOfSheets) {
     // First 2, last 1: adjusted to 2..2 with the message.
     platform::headless_push_text("2\r1\r ");
     shell::select_group_of_sheets();
-    EXPECT_EQ(sheet_selection.first_sheet, 1);
-    EXPECT_EQ(sheet_selection.last_sheet, 1);
+    EXPECT_EQ(shell::job().selection.first_sheet, 1);
+    EXPECT_EQ(shell::job().selection.last_sheet, 1);
     EXPECT_TRUE(platform::headless_keys().empty());
 
     // Esc in the second entry leaves both ends.
     platform::headless_push_text("4\r");
     platform::headless_push_key(platform::keys::esc);
     shell::select_group_of_sheets();
-    EXPECT_EQ(sheet_selection.first_sheet, 1);
-    EXPECT_EQ(sheet_selection.last_sheet, 1);
+    EXPECT_EQ(shell::job().selection.first_sheet, 1);
+    EXPECT_EQ(shell::job().selection.last_sheet, 1);
 
     platform::headless_push_text("2\r4\r");
     shell::select_group_of_sheets();
-    EXPECT_EQ(sheet_selection.first_sheet, 1);
-    EXPECT_EQ(sheet_selection.last_sheet, 3);
+    EXPECT_EQ(shell::job().selection.first_sheet, 1);
+    EXPECT_EQ(shell::job().selection.last_sheet, 3);
 
     // One sheet: the entry starts on the first sheet, Esc changes nothing.
     struct Step {
@@ -109,14 +109,14 @@ TEST_F(SelectionTest, GroupOfSheets) {
     for (const Step& step : {Step{"\x1b", 1, 3}, Step{"\r", 1, 1}, Step{"5\r", 4, 4}}) {
         platform::headless_push_text(step.keys);
         shell::select_one_sheet();
-        EXPECT_EQ(sheet_selection.first_sheet, step.first) << step.keys;
-        EXPECT_EQ(sheet_selection.last_sheet, step.last) << step.keys;
+        EXPECT_EQ(shell::job().selection.first_sheet, step.first) << step.keys;
+        EXPECT_EQ(shell::job().selection.last_sheet, step.last) << step.keys;
     }
 
     shell::select_whole_side();
-    EXPECT_EQ(sheet_selection.first_sheet, 0);
-    EXPECT_EQ(sheet_selection.last_sheet, 4);
-    EXPECT_FALSE(document_is_open());
+    EXPECT_EQ(shell::job().selection.first_sheet, 0);
+    EXPECT_EQ(shell::job().selection.last_sheet, 4);
+    EXPECT_FALSE(document_is_open(shell::job().document));
 }
 
 }  // namespace

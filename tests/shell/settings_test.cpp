@@ -15,13 +15,12 @@
 
 namespace {
 
-using engine::settings;
 using shell_test::read_file;
 using shell_test::screen_shows;
 using shell_test::write_file;
 
 std::string image_text() {
-    const auto img = engine::settings_image();
+    const auto img = engine::settings_image(shell::job().settings, shell::job().config);
     return std::string(reinterpret_cast<const char*>(img.data()), img.size());
 }
 
@@ -49,35 +48,35 @@ protected:
     }
 
     void change_many_settings() {
-        engine::set_printer(1, 0);
-        engine::set_paper(1);
-        engine::set_spacing(0);
-        engine::set_lines(40, 3, 2);
-        engine::set_columns(70, 4, 6);
-        engine::set_output_port(2);
-        engine::set_output_file_name("out\\book");
-        engine::set_tab_columns(4);
-        engine::set_act_on_form_feeds(0);
-        engine::set_truncate_long_lines(0);
-        engine::set_eof_at_1a(0);
-        engine::set_ff_handling(1);
-        engine::set_header_on_blank_pages(1);
-        engine::set_pause_between_sheets(1);
-        engine::set_printer_retries(9);
-        engine::set_first_key_delete(0);
-        settings.colour_scheme.main.text.foreground = 15;
-        settings.colour_scheme.main.text.background = 5;
+        engine::set_printer(shell::job(), 1, 0);
+        engine::set_paper(shell::job(), 1);
+        engine::set_spacing(shell::job(), 0);
+        engine::set_lines(shell::job(), 40, 3, 2);
+        engine::set_columns(shell::job(), 70, 4, 6);
+        engine::set_output_port(shell::job(), 2);
+        engine::set_output_file_name(shell::job(), "out\\book");
+        engine::set_tab_columns(shell::job(), 4);
+        engine::set_act_on_form_feeds(shell::job(), 0);
+        engine::set_truncate_long_lines(shell::job(), 0);
+        engine::set_eof_at_1a(shell::job(), 0);
+        engine::set_ff_handling(shell::job(), 1);
+        engine::set_header_on_blank_pages(shell::job(), 1);
+        engine::set_pause_between_sheets(shell::job(), 1);
+        engine::set_printer_retries(shell::job(), 9);
+        engine::set_first_key_delete(shell::job(), 0);
+        shell::job().settings.colour_scheme.main.text.foreground = 15;
+        shell::job().settings.colour_scheme.main.text.background = 5;
     }
 };
 
 TEST_F(SettingsTest, ConfigPathIsNextToTheProgram) {
-    engine::set_config_folder("/opt/tools/bin");
-    EXPECT_EQ(engine::config_path(), "/opt/tools/bin/foldrex.cfg");
+    engine::set_config_folder(shell::job().config, "/opt/tools/bin");
+    EXPECT_EQ(engine::config_path(shell::job().config), "/opt/tools/bin/foldrex.cfg");
 }
 
 TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     change_many_settings();
-    const engine::Settings saved = settings;
+    const engine::Settings saved = shell::job().settings;
     shell::save_command();  // no file yet: no question
     const std::string file = read_file(config());
     ASSERT_EQ(file.size(), 512u);
@@ -88,20 +87,20 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(file.substr(272, 9), std::string("out\\book\0", 9));
     EXPECT_EQ(file.substr(339), std::string(173, '\0'));
 
-    engine::apply_default_settings();
-    EXPECT_EQ(settings.tab_columns, 8);
+    engine::apply_default_settings(shell::job());
+    EXPECT_EQ(shell::job().settings.tab_columns, 8);
     shell::load_settings_file();
     EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_EQ(std::memcmp(&saved, &settings, sizeof saved), 0);
-    EXPECT_EQ(settings.geometry.bottom_margin, 68 - 3 - 42);
+    EXPECT_TRUE(saved == shell::job().settings);
+    EXPECT_EQ(shell::job().settings.geometry.bottom_margin, 68 - 3 - 42);
 }
 
 TEST_F(SettingsTest, FfHandlingMinusOneIsStoredAsFf) {
     shell::save_command();
     EXPECT_EQ(static_cast<std::uint8_t>(read_file(config())[271]), 0xFF);
-    engine::set_ff_handling(0);
+    engine::set_ff_handling(shell::job(), 0);
     shell::load_settings_file();
-    EXPECT_EQ(settings.ff_handling, -1);
+    EXPECT_EQ(shell::job().settings.ff_handling, -1);
 }
 
 TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
@@ -138,7 +137,7 @@ TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::apply_default_settings();
+        engine::apply_default_settings(shell::job());
         if (c.offset == 261) {
             std::string img = image_text();
             img.replace(259, 3, "299");
@@ -148,10 +147,10 @@ TEST_F(SettingsTest, RefusedFilesLoadTheDefaults) {
         }
         change_many_settings();
         EXPECT_TRUE(load_shows(c.message));
-        EXPECT_EQ(settings.tab_columns, 8);
-        EXPECT_EQ(settings.geometry.printer_class, engine::PrinterClass::hp_laser);
-        EXPECT_EQ(settings.geometry.lines, 55);
-        EXPECT_EQ(settings.colour_scheme.main.text.background, 1);
+        EXPECT_EQ(shell::job().settings.tab_columns, 8);
+        EXPECT_EQ(shell::job().settings.geometry.printer_class, engine::PrinterClass::hp_laser);
+        EXPECT_EQ(shell::job().settings.geometry.lines, 55);
+        EXPECT_EQ(shell::job().settings.colour_scheme.main.text.background, 1);
     }
 }
 
@@ -164,8 +163,8 @@ TEST_F(SettingsTest, AcceptedVersionsAndFittedValues) {
         write_file(config(), img);
         shell::load_settings_file();
         EXPECT_TRUE(platform::headless_keys().empty()) << version;
-        EXPECT_EQ(settings.geometry.columns, 20) << version;
-        EXPECT_EQ(settings.geometry.lines, 55) << version;
+        EXPECT_EQ(shell::job().settings.geometry.columns, 20) << version;
+        EXPECT_EQ(shell::job().settings.geometry.lines, 55) << version;
     }
 }
 
@@ -178,7 +177,7 @@ TEST_F(SettingsTest, ShortAndLongFiles) {
     longer[235] = 4;
     write_file(config(), longer);
     EXPECT_FALSE(load_shows("FOLDREX.CFG"));
-    EXPECT_EQ(settings.tab_columns, 4);
+    EXPECT_EQ(shell::job().settings.tab_columns, 4);
 
     std::filesystem::remove(config());
     EXPECT_TRUE(load_shows("Can't open FOLDREX.CFG"));
@@ -196,57 +195,57 @@ TEST_F(SettingsTest, OpaqueBlockIsWrittenBackByteForByte) {
 
 TEST_F(SettingsTest, MonoScreenSavesTheColourScheme) {
     start(platform::DisplayMode::mono80, false);
-    settings.colour_scheme.information.text.foreground = 14;
+    shell::job().settings.colour_scheme.information.text.foreground = 14;
     shell::save_command();
     EXPECT_EQ(read_file(config())[236 + 4], 14);
     EXPECT_EQ(read_file(config())[236 + 0], 14) << "not the mono scheme's 15";
 }
 
 TEST_F(SettingsTest, ReloadNeedsTheFile) {
-    engine::set_tab_columns(4);
+    engine::set_tab_columns(shell::job(), 4);
     platform::reset_screen();
     keys('x');
     shell::reload_command();
     EXPECT_TRUE(screen_shows("Can't find FOLDREX.CFG"));
-    EXPECT_EQ(settings.tab_columns, 4) << "unchanged";
+    EXPECT_EQ(shell::job().settings.tab_columns, 4) << "unchanged";
 
     shell::save_command();
-    engine::set_tab_columns(1);
+    engine::set_tab_columns(shell::job(), 1);
     shell::reload_command();
-    EXPECT_EQ(settings.tab_columns, 4);
+    EXPECT_EQ(shell::job().settings.tab_columns, 4);
 }
 
 TEST_F(SettingsTest, SettersRefuseOutOfRangeAndDiscardOnlyTextChanges) {
-    EXPECT_FALSE(engine::set_output_port(3));
-    EXPECT_FALSE(engine::set_tab_columns(0));
-    EXPECT_FALSE(engine::set_tab_columns(100));
-    EXPECT_TRUE(engine::set_tab_columns(99));
-    EXPECT_FALSE(engine::set_ff_handling(2));
-    EXPECT_FALSE(engine::set_printer_retries(0));
-    EXPECT_FALSE(engine::set_output_file_name(std::string(66, 'a').c_str()));
-    EXPECT_TRUE(engine::set_output_file_name(std::string(65, 'a').c_str()));
+    EXPECT_FALSE(engine::set_output_port(shell::job(), 3));
+    EXPECT_FALSE(engine::set_tab_columns(shell::job(), 0));
+    EXPECT_FALSE(engine::set_tab_columns(shell::job(), 100));
+    EXPECT_TRUE(engine::set_tab_columns(shell::job(), 99));
+    EXPECT_FALSE(engine::set_ff_handling(shell::job(), 2));
+    EXPECT_FALSE(engine::set_printer_retries(shell::job(), 0));
+    EXPECT_FALSE(engine::set_output_file_name(shell::job(), std::string(66, 'a')));
+    EXPECT_TRUE(engine::set_output_file_name(shell::job(), std::string(65, 'a')));
 
     struct Case {
         bool (*set)();
         bool discards;
     };
     const Case cases[] = {
-        {[] { return engine::set_truncate_long_lines(0); }, true},
-        {[] { return engine::set_truncate_long_lines(0); }, false},  // unchanged
-        {[] { return engine::set_eof_at_1a(0); }, true},
-        {[] { return engine::set_act_on_form_feeds(0); }, true},
-        {[] { return engine::set_ff_handling(0); }, true},
-        {[] { return engine::set_tab_columns(3); }, true},
-        {[] { return engine::set_header_on_blank_pages(1); }, false},
-        {[] { return engine::set_pause_between_sheets(1); }, false},
-        {[] { return engine::set_printer_retries(5); }, false},
-        {[] { return engine::set_output_port(1); }, false},
-        {[] { return engine::set_first_key_delete(0); }, false},
+        {[] { return engine::set_truncate_long_lines(shell::job(), 0); }, true},
+        {[] { return engine::set_truncate_long_lines(shell::job(), 0); }, false},  // unchanged
+        {[] { return engine::set_eof_at_1a(shell::job(), 0); }, true},
+        {[] { return engine::set_act_on_form_feeds(shell::job(), 0); }, true},
+        {[] { return engine::set_ff_handling(shell::job(), 0); }, true},
+        {[] { return engine::set_tab_columns(shell::job(), 3); }, true},
+        {[] { return engine::set_header_on_blank_pages(shell::job(), 1); }, false},
+        {[] { return engine::set_pause_between_sheets(shell::job(), 1); }, false},
+        {[] { return engine::set_printer_retries(shell::job(), 5); }, false},
+        {[] { return engine::set_output_port(shell::job(), 1); }, false},
+        {[] { return engine::set_first_key_delete(shell::job(), 0); }, false},
     };
     for (const Case& c : cases) {
-        engine::analysis.analysed = 1;
+        shell::job().document.analysis.analysed = 1;
         EXPECT_TRUE(c.set());
-        EXPECT_EQ(engine::analysis.analysed == 0, c.discards) << (&c - cases);
+        EXPECT_EQ(shell::job().document.analysis.analysed == 0, c.discards) << (&c - cases);
     }
 }
 
@@ -254,7 +253,7 @@ class SaveTest : public shell_test::ShellTest {};
 
 TEST_F(SaveTest, OverwriteQuestionAnswers) {
     write_file(config(), std::string(512, 'o'));
-    engine::set_tab_columns(4);
+    engine::set_tab_columns(shell::job(), 4);
     keys('n');
     shell::save_command();
     EXPECT_EQ(read_file(config()), std::string(512, 'o'));
@@ -295,10 +294,10 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(SaveTest, LoadRecoloursThePermanentWindows) {
-    settings.colour_scheme.main.text.foreground = 15;
-    settings.colour_scheme.main.text.background = 5;
+    shell::job().settings.colour_scheme.main.text.foreground = 15;
+    shell::job().settings.colour_scheme.main.text.background = 5;
     shell::save_command();
-    engine::apply_default_settings();
+    engine::apply_default_settings(shell::job());
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x1E);
     shell::load_settings_file();
     EXPECT_EQ(platform::cell_at(40, 5).attr, 0x5F);
@@ -331,7 +330,7 @@ protected:
         std::filesystem::create_directories(home);
         chmod(home.c_str(), 0777);
         config_home.emplace("XDG_CONFIG_HOME", home + "/config");
-        engine::set_config_folder(dir);
+        engine::set_config_folder(shell::job().config, dir);
     }
     std::string user_file(const std::string& home) const { return home + "/config/foldrex/foldrex.cfg"; }
     void TearDown() override {
@@ -370,7 +369,7 @@ TEST_F(UserSettingsTest, SaveWritesTheProgramsFileOrTheUsersOwn) {
             // The user's folder would lie in the program's folder, which is
             // read-only then.
             config_home.emplace("XDG_CONFIG_HOME", home + "/config");
-            engine::set_config_folder(dir);
+            engine::set_config_folder(shell::job().config, dir);
         }
         std::filesystem::remove(config());
         if (c.program_file) {
@@ -385,7 +384,7 @@ TEST_F(UserSettingsTest, SaveWritesTheProgramsFileOrTheUsersOwn) {
             chmod(user_file(home).c_str(), 0666);
         }
         chmod(dir.c_str(), c.program_writable ? 0777 : 0555);
-        engine::set_tab_columns(4);
+        engine::set_tab_columns(shell::job(), 4);
 
         const int shown = as_plain_user([&] {
             if (c.asks) keys('y');  // a message then waits for a key that is not there
@@ -420,17 +419,17 @@ TEST_F(UserSettingsTest, TheUsersFileOnceThereIsReadAndWritten) {
     use_home(home);
     write_file(config(), image_text());  // tabs 8
     EXPECT_EQ(engine::find_config_file(dir), config());
-    engine::set_tab_columns(4);
+    engine::set_tab_columns(shell::job(), 4);
     std::filesystem::create_directories(home + "/config/foldrex");
     write_file(user_file(home), image_text());
 
-    engine::set_tab_columns(1);
+    engine::set_tab_columns(shell::job(), 1);
     shell::reload_command();
-    EXPECT_EQ(settings.tab_columns, 4);
-    EXPECT_EQ(engine::config_path(), user_file(home));
+    EXPECT_EQ(shell::job().settings.tab_columns, 4);
+    EXPECT_EQ(engine::config_path(shell::job().config), user_file(home));
     EXPECT_EQ(engine::find_config_file(dir), user_file(home));
 
-    engine::set_tab_columns(1);
+    engine::set_tab_columns(shell::job(), 1);
     keys('y');
     shell::save_command();
     EXPECT_TRUE(platform::headless_keys().empty()) << "asked about the user's file";

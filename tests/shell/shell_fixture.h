@@ -61,6 +61,8 @@ private:
     support::TempDir temp_{"fxstart_test"};
 
 protected:
+    // foldrex's job, made fresh at each start.
+    engine::Job& job = shell::job();
     const std::string dir = temp_.path();
     // The working directory while the test runs, and drive C: on it.
     std::optional<support::ScopedCwd> cwd;
@@ -84,13 +86,11 @@ protected:
         tui::release_windows();
         shell::windows_active = false;
         shell::colour_mode = mode == platform::DisplayMode::colour80;
-        shell::active_scheme = shell::colour_mode ? &engine::settings.colour_scheme
+        shell::reset_job();
+        shell::active_scheme = shell::colour_mode ? &job.settings.colour_scheme
                                                   : &shell::mono_scheme;
-        engine::opaque_block.fill(0);
-        engine::apply_default_settings();
         shell::install_operator_windows();
-        engine::set_config_folder(dir);
-        engine::document_name.clear();
+        engine::set_config_folder(job.config, dir);
         if (with_windows) open_windows();
     }
 

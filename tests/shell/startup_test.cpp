@@ -95,10 +95,10 @@ TEST_F(StartupTest, SixtyFourCharacterNameIsAccepted) {
     std::string arg1 = name;
     char* argv[] = {arg0, arg1.data(), nullptr};
     shell::check_command_line(2, argv);
-    EXPECT_EQ(engine::document_name, name.c_str());
+    EXPECT_EQ(shell::job().document.name, name.c_str());
     char* none[] = {arg0, nullptr};
     shell::check_command_line(1, none);
-    EXPECT_EQ(engine::document_name, "");
+    EXPECT_EQ(shell::job().document.name, "");
 }
 
 TEST_F(StartupTest, AWorkingDirectoryOnNoDriveIsToldAtStart) {
@@ -133,12 +133,12 @@ TEST_F(StartupTest, OpensTheWindowsAndQuitsOnlyAfterYes) {
 }
 
 TEST_F(StartupTest, ConfigurationIsLoadedAtStartAndItsMessagesGoToTheConsole) {
-    engine::set_tab_columns(4);
-    ASSERT_EQ(engine::save_settings(), engine::ConfigResult::done);
-    engine::apply_default_settings();
+    engine::set_tab_columns(shell::job(), 4);
+    ASSERT_EQ(engine::save_settings(shell::job()), engine::ConfigResult::done);
+    engine::apply_default_settings(shell::job());
     keys(esc, 'y');
     shell::run_foldrex(program());
-    EXPECT_EQ(engine::settings.tab_columns, 4);
+    EXPECT_EQ(shell::job().settings.tab_columns, 4);
     tui::release_windows();
     shell::windows_active = false;
 
@@ -146,7 +146,7 @@ TEST_F(StartupTest, ConfigurationIsLoadedAtStartAndItsMessagesGoToTheConsole) {
     EXPECT_THROW(shell::run_foldrex(program()), platform::NoMoreKeys);
     EXPECT_FALSE(shell::windows_active) << "the message waits before the windows open";
     EXPECT_TRUE(screen_shows("Error reading FOLDREX.CFG"));
-    EXPECT_EQ(engine::settings.tab_columns, 8);
+    EXPECT_EQ(shell::job().settings.tab_columns, 8);
 }
 
 TEST_F(StartupTest, TheSignatureSizeComesFromTheEnvironmentAndABadOneIsShown) {
@@ -168,10 +168,10 @@ TEST_F(StartupTest, TheSignatureSizeComesFromTheEnvironmentAndABadOneIsShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         support::ScopedEnv env("FOLDREX_SIGNATURE", c.value);
-        engine::sheet_selection.signature_sheets = 7;
+        shell::job().folding.signature_sheets = 7;
         // The error box waits for a key; the menu for Esc.
         EXPECT_THROW(shell::run_foldrex(program()), platform::NoMoreKeys);
-        EXPECT_EQ(engine::sheet_selection.signature_sheets, c.signature);
+        EXPECT_EQ(shell::job().folding.signature_sheets, c.signature);
         EXPECT_TRUE(screen_shows(c.shown));
         tui::release_windows();
         shell::windows_active = false;
@@ -199,11 +199,11 @@ TEST_F(StartupTest, ExitPutsBackDriveAndDirectory) {
     platform::dos::change_directory("SUB");
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir) / "sub");
     write_file(dir + "/sub/doc.txt", "text");
-    engine::document_name = "doc.txt";
-    ASSERT_TRUE(engine::open_document_file());
+    shell::job().document.name = "doc.txt";
+    ASSERT_TRUE(engine::open_document_file(shell::job()));
     shell::restore_on_exit();
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
-    EXPECT_FALSE(engine::document_is_open());
+    EXPECT_FALSE(engine::document_is_open(shell::job().document));
 }
 
 class CriticalErrorTest : public shell_test::ShellTest {};

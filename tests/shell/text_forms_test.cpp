@@ -32,21 +32,21 @@ protected:
         printer = dir + "/lpt1.out";
         setenv("LPT1", printer.c_str(), 1);
         platform::set_printer_timeout(std::chrono::milliseconds(200));
-        engine::title_line = "Title";
-        engine::expand_title();
+        shell::job().title.typed = "Title";
+        engine::expand_title(shell::job());
     }
     void TearDown() override {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         platform::printer_close(0);
         unsetenv("LPT1");
-        engine::title_line = "/f, /d";
+        shell::job().title.typed = "/f, /d";
         ShellTest::TearDown();
     }
 
     void use_file(const std::string& bytes, const std::string& name) {
         write_file(dir + "/" + name, bytes);
-        engine::document_name = name;
-        engine::invalidate_analysis();
+        shell::job().document.name = name;
+        engine::invalidate_analysis(shell::job().document);
     }
 
     static std::string screen() {
@@ -56,7 +56,7 @@ protected:
     }
 
     void restart() {
-        engine::close_document();
+        engine::close_document(shell::job().document);
         tui::release_windows();
         open_windows();
     }
@@ -121,18 +121,18 @@ TEST_F(TextFormsScreenTest, OnlyRegularFilesAreDocuments) {
     std::filesystem::create_directory(dir + "/folder.txt");
     for (const std::string& path : {fifo, std::string("/dev/zero"), dir + "/folder.txt"}) {
         SCOPED_TRACE(path);
-        engine::document_name = path;
-        EXPECT_EQ(engine::open_document_text(), engine::DocumentOpen::refused);
-        EXPECT_THROW((void)engine::open_document(), platform::NoMoreKeys);
+        shell::job().document.name = path;
+        EXPECT_EQ(engine::open_document_text(shell::job()), engine::DocumentOpen::refused);
+        EXPECT_THROW((void)engine::open_document(shell::job()), platform::NoMoreKeys);
         EXPECT_TRUE(screen_shows("File disappeared"));
         restart();
         // The file name entry and the browse refuse it without blocking.
-        engine::document_name.clear();
+        shell::job().document.name.clear();
         platform::headless_push_text(path);
         keys(keys::enter);
         EXPECT_THROW(shell::browse_file(), platform::NoMoreKeys);
         EXPECT_TRUE(screen_shows("Invalid input"));
-        EXPECT_FALSE(engine::document_is_open());
+        EXPECT_FALSE(engine::document_is_open(shell::job().document));
         restart();
     }
 }
@@ -141,7 +141,7 @@ TEST_F(TextFormsScreenTest, PrintingProgressFitsItsWindowForAnySize) {
     support::ScopedEnv charset("FOLDREX_CHARSET", "cp437");  // no scan of a sparse 2 TiB
     use_file("", "huge.txt");
     std::filesystem::resize_file(dir + "/huge.txt", 2ull << 40);
-    engine::settings.printer_retries = 1;
+    shell::job().settings.printer_retries = 1;
     setenv("LPT1", (dir + "/missing/lpt").c_str(), 1);
     keys(keys::enter);
     EXPECT_THROW(shell::print_file_unformatted(), platform::NoMoreKeys);
@@ -160,12 +160,12 @@ TEST_F(TextFormsScreenTest, HostNameOnTheCommandLineIsCodePage437) {
     std::string arg = "r\xc3\xa9sum\xc3\xa9.txt";
     char* argv[] = {const_cast<char*>("foldrex"), arg.data(), nullptr};
     shell::check_command_line(2, argv);
-    EXPECT_EQ(engine::document_name, "r\x82sum\x82.txt");
-    EXPECT_EQ(engine::open_document_text(), engine::DocumentOpen::opened);
-    engine::close_document();
-    engine::title_line = "/f";
-    engine::expand_title();
-    EXPECT_EQ(engine::expanded_title, "r\x82sum\x82.txt");
+    EXPECT_EQ(shell::job().document.name, "r\x82sum\x82.txt");
+    EXPECT_EQ(engine::open_document_text(shell::job()), engine::DocumentOpen::opened);
+    engine::close_document(shell::job().document);
+    shell::job().title.typed = "/f";
+    engine::expand_title(shell::job());
+    EXPECT_EQ(shell::job().title.expanded, "r\x82sum\x82.txt");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ class TitleTest : public command_test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        title_line = "/f, /d";
+        shell::job().title.typed = "/f, /d";
     }
 };
 
@@ -31,11 +31,11 @@ TEST_F(TitleTest, EditTitleScreen) {
 TEST_F(TitleTest, EditTitleKeepsTheOldTextAfterEsc) {
     platform::headless_push_text("new/t\r");
     shell::edit_title();
-    EXPECT_EQ(title_line, "new/t");
+    EXPECT_EQ(shell::job().title.typed, "new/t");
     platform::headless_push_text("zzz");
     platform::headless_push_key(27);
     shell::edit_title();
-    EXPECT_EQ(title_line, "new/t");
+    EXPECT_EQ(shell::job().title.typed, "new/t");
     EXPECT_EQ(tui::top_window(), shell::status_window);
 }
 

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "batch/plan.h"
+#include "engine/job.h"
+#include "engine/print_run.h"
 #include "engine/signature.h"
 
 namespace {
@@ -18,24 +19,19 @@ struct Paper {
     PagePair back{-1, -1};   // the second side, the sheet turned over its short edge
 };
 
-PagePair pages_of(const batch::PlannedSide& s, int sheets, int size) {
-    return s.side == Side::first ? engine::first_side_pages(s.sheet, sheets, size)
-                                 : engine::second_side_pages(s.sheet, sheets, size);
-}
-
 // The jobs as paper: a first side goes onto a fresh sheet. By hand, the
 // printed pile goes back into the printer as it lies, so the last sheet out
 // is the first one in, and meets the first second side. A duplex printer
 // prints the back of each sheet straight after its front. The sheets are
 // returned in the order their first sides were printed.
-std::vector<Paper> print(const std::vector<batch::Job>& jobs, int sheets, int size) {
+std::vector<Paper> print(const std::vector<engine::PlannedJob>& jobs) {
     std::vector<Paper> out;
     std::vector<std::size_t> pile;  // indexes into out, the top last
-    for (const batch::Job& job : jobs) {
+    for (const engine::PlannedJob& job : jobs) {
         std::vector<std::size_t> fed = pile;  // taken from the top
         pile.clear();
-        for (const batch::PlannedSide& s : job.sides) {
-            const PagePair pages = pages_of(s, sheets, size);
+        for (const engine::PlannedSide& s : job.sides) {
+            const PagePair pages = s.pages;
             if (s.side == Side::first) {
                 out.push_back({pages, {-1, -1}});
                 pile.push_back(out.size() - 1);
@@ -88,10 +84,12 @@ TEST(Folding, EverySignatureSizeFoldsIntoABookThatReadsInOrder) {
                 SCOPED_TRACE(testing::Message() << page_count << " pages, signatures of " << size
                                                 << (duplex ? ", duplex" : ", turned by hand"));
                 const int sheets = (page_count + 3) / 4;
-                batch::SideChoices choices;
-                choices.last_sheet = sheets - 1;
-                choices.duplex = duplex;
-                const std::vector<Paper> stack = print(batch::plan_jobs(choices), sheets, size);
+                engine::Job job;
+                job.document.analysis.page_count = static_cast<std::int16_t>(page_count);
+                job.document.analysis.sheet_count = static_cast<std::int16_t>(sheets);
+                job.selection.last_sheet = static_cast<std::int16_t>(sheets - 1);
+                job.folding.signature_sheets = static_cast<std::int16_t>(size);
+                const std::vector<Paper> stack = print(engine::plan_print(job, duplex));
                 ASSERT_EQ(static_cast<int>(stack.size()), sheets);
                 const std::vector<int> read = read_booklet(stack, size);
                 // Page numbers from 0; those from page_count on are blank,
