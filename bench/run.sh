@@ -7,6 +7,9 @@
 #   - the same on the Epson 24 pin, against cat writing the same two files;
 #   - the analysis of the 500-page document (engine_bench) against wc -l;
 #   - kiro on 800 entries against ls -la --color=always (bench/kiro/run.sh);
+#   - the same four levels below the drive root, and kiro in a folder of 12
+#     entries under a parent of 20,000, each against ls -la --color=always
+#     in that folder (bench/kiro/run.sh --paths-only);
 #   - the analysis of the 500 pages as UTF-8 with LF against the same text
 #     as code page 437 with CR LF (engine_bench).
 # Usage: bench/run.sh BUILD_DIR BENCH_BUILD_DIR [ROUNDS]
@@ -137,6 +140,7 @@ read -r utf8_ms cp437_ms < <("$bench_build/engine_bench" \
 wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
 
 kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
+kiro_paths=$("$here/kiro/run.sh" "$build" 15 --paths-only)
 
 echo "500-page booklet to files, from the Print key to the last byte of .two (tmux, median of $rounds)"
 printf '  %-46s %8.2f ms  (%s bytes)\n' "foldrex, HP LaserJet" "$laser_ms" "$laser_bytes"
@@ -151,4 +155,5 @@ echo "analysis of 500 pages / wc -l: $(ratio "$analysis_ms" "$wc_ms") (goal at m
 printf '  %-46s %8.2f ms\n' "analysis as UTF-8 with LF (engine_bench)" "$utf8_ms"
 printf '  %-46s %8.2f ms\n' "the same as code page 437 with CR LF" "$cp437_ms"
 echo "$kiro_line"
+echo "$kiro_paths"
 echo "UTF-8 LF analysis / code page 437 CR LF: $(ratio "$utf8_ms" "$cp437_ms") (goal at most 1.5)"

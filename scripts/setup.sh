@@ -8,7 +8,9 @@ packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgt
           dpkg-dev file  # dpkg-shlibdeps names the Debian package's dependencies
           lintian  # looks over the Debian package in its test
           # foldrex-print: PDF and PNG drawing, its font, and the PDF tools its tests read with
-          libcairo2-dev fonts-dejavu-core poppler-utils)
+          libcairo2-dev fonts-dejavu-core poppler-utils
+          # the booklet filter's tests run a private print server
+          cups-daemon cups-client)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

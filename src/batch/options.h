@@ -86,6 +86,16 @@ struct Request {
     bool help = false;
     bool version = false;
     std::string file;
+    // Set by programs that print for others, not by the command line:
+    // foldrex's own defaults in place of any settings file; the name the
+    // header's /f, the PDF's title and the messages give the document (the
+    // file's own when empty); the sides of a job made this many times over;
+    // every second side drawn turned half round, for a printer that turns
+    // its sheets on their long edge.
+    bool default_settings = false;
+    std::string name;
+    int copies = 1;
+    bool turn_second_sides = false;
 };
 
 // Reads the values: keywords, numbers, the sheet range, one FILE. False with

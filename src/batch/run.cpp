@@ -80,16 +80,23 @@ struct Run {
 
     void say(std::string_view line) {
         progress.clear();
-        host.write_error("foldrex-print: " + std::string(line) + "\n");
+        host.write_error(host.message_prefix + std::string(line) + "\n");
     }
 
     // Once the run has failed its output takes no more bytes.
     bool failed() const { return code != ExitCode::printed; }
+
+    // How messages and the header name the document.
+    const std::string& name() const { return request.name.empty() ? request.file : request.name; }
 };
 
 // --- settings ----------------------------------------------------------------
 
 bool load_settings_file(Run& r) {
+    if (r.request.default_settings) {
+        engine::apply_default_settings(r.job);
+        return true;
+    }
     engine::ConfigFile& config = r.job.config;
     if (r.request.config) {
         engine::set_config_path(config, r.request.config->value);
@@ -210,12 +217,12 @@ bool read_document(Run& r) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return r.fail(ExitCode::unreadable_document, file + ": " + open_failure(file));
+        return r.fail(ExitCode::unreadable_document, r.name() + ": " + open_failure(file));
     }
     if (engine::analyse_document(r.job) < 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": " + r.engine_message);
+        return r.fail(ExitCode::nothing_to_print, r.name() + ": " + r.engine_message);
     if (document.analysis.page_count <= 0)
-        return r.fail(ExitCode::nothing_to_print, file + ": no text to print");
+        return r.fail(ExitCode::nothing_to_print, r.name() + ": no text to print");
     if (const auto& sheets = r.request.sheets) {
         const int count = document.analysis.sheet_count;
         const SheetRange& s = sheets->value;
@@ -228,6 +235,8 @@ bool read_document(Run& r) {
         (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
                                     static_cast<std::int16_t>(s.last - 1));
     }
+    // The document is open: its name now serves the header alone.
+    if (!r.request.name.empty()) document.name = platform::host_name_to_cp437(r.request.name);
     engine::expand_title(r.job);
     return true;
 }
@@ -375,13 +384,14 @@ engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFi
         };
     engine::SideDriver driver;
     driver.begin = [&r, &writer, sink](engine::Job&) {
-        if (writer.open(sheet_grid(r), sink, r.request.file)) return 1;
+        if (writer.open(sheet_grid(r), sink, r.name())) return 1;
         r.fail(ExitCode::output_failed, writer.error());
         return -1;
     };
     driver.begin_duplex = driver.begin;
     driver.side = [&r, &writer](engine::Job&) {
-        return !r.host.interrupted() && writer.add_side(composed_cells(r)) ? 1 : -1;
+        const bool turned = r.request.turn_second_sides && r.side == engine::Side::second;
+        return !r.host.interrupted() && writer.add_side(composed_cells(r), turned) ? 1 : -1;
     };
     driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
     return driver;
@@ -414,7 +424,7 @@ bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFi
     switch (end) {
     case engine::JobEnd::printed: return true;
     case engine::JobEnd::unreadable:
-        return r.fail(ExitCode::unreadable_document, r.request.file + ": cannot be read");
+        return r.fail(ExitCode::unreadable_document, r.name() + ": cannot be read");
     case engine::JobEnd::stopped: break;
     }
     return r.failed() ? false : output_failure(r, where);
@@ -428,8 +438,18 @@ std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
 
+// Copies of the whole booklet in one job: its sides that many times over.
+std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> jobs, int copies) {
+    for (engine::PlannedJob& job : jobs) {
+        const std::vector<engine::PlannedSide> one = job.sides;
+        for (int k = 1; k < copies; ++k) job.sides.insert(job.sides.end(), one.begin(), one.end());
+    }
+    return jobs;
+}
+
 bool print_jobs(Run& r) {
-    const std::vector<engine::PlannedJob> jobs = engine::plan_print(r.job, r.request.duplex);
+    const std::vector<engine::PlannedJob> jobs =
+        repeat_sides(engine::plan_print(r.job, r.request.duplex), r.request.copies);
     r.state.sheets = r.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
         r.state.total += static_cast<int>(planned.sides.size());
@@ -500,13 +520,19 @@ void install_operator(Run& r) {
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
-    Run r(host);
     CommandLine line;
+    Request request;
     std::string error;
-    if (!parse_command_line(args, line, error) || !read_request(line, r.request, error)) {
-        r.say(error);
+    if (!parse_command_line(args, line, error) || !read_request(line, request, error)) {
+        Run(host).say(error);
         return code(ExitCode::bad_option);
     }
+    return run_request(request, host);
+}
+
+int run_request(const Request& request, const Host& host) {
+    Run r(host);
+    r.request = request;
     if (r.request.help) {
         host.write_output(help_text());
         return code(ExitCode::printed);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "batch/options.h"
+
 namespace batch {
 
 // The host as a run meets it: the program fills it from the platform, tests
@@ -21,9 +23,13 @@ struct Host {
     std::function<bool()> interrupted = [] { return false; };
     // Where the default settings file lies: the program's own folder.
     std::string program_folder;
+    // What each message line starts with.
+    std::string message_prefix = "foldrex-print: ";
 };
 
 // Runs the command line (without the program name); returns the exit code.
 int run(std::span<const std::string> args, const Host& host);
+// Prints a request read already (or made by another program).
+int run_request(const Request& request, const Host& host);
 
 }  // namespace batch

@@ -1,7 +1,6 @@
 #include "lister/filetypes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 
 #include "lister/entries.h"
@@ -118,17 +117,9 @@ void compression_mark(const DirEntry& e) {
         return;
     }
     set_colour(12);
-    std::size_t n = static_cast<std::size_t>(std::clamp<std::int64_t>(e.size, 0, 255));
-    std::string bytes(n, '\0');
-    std::size_t got = 0;
-    bool read_ok = false;
-    int error = 0;
-    if (std::FILE* f = platform::dos::open_file(dos_name_of(e), "rb", error)) {
-        got = std::fread(bytes.data(), 1, n, f);
-        read_ok = got == n || !std::ferror(f);
-        std::fclose(f);
-    }
-    bytes.resize(got);
+    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(e.size, 0, 255));
+    std::string bytes;
+    const bool read_ok = platform::dos::read_file_start(dos_name_of(e), n, bytes) == platform::dos::ok;
     write_text(read_ok ? packer_mark(bytes, ext == "EXE") : "      ");
 }
 

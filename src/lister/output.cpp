@@ -1,5 +1,8 @@
 #include "lister/output.h"
 
+#include <iterator>
+#include <utility>
+
 #include "lister/state.h"
 #include "platform/lineconsole.h"
 
@@ -46,9 +49,17 @@ void write_stamp(std::uint32_t stamp, int date_colour, int time_colour) {
 
 SizeText size_text(std::int64_t size) {
     // Rounded to the nearest unit, halves up (sizes are never negative).
-    if (size > 999'999'999) return {std::to_string((size + 500'000) / 1'000'000), " M"};
-    if (size > 9'999'999) return {std::to_string((size + 500) / 1'000), " K"};
-    return {std::to_string(size), ""};
+    if (size > 9'999'999 && size <= 999'999'999) return {std::to_string((size + 500) / 1'000), " K"};
+    if (size <= 999'999'999) return {std::to_string(size), ""};
+    // From M up, the smallest unit that keeps the digits to seven, so the
+    // text never reaches past the name into its extension.
+    static constexpr std::pair<std::int64_t, const char*> units[] = {
+        {1'000'000, " M"}, {1'000'000'000, " G"}, {1'000'000'000'000, " T"}};
+    for (const auto& [unit, suffix] : units) {
+        const std::int64_t n = size / unit + (size % unit >= unit / 2 ? 1 : 0);
+        if (n <= 9'999'999 || unit == units[std::size(units) - 1].first) return {std::to_string(n), suffix};
+    }
+    return {};
 }
 
 void write_size(std::int64_t size) {

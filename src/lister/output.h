@@ -11,7 +11,8 @@ void set_colour(int colour);
 // " YYMM.DD HH:MM" of a packed DOS stamp (date in the high word).
 std::string stamp_text(std::uint32_t stamp);
 void write_stamp(std::uint32_t stamp, int date_colour, int time_colour);
-// The 7-column size field at the cursor, with K and M above 7 digits.
+// The 7-column size field at the cursor, with K and M above 7 digits
+// (G and T where M would take more than 7).
 void write_size(std::int64_t size);
 // Digits and suffix of a size as the field shows them.
 struct SizeText {

@@ -227,7 +227,7 @@ void resolve_pattern(std::string typed) {
 int run(const std::vector<std::string>& args, std::FILE* out) {
     start_run(out);
     std::vector<std::string> typed;
-    for (const std::string& arg : args) typed.push_back(dos_text(arg));
+    for (const std::string& arg : args) typed.push_back(dos::dos_text_of_typed(arg));
     const ParsedCommand command = parse_options(dos_text(platform::environment_text("DDEFS")), typed, options);
     if (!options.mono_mode && con::monochrome()) con::force_colour();
     if (command.usage) {

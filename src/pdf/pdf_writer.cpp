@@ -2,6 +2,8 @@
 
 #include <cairo-pdf.h>
 
+#include <cmath>
+
 #include "pdf/draw.h"
 
 namespace pdf {
@@ -45,9 +47,15 @@ bool PdfWriter::check() {
     return true;
 }
 
-bool PdfWriter::add_side(const SideCells& side) {
+bool PdfWriter::add_side(const SideCells& side, bool turned) {
     if (!cr_) return false;
+    cairo_save(cr_);
+    if (turned) {
+        cairo_translate(cr_, grid_.sheet_width, grid_.sheet_height);
+        cairo_rotate(cr_, M_PI);
+    }
     draw_side(cr_, grid_, side, *font_);
+    cairo_restore(cr_);
     cairo_show_page(cr_);
     ++pages_;
     return check();

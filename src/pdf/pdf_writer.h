@@ -23,8 +23,9 @@ public:
     // the document information (UTF-8). False with error() set when the font
     // is missing.
     [[nodiscard]] bool open(const SheetGrid& grid, WriteBytes sink, const std::string& title);
-    // One page: the side drawn on the grid.
-    [[nodiscard]] bool add_side(const SideCells& side);
+    // One page: the side drawn on the grid, turned half round when asked
+    // (the back of a sheet that a printer turns on its long edge).
+    [[nodiscard]] bool add_side(const SideCells& side, bool turned = false);
     // Ends the file: the last bytes reach the sink. False when the sink
     // refused bytes on the way.
     [[nodiscard]] bool close();

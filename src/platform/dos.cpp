@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <new>
 
 #include "platform/ascii.h"
@@ -86,7 +89,7 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
-bool same_name(std::string_view a, std::string_view b) { return ascii_iequal(a, b); }
+bool same_name(std::string_view a, std::string_view b) { return dos_name_key(a) == dos_name_key(b); }
 
 bool starts_with_comps(const std::vector<std::string>& comps, const std::vector<std::string>& prefix) {
     if (prefix.size() > comps.size()) return false;
@@ -112,9 +115,70 @@ const Join* joined_at(const Drive& d, const std::vector<std::string>& parent, st
     return nullptr;
 }
 
+// A host path the host takes in one call: the path itself, or for a path
+// longer than that (a deep working directory) a directory opened on the way
+// and the rest of the path below it.
+class HostAt {
+public:
+    explicit HostAt(const std::string& path) {
+        constexpr std::size_t most = PATH_MAX - 1;
+        std::size_t from = 0;
+        while (path.size() - from > most) {
+            const auto cut = path.rfind('/', from + most);
+            if (cut == std::string::npos || cut < from) {
+                failed_ = true;
+                errno = ENAMETOOLONG;
+                return;
+            }
+            const std::string part = cut == from ? "/" : path.substr(from, cut - from);
+            const int next = ::openat(dir(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = next;
+            if (next < 0) {
+                failed_ = true;
+                return;
+            }
+            from = cut + 1;
+        }
+        rest_ = from < path.size() ? path.substr(from) : ".";
+    }
+    ~HostAt() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HostAt(const HostAt&) = delete;
+    HostAt& operator=(const HostAt&) = delete;
+
+    bool failed() const { return failed_; }
+    int dir() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+    const char* name() const { return rest_.c_str(); }
+
+private:
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string rest_;
+};
+
+bool host_stat(const std::string& path, struct stat& st, bool follow = true) {
+    const HostAt at(path);
+    return !at.failed() && ::fstatat(at.dir(), at.name(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int host_open(const std::string& path, int flags) {
+    const HostAt at(path);
+    return at.failed() ? -1 : ::openat(at.dir(), at.name(), flags);
+}
+
+bool host_chdir(const std::string& path) {
+    if (path.size() < PATH_MAX) return ::chdir(path.c_str()) == 0;
+    const int fd = host_open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool changed = fd >= 0 && ::fchdir(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return changed;
+}
+
 bool is_host_dir(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host_stat(path, st) && S_ISDIR(st.st_mode);
 }
 
 int error_of_errno(int e) {
@@ -147,9 +211,17 @@ struct Names {
     std::vector<std::string> dos;
 };
 
+std::size_t g_directory_reads = 0;
+
 int read_names(const std::string& dir, Names& names) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return errno == ENOENT || errno == ENOTDIR ? path_not_found : error_of_errno(errno);
+    ++g_directory_reads;
+    const int fd = host_open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        return e == ENOENT || e == ENOTDIR ? path_not_found : error_of_errno(e);
+    }
     while (const dirent* e = ::readdir(d)) {
         const std::string_view n = e->d_name;
         if (n != "." && n != "..") names.host.emplace_back(n);
@@ -160,53 +232,165 @@ int read_names(const std::string& dir, Names& names) {
     return ok;
 }
 
+// What is known of one host directory while it stays as it was: its names
+// once read, and what looks at single names proved without reading it.
+struct KnownDirectory {
+    struct stat seen {};
+    bool read = false;
+    int read_error = ok;
+    Names names;
+    std::map<std::string, std::string, std::less<>> host_of_typed;  // a typed name's host name
+    std::map<std::string, std::string, std::less<>> short_of_host;  // a host name's 8.3 name
+};
+
+bool same_state(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A change within this time of a look may share the stamp of the look's
+// state (the host's clock for stamps is coarse); such a directory is not
+// kept, so that no later change can hide behind an unchanged stamp.
+constexpr long long settle_ns = 20'000'000;
+
+bool recently_changed(const struct stat& st) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (static_cast<long long>(now.tv_sec) - st.st_ctim.tv_sec) * 1'000'000'000LL +
+                          (now.tv_nsec - st.st_ctim.tv_nsec);
+    return age < settle_ns;
+}
+
+constexpr std::size_t known_directories_kept = 64;
+std::map<std::string, KnownDirectory, std::less<>> g_known;
+KnownDirectory g_passing;  // a directory that is not kept, for one look
+
+// What is known of dir, forgotten when it has changed since.
+// seen: the directory's state when the caller has just looked at it.
+KnownDirectory& known(const std::string& dir, const struct stat* seen = nullptr) {
+    struct stat st;
+    if (seen)
+        st = *seen;
+    if ((!seen && !host_stat(dir, st)) || recently_changed(st)) {
+        g_passing = KnownDirectory{};
+        g_known.erase(dir);
+        return g_passing;
+    }
+    auto at = g_known.find(dir);
+    if (at == g_known.end()) {
+        if (g_known.size() >= known_directories_kept) g_known.clear();
+        at = g_known.emplace(dir, KnownDirectory{}).first;
+    }
+    if (!same_state(at->second.seen, st)) {
+        at->second = KnownDirectory{};
+        at->second.seen = st;
+    }
+    return at->second;
+}
+
+// The directory's names, read at most once while it stays unchanged.
+const Names* names_of(KnownDirectory& k, const std::string& dir) {
+    if (!k.read) {
+        k.read_error = read_names(dir, k.names);
+        k.read = true;
+    }
+    return k.read_error == ok ? &k.names : nullptr;
+}
+
+// The host names equal to an ASCII name but for case, in byte order, when
+// trying them one by one costs less than reading the directory: a large
+// directory (a small one is read in a few calls) and a name of few letters.
+constexpr std::size_t most_letters_tried = 11;
+constexpr long long smallest_directory_tried = 64 * 1024;
+constexpr long long directory_bytes_per_try = 128;
+
+std::vector<std::string> case_twins_to_try(const KnownDirectory& k, const std::string& name) {
+    std::vector<std::size_t> letters;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) return {};
+        if (ascii_upper(name[i]) != ascii_lower(name[i])) letters.push_back(i);
+    }
+    if (letters.size() > most_letters_tried) return {};
+    const std::size_t count = std::size_t{1} << letters.size();
+    const auto size = static_cast<long long>(k.seen.st_size);
+    if (size < smallest_directory_tried || static_cast<long long>(count) * directory_bytes_per_try > size) return {};
+    // Capital before small at each letter, the first letter the highest
+    // bit: counting up gives byte order.
+    std::vector<std::string> out(count, name);
+    for (std::size_t v = 0; v < count; ++v)
+        for (std::size_t b = 0; b < letters.size(); ++b) {
+            char& c = out[v][letters[b]];
+            c = (v >> (letters.size() - 1 - b) & 1) ? ascii_lower(c) : ascii_upper(c);
+        }
+    return out;
+}
+
+bool host_entry_exists(const std::string& dir, const std::string& name) {
+    struct stat st;
+    return host_stat(join(dir, name), st, false);
+}
+
 // The host name of a component typed (code page 437) in dir: the name as
 // typed, else the first host name equal to it but for case, else the entry
 // whose 8.3 name it is.
-bool find_component(const std::string& dir, std::string_view typed, std::string& host_name) {
-    struct stat st;
-    const std::string exact = cp437_name_to_host(typed);
-    if (::lstat(join(dir, exact).c_str(), &st) == 0) {
-        host_name = exact;
+// dir_state: dir's state if just looked at.
+bool find_component(const std::string& dir, std::string_view typed, std::string& host_name,
+                    const struct stat* dir_state) {
+    KnownDirectory& k = known(dir, dir_state);
+    if (const auto at = k.host_of_typed.find(typed); at != k.host_of_typed.end()) {
+        host_name = at->second;
         return true;
     }
+    const auto found = [&](std::string name) {
+        k.host_of_typed.emplace(std::string(typed), name);
+        host_name = std::move(name);
+        return true;
+    };
+    const std::string exact = cp437_name_to_host(typed);
+    if (host_entry_exists(dir, exact)) return found(exact);
     // DOS ignores trailing dots: "README." is README.
-    if (const auto end = typed.find_last_not_of('.'); end != std::string_view::npos) typed = typed.substr(0, end + 1);
-    Names names;
-    if (read_names(dir, names) != ok) return false;
-    for (const auto& h : names.host)
-        if (same_name(host_name_to_cp437(h), typed)) {
-            host_name = h;
-            return true;
-        }
-    for (std::size_t i = 0; i < names.dos.size(); ++i)
-        if (same_name(names.dos[i], typed)) {
-            host_name = names.host[i];
-            return true;
-        }
+    std::string_view name = typed;
+    if (const auto end = name.find_last_not_of('.'); end != std::string_view::npos) name = name.substr(0, end + 1);
+    if (!k.read)
+        for (const std::string& twin : case_twins_to_try(k, cp437_name_to_host(name)))
+            if (twin != exact && host_entry_exists(dir, twin)) return found(twin);
+    const Names* names = names_of(k, dir);
+    if (!names) return false;
+    const std::string key = dos_name_key(name);
+    for (const auto& h : names->host)
+        if (host_name_key(h) == key) return found(h);
+    for (std::size_t i = 0; i < names->dos.size(); ++i)
+        if (dos_name_key(names->dos[i]) == key) return found(names->host[i]);
     return false;
 }
 
 // The 8.3 name under which dir lists host_name.
 std::string short_name_in(const std::string& dir, const std::string& host_name) {
-    // Common case, without sorting the directory: a valid 8.3 name keeps
-    // itself unless a name equal but for case sorts before it.
+    KnownDirectory& k = known(dir);
+    if (const auto at = k.short_of_host.find(host_name); at != k.short_of_host.end()) return at->second;
     const std::string shown = host_name_to_cp437(host_name);
-    if (is_short_name(shown)) {
-        bool first = true;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d))
-                if (std::string_view(e->d_name) < host_name && same_name(host_name_to_cp437(e->d_name), shown))
-                    first = false;
-            ::closedir(d);
+    std::string result = upper_case(shown);
+    // A valid 8.3 name keeps itself unless a twin but for case sorts before
+    // it: in a large directory that is asked of the twins alone.
+    const std::vector<std::string> twins = is_short_name(shown) && !k.read ? case_twins_to_try(k, host_name)
+                                                                          : std::vector<std::string>{};
+    const bool proved = !twins.empty() && std::none_of(twins.begin(), twins.end(), [&](const std::string& t) {
+        return t < host_name && host_entry_exists(dir, t);
+    });
+    // Then the name as listed, typed, is this entry's too.
+    if (proved && result != host_name) k.host_of_typed.emplace(result, host_name);
+    if (!proved)
+        if (const Names* names = names_of(k, dir)) {
+            const auto at = std::lower_bound(names->host.begin(), names->host.end(), host_name);
+            if (at != names->host.end() && *at == host_name)
+                result = names->dos[static_cast<std::size_t>(at - names->host.begin())];
+            if (!std::binary_search(names->host.begin(), names->host.end(), cp437_name_to_host(result)))
+                k.host_of_typed.emplace(result, host_name);
         }
-        if (first) return upper_case(shown);
-    }
-    Names names;
-    if (read_names(dir, names) == ok)
-        for (std::size_t i = 0; i < names.host.size(); ++i)
-            if (names.host[i] == host_name) return names.dos[i];
-    return upper_case(shown);
+    k.short_of_host.emplace(host_name, result);
+    return result;
 }
 
 // Short-name form of a drive's directory below its root, '\' separated.
@@ -257,9 +441,12 @@ int resolve(std::string_view path, Resolve mode, Resolved& out) {
         }
     const bool names_directory = !path.empty() && is_separator(path.back());
 
+    struct stat dir_state {};
+    bool have_state = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         if (parts[i] == ".") continue;
+        have_state = false;
         if (parts[i] == "..") {
             if (out.comps.empty()) return path_not_found;
             out.comps.pop_back();
@@ -271,14 +458,19 @@ int resolve(std::string_view path, Resolve mode, Resolved& out) {
             continue;
         }
         std::string host_name;
-        if (!find_component(host_of(*d, out.comps), parts[i], host_name)) {
+        if (!find_component(host_of(*d, out.comps), parts[i], host_name, have_state ? &dir_state : nullptr)) {
             if (!last || names_directory) return path_not_found;
             if (mode == Resolve::existing) return file_not_found;
             const auto end = parts[i].find_last_not_of('.');
             host_name = cp437_name_to_host(end == std::string_view::npos ? parts[i] : parts[i].substr(0, end + 1));
         }
         out.comps.push_back(host_name);
-        if ((!last || names_directory) && !is_host_dir(host_of(*d, out.comps))) return path_not_found;
+        have_state = false;
+        if (!last || names_directory) {
+            // The look that proves a directory is the state of the next part's lookup.
+            if (!host_stat(host_of(*d, out.comps), dir_state) || !S_ISDIR(dir_state.st_mode)) return path_not_found;
+            have_state = true;
+        }
     }
     out.host = host_of(*d, out.comps);
     if (parts.empty() && !is_host_dir(out.host)) return path_not_found;
@@ -431,7 +623,7 @@ bool working_directory_on_a_drive() { return state().cwd_on_drive; }
 int set_current_drive(int drive) {
     Drive* d = mapped_drive(drive);
     if (!d) return invalid_drive;
-    if (is_host_dir(d->map.host_dir) && ::chdir(host_of(*d, d->cwd).c_str()) != 0) {
+    if (is_host_dir(d->map.host_dir) && !host_chdir(host_of(*d, d->cwd))) {
         // Its current directory went away: DOS would be back at the root.
         d->cwd.clear();
         if (::chdir(d->map.host_dir.c_str()) != 0) return invalid_drive;
@@ -468,7 +660,7 @@ int change_directory(std::string_view path) {
     Resolved r;
     const int err = resolve_directory(path, r);
     if (err != ok) return err;
-    if (r.drive == state().current && ::chdir(r.host.c_str()) != 0) return path_not_found;
+    if (r.drive == state().current && !host_chdir(r.host)) return path_not_found;
     state().drives[static_cast<std::size_t>(r.drive)].cwd = std::move(r.comps);
     return ok;
 }
@@ -478,6 +670,66 @@ int host_path(std::string_view dos_path, std::string& host, Resolve mode) {
     const int err = resolve(dos_path, mode, r);
     if (err == ok) host = r.host;
     return err;
+}
+
+namespace {
+
+// A typed component as code page 437; false when a character there has no
+// byte of its own, which then stands as 7Fh.
+bool cp437_of_typed(std::string_view typed, std::string& out) {
+    out.clear();
+    bool whole = true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(typed.data());
+    for (std::size_t i = 0; i < typed.size();) {
+        char32_t u = 0;
+        const int length = decode_utf8(bytes + i, typed.size() - i, u);
+        if (length == 0) {
+            out = host_name_to_cp437(typed);  // not UTF-8: code page 437 bytes already
+            return true;
+        }
+        const int code = u < 0x80 ? static_cast<int>(u) : unicode_to_cp437(u);
+        whole = whole && code >= 0;
+        out += code < 0 ? '\x7F' : static_cast<char>(code);
+        i += static_cast<std::size_t>(length);
+    }
+    return whole;
+}
+
+// The 8.3 name of the entry in the DOS directory dir whose host name is
+// typed but for case; empty when there is none.
+std::string short_name_of_typed(std::string_view dir, std::string_view typed) {
+    Resolved r;
+    if (resolve_directory(dir, r) != ok) return {};
+    KnownDirectory& k = known(r.host);
+    const Names* names = names_of(k, r.host);
+    if (!names) return {};
+    const std::string key = host_name_key(typed);
+    for (std::size_t i = 0; i < names->host.size(); ++i)
+        if (host_name_key(names->host[i]) == key) return names->dos[i];
+    return {};
+}
+
+}  // namespace
+
+std::string dos_text_of_typed(std::string_view typed) {
+    std::string out;
+    std::string part;
+    std::size_t start = typed.size() >= 2 && typed[1] == ':' ? 2 : 0;
+    out.assign(typed.substr(0, start));
+    while (start <= typed.size()) {
+        std::size_t end = start;
+        while (end < typed.size() && !is_separator(typed[end])) ++end;
+        const std::string_view component = typed.substr(start, end - start);
+        if (!cp437_of_typed(component, part)) {
+            const std::string found = short_name_of_typed(out, component);
+            if (!found.empty()) part = found;
+        }
+        out += part;
+        if (end == typed.size()) break;
+        out += typed[end];
+        start = end + 1;
+    }
+    return out;
 }
 
 int full_path(std::string_view dos_path, std::string& out) {
@@ -491,8 +743,9 @@ int full_path(std::string_view dos_path, std::string& out) {
 
 std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root) {
     std::vector<DirEntry> out;
-    Names names;
-    if (read_names(host_dir, names) != ok) return out;
+    const Names* read = names_of(known(host_dir), host_dir);
+    if (!read) return out;
+    Names names = *read;
     if (!is_root) {
         names.host.insert(names.host.begin(), {".", ".."});
         names.dos.insert(names.dos.begin(), {".", ".."});
@@ -524,19 +777,17 @@ int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd) {
         }
         // A search for the label alone gives nothing else.
         if (attr_mask != attr_volume_label && !name.empty()) {
-            Names names;
-            const int read = read_names(r.host, names);
-            if (read != ok) return read;
-            if (!is_root) {
-                names.host.insert(names.host.begin(), {".", ".."});
-                names.dos.insert(names.dos.begin(), {".", ".."});
-            }
-            for (std::size_t i = 0; i < names.host.size(); ++i)
-                if (wildcard_match(name, names.dos[i]))
-                    fd.names.push_back({std::move(names.host[i]), std::move(names.dos[i])});
+            KnownDirectory& k = known(r.host);
+            const Names* names = names_of(k, r.host);
+            if (!names) return k.read_error;
+            if (!is_root)
+                for (const char* dots : {".", ".."})
+                    if (wildcard_match(name, dots)) fd.names.push_back({dots, dots});
+            for (std::size_t i = 0; i < names->host.size(); ++i)
+                if (wildcard_match(name, names->dos[i])) fd.names.push_back({names->host[i], names->dos[i]});
             // Entries are looked at relative to the directory, not by path.
             if (!fd.names.empty()) {
-                const int dir = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                const int dir = host_open(r.host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (dir >= 0) fd.dir = std::make_shared<const FindData::OpenDirectory>(dir);
             }
         }
@@ -555,7 +806,7 @@ int find_next(FindData& fd) {
         fd.entry.attr = attr_volume_label;
         std::uint16_t date = 0, time = 0;
         struct stat st;
-        if (::stat(fd.host_dir.c_str(), &st) == 0) stamp_of(st.st_mtime, date, time);
+        if (host_stat(fd.host_dir, st)) stamp_of(st.st_mtime, date, time);
         fd.entry.date = date;
         fd.entry.time = time;
         return ok;
@@ -569,13 +820,17 @@ int find_next(FindData& fd) {
     return no_more_files;
 }
 
+std::size_t directory_reads() { return g_directory_reads; }
+
 int disk_free(int drive, std::uint64_t& free_bytes) {
     Drive* d = mapped_drive(drive);
     if (!d) return invalid_drive;
     if (!wait_until_ready(drive, *d)) return invalid_drive;
     struct statvfs vfs;
-    if (::statvfs(host_of(*d, d->cwd).c_str(), &vfs) != 0 && ::statvfs(d->map.host_dir.c_str(), &vfs) != 0)
-        return invalid_drive;
+    const int dir = host_open(host_of(*d, d->cwd), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool known_free = dir >= 0 && ::fstatvfs(dir, &vfs) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!known_free && ::statvfs(d->map.host_dir.c_str(), &vfs) != 0) return invalid_drive;
     free_bytes = static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
     return ok;
 }
@@ -599,8 +854,9 @@ int delete_file(std::string_view dos_path) {
     const int err = host_path(dos_path, host);
     if (err != ok) return err;
     struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return access_denied;
-    return ::unlink(host.c_str()) == 0 ? ok : error_of_errno(errno);
+    if (host_stat(host, st) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return access_denied;
+    const HostAt at(host);
+    return !at.failed() && ::unlinkat(at.dir(), at.name(), 0) == 0 ? ok : error_of_errno(errno);
 }
 
 std::FILE* open_file(std::string_view dos_path, const char* mode, int& error) {
@@ -615,6 +871,35 @@ std::FILE* open_file(std::string_view dos_path, const char* mode, int& error) {
     std::FILE* f = std::fopen(host.c_str(), mode);
     if (!f) error = error_of_errno(errno);
     return f;
+}
+
+int read_file_start(std::string_view dos_path, std::size_t max, std::string& bytes) {
+    bytes.clear();
+    std::string host;
+    int err = host_path(dos_path, host);
+    if (err != ok) return err;
+    struct stat st;
+    if (!host_stat(host, st)) return error_of_errno(errno);
+    if (!S_ISREG(st.st_mode)) return access_denied;
+    // Without blocking, should the name have become a FIFO since the look.
+    const int fd = host_open(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return error_of_errno(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return access_denied;
+    }
+    bytes.resize(max);
+    std::size_t got = 0;
+    while (got < max) {
+        const ssize_t n = ::read(fd, bytes.data() + got, max - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = access_denied;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return err;
 }
 
 int file_size(std::string_view dos_path, std::uint64_t& size) {

@@ -117,6 +117,13 @@ enum class Resolve {
 // separator names the directory itself. ".." at a drive's root is
 // path_not_found, as the root has no parent entry.
 int host_path(std::string_view dos_path, std::string& host, Resolve mode = Resolve::existing);
+// A path typed on the host (UTF-8) as DOS text: each character as its code
+// page 437 byte. A component holding a character that code page lacks stands
+// for the entry of that host name in its directory (letters in either case)
+// and becomes the entry's 8.3 name; where there is no such entry, each such
+// character becomes 7Fh, which no 8.3 name holds, so the name (or a pattern
+// holding it) matches nothing rather than becoming a '?' wildcard.
+std::string dos_text_of_typed(std::string_view typed);
 // Canonical DOS form "C:\DIR\FILE.TXT" (short names) of an existing path.
 int full_path(std::string_view dos_path, std::string& out);
 
@@ -156,6 +163,11 @@ struct FindData {
 int find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& fd);
 int find_next(FindData& fd);
 
+// How many times a host directory has been read whole. Each directory is
+// read at most once while it stays unchanged: what is known of it is kept
+// (a directory that changed a moment before is read again at each look).
+std::size_t directory_reads();
+
 // The short names of a directory's entries in the order DOS lists them
 // (".", "..", then by host name); host_dir is a host path.
 std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_root);
@@ -165,6 +177,12 @@ std::vector<DirEntry> list_host_directory(const std::string& host_dir, bool is_r
 std::vector<std::string> short_names(const std::vector<std::string>& host_names);
 // The code page 437 name already is a valid 8.3 name (either case).
 bool is_short_name(std::string_view name);
+// The form in which names equal but for case meet, for every letter that
+// has a case (É and é, not only ASCII): of code page 437 text, and of a host
+// name (UTF-8; a name that is not UTF-8 is taken as code page 437 bytes). A
+// character beyond ASCII never meets an ASCII letter.
+std::string dos_name_key(std::string_view cp437_name);
+std::string host_name_key(std::string_view host_name);
 // ASCII upper case, as DOS folds names.
 std::string upper_case(std::string_view text);
 // DOS wildcard match of an 8.3 name against a pattern.
@@ -196,6 +214,12 @@ int delete_file(std::string_view dos_path);
 // (file_not_found, path_not_found, access_denied - also for a directory -,
 // too_many_open_files, not_enough_memory, invalid_drive); error is 0 on success.
 std::FILE* open_file(std::string_view dos_path, const char* mode, int& error);
+// The first bytes of a regular file, at most max of them: nothing more is
+// read from the host. A FIFO, a device or a directory is never opened (and a
+// file that turns into one on the way is not read), so the call never waits.
+// 0, or a DOS error number as open_file gives (access_denied for anything
+// but a regular file).
+int read_file_start(std::string_view dos_path, std::size_t max, std::string& bytes);
 // Size of an existing file in bytes (64-bit). 0 or a DOS error number.
 int file_size(std::string_view dos_path, std::uint64_t& size);
 // Renames a file or directory. Both paths on the same drive (else

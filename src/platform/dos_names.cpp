@@ -1,11 +1,14 @@
 // 8.3 aliases, DOS wildcard matching and packed stamps: pure functions of
 // names and numbers, shared by the directory search and path resolution.
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <cwctype>
 #include <map>
 #include <numeric>
-#include <set>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -62,7 +65,77 @@ std::array<char, 11> fields(std::string_view text) {
     return f;
 }
 
+// The small letter of a character, by the host's table of the characters'
+// cases; a character beyond ASCII stays what it is when its small form would
+// be ASCII (the Kelvin sign is no k), so ASCII names meet only ASCII names.
+char32_t small_letter(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    static const locale_t cases = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (const locale_t l = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) return l;
+        return static_cast<locale_t>(nullptr);
+    }();
+    if (!cases) return c;
+    const auto small = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), cases));
+    return small < 0x80 ? c : small;
+}
+
 }  // namespace
+
+namespace {
+
+void append_utf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// ASCII text is its own key but for case, without a look at any table.
+bool ascii_key(std::string_view text, std::string& key) {
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    key.assign(text);
+    for (char& c : key) c = ascii_lower(c);
+    return true;
+}
+
+}  // namespace
+
+std::string dos_name_key(std::string_view cp437_name) {
+    std::string key;
+    if (ascii_key(cp437_name, key)) return key;
+    for (const char c : cp437_name) {
+        const auto byte = static_cast<unsigned char>(c);
+        append_utf8(key, small_letter(byte < 0x80 ? byte : cp437_to_unicode[byte]));
+    }
+    return key;
+}
+
+std::string host_name_key(std::string_view host_name) {
+    std::string key;
+    if (ascii_key(host_name, key)) return key;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(host_name.data());
+    for (std::size_t i = 0; i < host_name.size();) {
+        char32_t u = bytes[i];
+        const int length = u < 0x80 ? 1 : decode_utf8(bytes + i, host_name.size() - i, u);
+        if (length == 0) return dos_name_key(host_name);
+        append_utf8(key, small_letter(u));
+        i += static_cast<std::size_t>(length);
+    }
+    return key;
+}
 
 bool is_short_name(std::string_view name) {
     const auto dot = name.find('.');
@@ -75,20 +148,25 @@ std::string upper_case(std::string_view text) { return ascii_upper(text); }
 std::vector<std::string> short_names(const std::vector<std::string>& host_names) {
     std::vector<std::size_t> order(host_names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
+    // A directory's names come sorted already.
+    if (!std::is_sorted(host_names.begin(), host_names.end()))
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return host_names[a] < host_names[b]; });
 
     // The rules work on the names as code page 437 shows them.
     std::vector<std::string> shown(host_names.size());
     std::transform(host_names.begin(), host_names.end(), shown.begin(), host_name_to_cp437);
 
     std::vector<std::string> out(host_names.size());
-    std::set<std::string> taken;
+    // Names are taken by their key: a name equal to a taken one but for
+    // case, in any letter, is a twin and gets an alias.
+    std::unordered_set<std::string> taken;
+    taken.reserve(host_names.size() * 2);
     std::vector<std::size_t> need_alias;
     // Real 8.3 names first, so that no alias can take one of them.
     for (std::size_t i : order) {
         if (is_short_name(shown[i])) {
             std::string name = upper_case(shown[i]);
-            if (taken.insert(name).second) {
+            if (taken.insert(dos_name_key(name)).second) {
                 out[i] = std::move(name);
                 continue;
             }
@@ -113,7 +191,7 @@ std::vector<std::string> short_names(const std::vector<std::string>& host_names)
             const std::string tail = '~' + std::to_string(n);
             std::string candidate = base.substr(0, 8 - tail.size()) + tail;
             if (!ext.empty()) candidate += '.' + ext;
-            if (taken.insert(candidate).second) {
+            if (taken.insert(dos_name_key(candidate)).second) {
                 out[i] = std::move(candidate);
                 ++n;
                 break;

@@ -71,6 +71,8 @@ bool SpooledInput::open(int fd) {
     }
     std::vector<char> buffer(1 << 16);
     for (;;) {
+        // A signal that came before the read began would not end it.
+        if (termination_requested()) return fail("Interrupted");
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n == 0) break;
         if (n < 0) {

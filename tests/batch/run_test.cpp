@@ -448,6 +448,39 @@ TEST_F(RunTest, TheProgressLineOnATerminalIsClearedAtTheEnd) {
     EXPECT_EQ(err, "");
 }
 
+TEST_F(RunTest, ARequestMadeElsewhereKeepsToTheDefaultsAndNamesTheDocumentItself) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(4));
+    // Settings files beside the program and the user's own: both ignored.
+    settings_file("foldrex.cfg", [](engine::Job& job) { engine::set_printer(job, 1, 0); });
+    write_file(path("config/foldrex/foldrex.cfg"), read_file(path("foldrex.cfg")));
+    batch::Request q;
+    q.default_settings = true;
+    q.file = doc;
+    q.name = "Minutes";
+    q.duplex = true;
+    q.copies = 2;
+    q.quiet = true;
+    q.output_base = batch::Given<std::string>{path("book"), "--output"};
+    batch::Host h = host();
+    h.message_prefix = "ERROR: ";
+    ASSERT_EQ(batch::run_request(q, h), 0) << err;
+    const std::string job = read_file(path("book.pcl"));
+    EXPECT_EQ(job.substr(0, 2), "\x1b" "E") << "the LaserJet of the defaults";
+    // Two copies of a one-sheet booklet: its four pages twice, each titled
+    // by the request's name.
+    std::size_t titles = 0;
+    for (auto at = job.find("Minutes, "); at != std::string::npos;
+         at = job.find("Minutes, ", at + 1))
+        ++titles;
+    EXPECT_EQ(titles, 8u);
+    EXPECT_EQ(job.find("doc.txt"), std::string::npos);
+
+    write_file(doc, "");
+    EXPECT_EQ(batch::run_request(q, h), code(ExitCode::nothing_to_print));
+    EXPECT_EQ(err, "ERROR: Minutes: File is 0 bytes long\n");
+}
+
 }  // namespace
 
 namespace {

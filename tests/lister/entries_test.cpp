@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "lister/entries.h"
 #include "lister/filetypes.h"
+#include "lister/output.h"
 #include "lister/state.h"
+#include "platform/dos.h"
+#include "platform/lineconsole.h"
+#include "support/environment.h"
+#include "support/files.h"
 
 using namespace lister;
 
@@ -142,6 +149,28 @@ TEST(EntryColour, DirectoryAndHiddenStepsBeforeTheRules) {
     EXPECT_EQ(entry_colour(dotted, true), 143);
 }
 
+TEST(SizeText, EveryUnitKeepsTheTextToNineCharacters) {
+    const struct {
+        std::int64_t size;
+        const char* text;
+    } cases[] = {
+        {9'999'999, "9999999"},
+        {10'000'000, "10000 K"},
+        {999'999'999, "1000000 K"},
+        {1'000'000'000, "1000 M"},
+        {9'999'999'499'999, "9999999 M"},
+        {9'999'999'500'000, "10000 G"},
+        {12'000'000'000'000, "12000 G"},
+        {9'999'999'499'999'999, "9999999 G"},
+        {9'999'999'500'000'000, "10000 T"},
+        {INT64_MAX, "9223372 T"},
+    };
+    for (const auto& c : cases) {
+        const SizeText t = size_text(c.size);
+        EXPECT_EQ(t.digits + t.suffix, c.text) << c.size;
+    }
+}
+
 TEST(PackerMark, SignaturesByKindAndOrder) {
     EXPECT_EQ(packer_mark("..PKLITE..LZ91", true), " PKLT ");
     EXPECT_EQ(packer_mark("..LZ91..", true), " LZ91 ");
@@ -150,6 +179,46 @@ TEST(PackerMark, SignaturesByKindAndOrder) {
     EXPECT_EQ(packer_mark("", true), "      ");
     EXPECT_EQ(packer_mark(std::string("\xFD\xF3\xA5\xFC\x8B\xF7\xBF\x00\x01\xAD\xAD\x8B\xE8\xB2\x10\xE9", 16), false),
               " DIET ");
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes this process has read from files so far (rchar), or -1 when the
+// host does not say. The count given is the one before this read itself.
+long long bytes_read_so_far(long long& own) {
+    std::ifstream io("/proc/self/io");
+    std::string text((std::istreambuf_iterator<char>(io)), std::istreambuf_iterator<char>());
+    own = static_cast<long long>(text.size());
+    const auto at = text.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(text.substr(at + 7));
+}
+
+TEST(PackerMark, ReadsNoMoreOfTheFileThanItSearches) {
+    support::TempDir dir("kiro_mark");
+    support::write_file(dir / "big.exe", std::string(100, 'x') + "PKLITE" + std::string(9000, 'y'));
+    support::write_file(dir / "small.com", std::string(40, 'z'));
+    support::ScopedEnv drives("DOS_DRIVES", "C=" + dir.path());
+    support::ScopedCwd cwd(dir.path());
+    platform::dos::reload_drive_map();
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    platform::lineconsole::start(out);
+    for (const auto& [name, length, limit] : {std::tuple{"BIG.EXE", 9106, 255}, std::tuple{"SMALL.COM", 40, 40}}) {
+        long long own = 0, own_after = 0;
+        const long long before = bytes_read_so_far(own);
+        compression_mark(file(name, length));
+        const long long after = bytes_read_so_far(own_after);
+        if (before < 0 || after < 0) GTEST_SKIP() << "no read count from the host";
+        EXPECT_EQ(after - before - own, limit) << name;
+    }
+    platform::lineconsole::finish();
+    std::fclose(out);
+    EXPECT_NE(std::string(text, size).find(" PKLT "), std::string::npos);
+    std::free(text);
+    platform::dos::reload_drive_map();
 }
 
 }  // namespace

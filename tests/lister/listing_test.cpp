@@ -1,7 +1,13 @@
 // Runs the built kiro on fixture directories and compares whole listings.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "fixture.h"
 
@@ -238,6 +244,30 @@ TEST(Listing, PackerMarkLooksOnlyAtTheBytesOfItsOwnFile) {
         << out;
 }
 
+TEST(Listing, PackerMarksNeverWaitOnAPipeNamedLikeAProgram) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.exe").c_str(), 0644), 0);
+    make_file(dir / "pk.exe", 0, utc(2001, 2, 3), "PKLITE");
+    // Should kiro open the pipe for reading and wait, a writer comes along
+    // after a while, so the run ends all the same and the test says why.
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return;
+        const int fd = ::open((dir / "pipe.exe").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            rescued = true;
+            ::close(fd);
+        }
+    });
+    Result r = run_kiro(dir.path(), {"/c"});
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "kiro waited on the pipe";
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("PIPE     EXE      0      |PK       EXE      6 PKLT "), std::string::npos) << r.out;
+}
+
 TEST(Listing, SizesBeyondThirtyTwoBits) {
     TempDir dir;
     make_file(dir / "big", 5'000'000'000LL);
@@ -248,6 +278,15 @@ TEST(Listing, SizesBeyondThirtyTwoBits) {
               "BIG          5000 M|HUGE         4295 M|                   |                   \n"
               "-------------------+-------------------+-------------------+-------------------\n"
               "2 files use 9294967297 bytes. # " + std::string(summary_tail));
+}
+
+TEST(Listing, TenTerabytesAndMoreKeepTheExtensionInView) {
+    TempDir dir;
+    make_file(dir / "a.img", 12'000'000'000'000LL);
+    struct stat st;
+    if (::stat((dir / "a.img").c_str(), &st) != 0 || st.st_size != 12'000'000'000'000LL)
+        GTEST_SKIP() << "the file system holds no file of 12 TB";
+    EXPECT_NE(plain(dir, {"/4"}).find("\nA        IMG12000 G|"), std::string::npos);
 }
 
 TEST(Listing, KDeletesReadmeRosAndShowsItDotted) {

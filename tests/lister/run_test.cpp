@@ -153,6 +153,34 @@ TEST(Run, DeepDirectoriesAreListedWhole) {
     }
 }
 
+TEST(Run, AWorkingDirectoryLongerThanTheHostTakesAtOnceIsListed) {
+    TempDir dir;
+    // 45 levels of 90 characters: the path runs past 4,095 characters, the
+    // longest the host takes in one call.
+    const std::string name = "level_" + std::string(84, 'a');
+    std::string cmd = "cd " + shell_quoted(dir.path());
+    std::size_t length = dir.path().size();
+    for (int level = 0; level < 45; ++level) {
+        cmd += " && mkdir " + name + " && cd " + name;
+        length += name.size() + 1;
+    }
+    ASSERT_GT(length, 4095u);
+    cmd += " && : >deep.txt && : >other.exe && env -u DDEFS TZ=UTC DOS_DRIVES=C=" + shell_quoted(dir.path()) + " " +
+           shell_quoted(std::string(SUITE_BUILD_DIR) + "/kiro") + " /p /6 </dev/null; echo \"exit $?\"";
+    // bash changes directory a level at a time where the whole path is too long.
+    cmd = "bash -c " + shell_quoted(cmd);
+    std::string out;
+    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_EQ(out.find("Invalid Path."), std::string::npos) << out;
+    EXPECT_NE(out.find("\n.           |..          |DEEP     TXT|OTHER    EXE|"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n4 files use 0 bytes. "), std::string::npos) << out;
+    EXPECT_NE(out.find("exit 0\n"), std::string::npos) << out;
+}
+
 TEST(Run, TheSummaryIsOneLineWhateverItsLength) {
     TempDir dir;
     make_file(dir / "huge.dat", 5'000'000'000'000LL);
@@ -196,6 +224,34 @@ TEST(Run, Utf8HostNamesListAsCodePage437AndCanBeTyped) {
     Result r = run_kiro(dir.path(), {"r\xc3\xa9sum\xc3\xa9.txt", "/6"});
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: C:\\R\xc3\xa9SUM\xc3\xa9.TXT");
     EXPECT_NE(r.out.find("\n1 file use 2 bytes. "), std::string::npos) << r.out;
+}
+
+TEST(Run, ANameWithACharacterCodePage437LacksMatchesOnlyThatHostName) {
+    TempDir dir;
+    make_file(dir / "\xe4\xb8\xad\xe6\x96\x87.doc", 5);  // two Chinese characters
+    make_file(dir / "ab.doc", 1);
+    make_dir(dir / "\xe7\x9b\xae");
+    make_file(dir / "\xe7\x9b\xae/inner.txt", 2);
+    const struct {
+        std::string typed;
+        std::string header;
+        std::string listed;
+    } cases[] = {
+        {"\xe4\xb8\xad\xe6\x96\x87.doc", "C:\\__~1.DOC", "\n__~1     DOC|"},
+        {"\xe4\xb8\xad\xe6\x96\x87.DOC", "C:\\__~1.DOC", "\n__~1     DOC|"},
+        {"\xe7\x9b\xae\\inner.txt", "C:\\_~1\\INNER.TXT", "\nINNER    TXT|"},
+        // No such host name, or a pattern: nothing matches, AB.DOC least of
+        // all; the header shows the stand-in 7Fh as its glyph.
+        {"\xe6\x97\xa5\xe6\x96\x87.doc", "C:\\\xe2\x8c\x82\xe2\x8c\x82.DOC", "No Files Found"},
+        {"\xe4\xb8\xad*.doc", "C:\\\xe2\x8c\x82*.DOC", "No Files Found"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_kiro(dir.path(), {c.typed, "/6"});
+        EXPECT_EQ(r.code, 0) << c.typed;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "KIRO V4.82  Path: " + c.header) << c.typed;
+        EXPECT_NE(r.out.find(c.listed), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("AB       DOC"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ TEST_F(FormFile, StoringUnderAnExistingNameReplacesTheFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(base_ / "888"), fs::directory_iterator()), 1);
     EXPECT_EQ(file_lines("888/ACHT.888").size(), 9u);
     EXPECT_EQ(read_form_file(FormKind::Lotto8, "Acht").numbers, form.numbers);
+
+    // So is one that differs in the case of a letter beyond ASCII (RÉSUMÉ).
+    fs::remove(base_ / "888/ACHT.888");
+    write_file("888/R\xc3\x89SUM\xc3\x89.888", std::string(5000, '9'));
+    form.name = "r\x82sum\x82";
+    write_form_file(form);
+    EXPECT_EQ(std::distance(fs::directory_iterator(base_ / "888"), fs::directory_iterator()), 1);
+    EXPECT_EQ(file_lines("888/R\xc3\x89SUM\xc3\x89.888").size(), 9u);
 }
 
 TEST_F(FormFile, AStoredFormKeepsItsModesAndLinksAndAReadOnlyOneIsKept) {

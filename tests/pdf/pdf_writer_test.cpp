@@ -34,7 +34,9 @@ protected:
     support::TempDir dir{"pdf_test"};
 
     // Writes the sides as one PDF file and gives its path.
-    std::string write_pdf(const SheetGrid& grid, const std::vector<SideCells>& sides) {
+    // turned: the sides drawn turned half round.
+    std::string write_pdf(const SheetGrid& grid, const std::vector<SideCells>& sides,
+                          const std::vector<bool>& turned = {}) {
         std::string bytes;
         pdf::PdfWriter writer;
         EXPECT_TRUE(writer.open(
@@ -45,7 +47,8 @@ protected:
             },
             "doc.txt"))
             << writer.error();
-        for (const auto& s : sides) EXPECT_TRUE(writer.add_side(s));
+        for (std::size_t k = 0; k < sides.size(); ++k)
+            EXPECT_TRUE(writer.add_side(sides[k], k < turned.size() && turned[k]));
         EXPECT_TRUE(writer.close()) << writer.error();
         const std::string path = dir / "out.pdf";
         support::write_file(path, bytes);
@@ -189,6 +192,27 @@ TEST_F(PdfWriterTest, CreepMovesBothPagesTowardsTheFoldAndNeverAcrossIt) {
         EXPECT_NEAR(std::min(fold - pdf_test::word_box(file, "Wedge", 3).x_max,
                              pdf_test::word_box(file, "Wfold", 3).x_min - fold),
                     0, 0.05);
+    }
+}
+
+TEST_F(PdfWriterTest, ATurnedSideIsTheSameSideHalfRoundOnItsSheet) {
+    const SheetGrid g = pdf::laser_grid(Paper::letter, true, 86);
+    const SideCells side = side_of(g, 57, {{false, 2, 7, "Wturn"}, {true, 50, 30, "Wback"}});
+    const std::string file = write_pdf(g, {side, side, side}, {false, true, false});
+    EXPECT_EQ(pdf_test::info(file, "Pages"), "3");
+    for (const char* word : {"Wturn", "Wback"}) {
+        SCOPED_TRACE(word);
+        const pdf_test::Box upright = pdf_test::word_box(file, word, 1),
+                            turned = pdf_test::word_box(file, word, 2),
+                            again = pdf_test::word_box(file, word, 3);
+        ASSERT_GE(upright.x_min, 0);
+        EXPECT_NEAR(turned.x_min, g.sheet_width - upright.x_max, 0.5);
+        EXPECT_NEAR(turned.x_max, g.sheet_width - upright.x_min, 0.5);
+        EXPECT_NEAR(turned.y_min, g.sheet_height - upright.y_max, 0.5);
+        EXPECT_NEAR(turned.y_max, g.sheet_height - upright.y_min, 0.5);
+        // The turn is the side's own: the next side stands upright again.
+        EXPECT_NEAR(again.x_min, upright.x_min, 0.01);
+        EXPECT_NEAR(again.y_min, upright.y_min, 0.01);
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/dos.h"
 #include "support/environment.h"
@@ -495,6 +497,83 @@ TEST_F(DosTree, HostNamesInUtf8AreCodePage437OnTheDosSide) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_TRUE(fs::exists(at("\xc3\xa9-\xc3\xbc.888")));
+}
+
+TEST_F(DosTree, EveryLetterWithACaseMatchesBothWays) {
+    touch("r\xc3\xa9sum\xc3\xa9.txt", "cv");
+    touch("\xc3\x85SA.TXT", "x");  // capital A with ring, then ASCII
+    map_drives("C=" + root);
+    std::string host;
+    // RÉSUMÉ.TXT, résumé.TXT and Résumé.txt typed in code page 437; åsa.txt.
+    for (const auto& [typed, found] :
+         {std::pair{"R\x90SUM\x90.TXT", "r\xc3\xa9sum\xc3\xa9.txt"}, std::pair{"r\x82sum\x82.TXT", "r\xc3\xa9sum\xc3\xa9.txt"},
+          std::pair{"R\x82sum\x82.txt", "r\xc3\xa9sum\xc3\xa9.txt"}, std::pair{"\x86sa.txt", "\xc3\x85SA.TXT"}}) {
+        EXPECT_EQ(host_path(typed, host), ok) << typed;
+        EXPECT_EQ(host, at(found)) << typed;
+    }
+    // Storing under the capital form replaces the file, it makes no twin.
+    int err = -1;
+    std::FILE* f = open_file("R\x90SUM\x90.TXT", "wb", err);
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_EQ(support::read_file(at("r\xc3\xa9sum\xc3\xa9.txt")), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+    // A letter beyond ASCII never meets an ASCII one (the Kelvin sign is no K).
+    touch("\xe2\x84\xaa" "ey");
+    EXPECT_EQ(host_path("KEY", host), file_not_found);
+    // Names equal but for a letter beyond ASCII are twins: the second gets an alias.
+    EXPECT_EQ(short_names({"r\xc3\xa9sum\xc3\xa9", "R\xc3\x89SUM\xc3\x89"}), (Names{"R\x82SUM\x82~1", "R\x90SUM\x90"}));
+    EXPECT_EQ(short_names({"\xc3\xa9", "e"}), (Names{"\x82", "E"}));
+}
+
+// Waits until what was just made is older than the host's stamps can blur,
+// so the layer may keep what it learns of the tree.
+void let_the_tree_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+
+TEST_F(DosTree, EachDirectoryIsReadOnceWhileItStaysAsItWas) {
+    touch("a/b/c/d/file.txt");
+    touch("a/b/c/d/other.exe");
+    for (int i = 0; i < 5000; ++i) touch("big/entry" + std::to_string(i));
+    touch("big/small/one.txt");
+    touch("big/Twin/x");
+    touch("big/twin/y");
+    let_the_tree_settle();
+    ASSERT_EQ(::chdir(at("a/b/c/d").c_str()), 0);
+    map_drives("C=" + root);
+    // What a listing does: the directory's path, changes to it, a search.
+    const auto listing = [](const std::string& dir) {
+        std::string full;
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(full_directory(2, full), ok);
+            EXPECT_EQ(change_directory(dir), ok);
+            EXPECT_EQ(full_directory(2, full), ok);
+            FindData fd;
+            EXPECT_EQ(find_first(dir + "\\*.*", 0x37, fd), ok);
+            while (find_next(fd) == ok) {
+            }
+            EXPECT_EQ(change_directory("C:\\A\\B\\C\\D"), ok);
+        }
+        return full;
+    };
+    std::size_t before = directory_reads();
+    EXPECT_EQ(listing("C:\\A\\B\\C\\D"), "C:\\A\\B\\C\\D");
+    EXPECT_LE(directory_reads() - before, 5u);  // the root, A, B, C and D at most
+    // Under a parent of thousands of entries, the parent is not read at all.
+    before = directory_reads();
+    EXPECT_EQ(listing("C:\\BIG\\SMALL"), "C:\\BIG\\SMALL");
+    EXPECT_EQ(directory_reads() - before, 1u);
+    // Twins but for case there still resolve and show as a read would.
+    std::string host;
+    EXPECT_EQ(host_path("C:\\BIG\\TWIN\\X", host), ok);
+    EXPECT_EQ(change_directory("C:\\BIG\\twin~1"), ok);
+    EXPECT_EQ(current_full_directory(), "C:\\BIG\\TWIN~1");
+    EXPECT_EQ(fs::current_path(), at("big/twin"));
+    // A change is seen at the next look.
+    touch("a/b/c/d/new.txt");
+    EXPECT_EQ(found("C:\\A\\B\\C\\D\\N*.*", 0x37), (Names{"NEW.TXT"}));
+    fs::rename(at("a/b/c/d/new.txt"), at("a/b/c/d/renamed.txt"));
+    EXPECT_EQ(found("C:\\A\\B\\C\\D\\*.TXT", 0x37), (Names{"FILE.TXT", "RENAMED.TXT"}));
 }
 
 TEST_F(DosTree, SearchLooksAtEachEntryOnlyWhenItIsReached) {
