@@ -92,15 +92,6 @@ bool whole_number(std::string_view text, Number& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// A length as typed: digits with a decimal point or without ("0.1", ".25").
-bool millimetres(std::string_view text, double& out) {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
-        return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out,
-                                     std::chars_format::fixed);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool sheet_range(std::string_view text, SheetRange& out) {
     const auto dash = text.find('-');
     int first = 0, last = 0;
@@ -280,12 +271,12 @@ bool read_request(const CommandLine& line, Request& out, std::string& error) {
             break;
         }
         case OptionId::creep: {
-            double mm = 0;
-            if (!millimetres(v, mm) || mm < 0 || mm > engine::max_creep_mm) {
+            const std::optional<double> mm = engine::read_creep_mm(v);
+            if (!mm) {
                 error = shown + ": from 0 to 1 (millimetres a sheet)";
                 ok = false;
             }
-            out.creep = Given<double>{mm, shown};
+            out.creep = Given<double>{mm.value_or(0.0), shown};
             break;
         }
         case OptionId::fold_marks: out.fold_marks = true; break;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/signature.h"
 #include "platform/ascii.h"
 
 namespace booklet {
@@ -124,6 +125,24 @@ constexpr OptionRow rows[] = {
      [](Choices& c, const Use& u) {
          return u.pick(c.request.header_mode, {"None", "Header", "Footer"},
                        "Header, Footer or None");
+     }},
+    {"FoldrexSignature",
+     [](Choices& c, const Use& u) {
+         const std::optional<int> size = platform::ascii_iequal(u.value, "None")
+                                             ? std::optional<int>(0)
+                                             : engine::read_signature_size(u.value);
+         if (!size) return u.refuse("None or the sheets of a signature, 1 to 125");
+         c.request.signature = Given<int>{*size, u.shown};
+         return true;
+     }},
+    {"FoldrexCreep",
+     [](Choices& c, const Use& u) {
+         const std::optional<double> mm = platform::ascii_iequal(u.value, "None")
+                                              ? std::optional<double>(0.0)
+                                              : engine::read_creep_mm(u.value);
+         if (!mm) return u.refuse("None or millimetres a sheet, 0 to 1");
+         c.request.creep = Given<double>{*mm, u.shown};
+         return true;
      }},
     {"FoldrexWrap",
      [](Choices& c, const Use& u) {

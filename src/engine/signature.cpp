@@ -55,6 +55,17 @@ int sheet_from_outside(int sheet, int sheets, int size) {
     return sheet - signature_of_sheet(sheet, sheets, size).first_sheet;
 }
 
+std::optional<double> read_creep_mm(std::string_view text) {
+    double mm = 0;
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mm,
+                                           std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || mm > max_creep_mm)
+        return std::nullopt;
+    return mm;
+}
+
 std::optional<int> read_signature_size(std::string_view text) {
     int n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);

@@ -56,5 +56,8 @@ int sheet_from_outside(int sheet, int sheets, int size);
 // A signature size as typed ("8", "0"): a whole number from 0 to
 // max_signature_sheets, or nothing.
 std::optional<int> read_signature_size(std::string_view text);
+// A creep as typed, in millimetres: digits with a decimal point or without
+// ("0.1", ".25"), from 0 to max_creep_mm; or nothing.
+std::optional<double> read_creep_mm(std::string_view text);
 
 }  // namespace engine

@@ -89,7 +89,7 @@ TEST(Signature, SizeZeroIsTheOneBookletAndSheetOfPageFollowsTheSignatures) {
     }
 }
 
-TEST(Signature, SizeAsTyped) {
+TEST(Signature, SizeAndCreepAsTyped) {
     struct Case {
         const char* text;
         std::optional<int> size;
@@ -101,6 +101,16 @@ TEST(Signature, SizeAsTyped) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(read_signature_size(c.text), c.size) << '"' << c.text << '"';
+    struct Creep {
+        const char* text;
+        std::optional<double> mm;
+    };
+    const Creep creeps[] = {
+        {"0", 0.0},           {"0.15", 0.15},      {".25", 0.25},       {"1", 1.0},
+        {"1.01", std::nullopt}, {"-0.1", std::nullopt}, {"1e-1", std::nullopt},
+        {"0.1mm", std::nullopt}, {"", std::nullopt}, {".", std::nullopt},
+    };
+    for (const Creep& c : creeps) EXPECT_EQ(read_creep_mm(c.text), c.mm) << '"' << c.text << '"';
 }
 
 }  // namespace
