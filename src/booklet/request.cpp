@@ -54,6 +54,15 @@ struct Use {
         field = Given<long>{n, shown};
         return true;
     }
+    // None for nothing (0), else the value as read.
+    template <class T>
+    bool none_or(std::optional<Given<T>>& field, std::optional<T> (*read)(std::string_view),
+                 std::string_view expected) const {
+        const std::optional<T> v = platform::ascii_iequal(value, "None") ? T{} : read(value);
+        if (!v) return refuse(expected);
+        field = Given<T>{*v, shown};
+        return true;
+    }
     template <class T>
     bool pick(std::optional<Given<T>>& field, std::initializer_list<std::string_view> words,
               std::string_view expected) const {
@@ -128,21 +137,13 @@ constexpr OptionRow rows[] = {
      }},
     {"FoldrexSignature",
      [](Choices& c, const Use& u) {
-         const std::optional<int> size = platform::ascii_iequal(u.value, "None")
-                                             ? std::optional<int>(0)
-                                             : engine::read_signature_size(u.value);
-         if (!size) return u.refuse("None or the sheets of a signature, 1 to 125");
-         c.request.signature = Given<int>{*size, u.shown};
-         return true;
+         return u.none_or(c.request.signature, engine::read_signature_size,
+                          "None or the sheets of a signature, 1 to 125");
      }},
     {"FoldrexCreep",
      [](Choices& c, const Use& u) {
-         const std::optional<double> mm = platform::ascii_iequal(u.value, "None")
-                                              ? std::optional<double>(0.0)
-                                              : engine::read_creep_mm(u.value);
-         if (!mm) return u.refuse("None or millimetres a sheet, 0 to 1");
-         c.request.creep = Given<double>{*mm, u.shown};
-         return true;
+         return u.none_or(c.request.creep, engine::read_creep_mm,
+                          "None or millimetres a sheet, 0 to 1");
      }},
     {"FoldrexWrap",
      [](Choices& c, const Use& u) {
