@@ -36,10 +36,9 @@ struct PlannedJob {
 
 // The jobs of the job's selection of its analysed booklet, in its signatures
 // (sheet numbers run on across them, so the order is that of one booklet).
-// Without duplex a
-// job of first sides in ascending sheet order and one of second sides in
-// descending order, as the stack is turned by hand; with duplex one job,
-// each sheet's first side then its second, in sheet order.
+// Without duplex a job of first sides in ascending sheet order and one of
+// second sides in descending order, as the stack is turned by hand; with
+// duplex one job, each sheet's first side then its second, in sheet order.
 std::vector<PlannedJob> plan_print(const Job& job, bool duplex);
 
 // How a job ended: every side printed, a page that could not be read back
