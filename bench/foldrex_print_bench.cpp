@@ -1,7 +1,7 @@
 // foldrex-print on the 500-page booklet (125 sheets), in-process: to PDF for
 // a duplex printer and as the two side files, to PCL, to Epson graphics, and
-// the proof pictures of one sheet. bench/foldrex_print.md has the figures and
-// the yardstick pipeline next to them.
+// the proof pictures of one sheet and of all 250 sides. bench/foldrex_print.md
+// has the figures and the yardstick pipeline next to them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -78,4 +78,7 @@ BENCHMARK_CAPTURE(print, epson24_two_sides, {"-P", "epson24"}, {".one", ".two"})
 BENCHMARK_CAPTURE(print, pdf_one_sheet_with_proofs,
                   {"-P", "pdf", "--sheets=1", "--proof", "/tmp/foldrex_print_bench_proofs"},
                   {".one.pdf", ".two.pdf"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(print, pdf_duplex_with_all_proofs,
+                  {"-P", "pdf", "--duplex", "--proof", "/tmp/foldrex_print_bench_proofs"}, {".pdf"})
     ->Unit(benchmark::kMillisecond);

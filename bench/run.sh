@@ -11,7 +11,10 @@
 #     entries under a parent of 20,000, each against ls -la --color=always
 #     in that folder (bench/kiro/run.sh --paths-only);
 #   - the analysis of the 500 pages as UTF-8 with LF against the same text
-#     as code page 437 with CR LF (engine_bench).
+#     as code page 437 with CR LF (engine_bench);
+#   - foldrex-print making the 500-page booklet a PDF for a duplex printer
+#     against enscript | psbook | psnup | ps2pdf making the same;
+#   - the same PDF with the PNG proofs of all 250 sides against the PDF alone.
 # Usage: bench/run.sh BUILD_DIR BENCH_BUILD_DIR [ROUNDS]
 #   BUILD_DIR holds foldrex and kiro; BENCH_BUILD_DIR engine_bench
 #   (-DSUITE_BENCH=ON). enscript and psutils are installed when missing.
@@ -21,8 +24,8 @@ bench_build="$(cd "${2:?benchmark build directory}" && pwd)"
 rounds="${3:-11}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-if ! command -v enscript >/dev/null || ! command -v psbook >/dev/null; then
-    apt-get install -y -q enscript psutils >/dev/null
+if ! command -v enscript >/dev/null || ! command -v psbook >/dev/null || ! command -v ps2pdf >/dev/null; then
+    apt-get install -y -q enscript psutils ghostscript >/dev/null
 fi
 
 work="$(mktemp -d /tmp/print_bench_XXXXXX)"
@@ -142,6 +145,24 @@ wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
 kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
 kiro_paths=$("$here/kiro/run.sh" "$build" 15 --paths-only)
 
+# foldrex-print, as a script runs it, next to the pipeline for the same PDF,
+# and with its proofs next to itself; each pair alternated.
+cp "$build/foldrex-print" "$work/foldrex-print"  # no settings beside it: the defaults
+fxp="cd '$work' && ./foldrex-print -q -P pdf --duplex -o fxp '$doc'"
+pipe="enscript -q -M A4 --lines-per-page=55 -f Courier10 -p - '$doc' | psbook -q | psnup -q -2 -pa4 | ps2pdf -sPAPERSIZE=a4 - '$work/pipe.pdf'"
+proofs="rm -rf '$work/proofs' && $fxp --proof=proofs"
+pdf=() yard=() with=() alone=()
+for ((r = 0; r < rounds; r++)); do
+    pdf+=("$(run_ms "$fxp")")
+    yard+=("$(run_ms "$pipe")")
+    with+=("$(run_ms "$proofs")")
+    alone+=("$(run_ms "$fxp")")
+done
+pdf_ms=$(printf '%s\n' "${pdf[@]}" | median)
+pipe_ms=$(printf '%s\n' "${yard[@]}" | median)
+proofs_ms=$(printf '%s\n' "${with[@]}" | median)
+alone_ms=$(printf '%s\n' "${alone[@]}" | median)
+
 echo "500-page booklet to files, from the Print key to the last byte of .two (tmux, median of $rounds)"
 printf '  %-46s %8.2f ms  (%s bytes)\n' "foldrex, HP LaserJet" "$laser_ms" "$laser_bytes"
 printf '  %-46s %8.2f ms\n' "enscript -M A5 -L 55 | psbook | psnup -2" "$enscript_ms"
@@ -157,3 +178,9 @@ printf '  %-46s %8.2f ms\n' "the same as code page 437 with CR LF" "$cp437_ms"
 echo "$kiro_line"
 echo "$kiro_paths"
 echo "UTF-8 LF analysis / code page 437 CR LF: $(ratio "$utf8_ms" "$cp437_ms") (goal at most 1.5)"
+echo "500-page booklet as a PDF for a duplex printer (median of $rounds)"
+printf '  %-46s %8.2f ms\n' "foldrex-print -P pdf --duplex" "$pdf_ms"
+printf '  %-46s %8.2f ms\n' "enscript | psbook | psnup -2 | ps2pdf" "$pipe_ms"
+printf '  %-46s %8.2f ms\n' "foldrex-print -P pdf --duplex --proof (250)" "$proofs_ms"
+echo "booklet to PDF, foldrex-print / enscript | psbook | psnup | ps2pdf: $(ratio "$pdf_ms" "$pipe_ms") (goal at most 0.1)"
+echo "PDF with the 250 proofs / the PDF alone: $(ratio "$proofs_ms" "$alone_ms") (goal at most 2)"

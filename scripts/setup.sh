@@ -7,8 +7,9 @@ packages=(g++ clang cmake ninja-build pkg-config libncurses-dev googletest libgt
           llvm  # the symbolizer that puts file and line into sanitizer reports
           dpkg-dev file  # dpkg-shlibdeps names the Debian package's dependencies
           lintian  # looks over the Debian package in its test
-          # foldrex-print: PDF and PNG drawing, its font, and the PDF tools its tests read with
-          libcairo2-dev fonts-dejavu-core poppler-utils
+          # foldrex-print: PDF and PNG drawing, the proofs' packing, its font, and
+          # the PDF tools its tests read with
+          libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils
           # the booklet filter's tests run a private print server
           cups-daemon cups-client)
 missing=()

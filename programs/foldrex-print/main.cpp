@@ -22,9 +22,14 @@ int main(int argc, char** argv) {
     int columns = 80, rows = 25;
     if (platform::terminal_size(columns, rows)) host.error_columns = columns;
     host.input_is_terminal = platform::is_terminal(StandardStream::input);
+    host.output_is_terminal = platform::is_terminal(StandardStream::output);
     host.interrupted = platform::termination_requested;
     // The settings file lies beside foldrex, which is installed beside us.
     host.program_folder = platform::executable_folder(argc > 0 ? argv[0] : "");
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return batch::run(args, host);
+    const int status = batch::run(args, host);
+    // Cleaned up: now the signal ends us, so that the shell sees it (and a
+    // loop around us stops) rather than an exit code.
+    if (const int sig = platform::termination_signal()) platform::end_by_signal(sig);
+    return status;
 }

@@ -76,6 +76,15 @@ bool apply_layout_options(const Request& r, engine::Job& job, std::string& error
                    !set_tab_columns(job, static_cast<std::uint8_t>(r.tabs->value))))
         return refuse(error, r.tabs->shown, range(min_tab_columns, max_tab_columns));
     if (r.truncate) (void)set_truncate_long_lines(job, r.truncate->value ? 1 : 0);
+    if (r.form_feeds) (void)set_act_on_form_feeds(job, static_cast<std::uint8_t>(r.form_feeds->value));
+    if (r.eof_1a) (void)set_eof_at_1a(job, static_cast<std::uint8_t>(r.eof_1a->value));
+    if (r.eof_ff) (void)set_ff_handling(job, static_cast<std::int8_t>(r.eof_ff->value));
+    if (r.header_on_blank)
+        (void)set_header_on_blank_pages(job, static_cast<std::uint8_t>(r.header_on_blank->value));
+    if (r.pause) (void)set_pause_between_sheets(job, static_cast<std::uint8_t>(r.pause->value));
+    if (r.retries && (r.retries->value < 1 || r.retries->value > 9 ||
+                      !set_printer_retries(job, static_cast<std::uint8_t>(r.retries->value))))
+        return refuse(error, r.retries->shown, range(1, 9));
     if (r.title) {
         // Typed on this system's command line, the title is UTF-8.
         const std::string title = platform::host_name_to_cp437(r.title->value);

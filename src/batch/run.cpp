@@ -8,6 +8,7 @@
 #include "batch/layout_options.h"
 #include "batch/options.h"
 #include "batch/progress.h"
+#include "batch/proof_set.h"
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
@@ -22,11 +23,12 @@
 #include "engine/laser.h"
 #include "pdf/fold.h"
 #include "pdf/pdf_writer.h"
-#include "pdf/proof.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/environment.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
+#include "platform/spool_input.h"
 #include "platform/text_file.h"
 
 namespace batch {
@@ -36,17 +38,30 @@ namespace {
 // Where the printer data goes.
 struct Destination {
     bool files = false;
-    std::string base;  // host path of the files without their type
+    bool stream = false;  // the one file is standard output
+    std::string base;     // host path of the files without their type
     engine::OutputPort port = engine::OutputPort::lpt1;
+    std::string target;   // what -d gave in place of the port's mapping
 
     // The platform's printer number of the port.
     int printer() const { return port == engine::OutputPort::lpt2 ? 1 : 0; }
-    std::string port_name() const { return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1"; }
+    std::string port_name() const {
+        if (!target.empty()) return target;
+        return port == engine::OutputPort::lpt2 ? "LPT2" : "LPT1";
+    }
+};
+
+// The document as it is opened, and as messages name it.
+struct Document {
+    std::string path;
+    std::string shown;
+    platform::SpooledInput input;  // the copy of standard input, for FILE -
 };
 
 struct Run {
     const Host& host;
     Request request;
+    Document document;
     // The run's own print job: settings, document, selection, pages.
     engine::Job job;
     const engine::PrinterRow* printer = &engine::printer_row(engine::Printer::laserjet);
@@ -62,6 +77,7 @@ struct Run {
     ExitCode code = ExitCode::printed;
     std::string failure;
     int proofs_made = 0;
+    std::unique_ptr<ProofSet> proofs;
     // The side being made, as the operator was last told.
     engine::Side side = engine::Side::first;
     int sheet = 0;
@@ -85,9 +101,6 @@ struct Run {
 
     // Once the run has failed its output takes no more bytes.
     bool failed() const { return code != ExitCode::printed; }
-
-    // How messages and the header name the document.
-    const std::string& name() const { return request.name.empty() ? request.file : request.name; }
 };
 
 // --- settings ----------------------------------------------------------------
@@ -103,10 +116,15 @@ bool load_settings_file(Run& r) {
         if (!engine::config_file_exists(config))
             return r.fail(ExitCode::bad_option,
                           r.request.config->shown + ": Can't find FOLDREX.CFG");
+        // Named on purpose, a file that does not hold settings is one error,
+        // not foldrex's start-up warning.
         const engine::ConfigResult result = engine::load_settings(r.job);
-        if (result != engine::ConfigResult::done)
+        if (result == engine::ConfigResult::cannot_open)
             return r.fail(ExitCode::bad_option, r.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
+        if (result != engine::ConfigResult::done)
+            return r.fail(ExitCode::bad_option,
+                          r.request.config->shown + ": not a foldrex settings file");
         return true;
     }
     engine::set_config_folder(config, r.host.program_folder);
@@ -135,6 +153,23 @@ bool has_file_type(std::string_view name) {
     return base.find('.') != std::string_view::npos;
 }
 
+// The printer data of a run on standard output: one file, so both sides in
+// one job or one side alone, and never onto the terminal.
+bool check_stream(Run& r) {
+    const Request& q = r.request;
+    const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
+    if (!q.duplex && sides == SideChoice::both)
+        return r.fail(ExitCode::bad_option,
+                      q.output_base->shown +
+                          ": standard output takes one file, and the sides make two (give "
+                          "--duplex or --side)");
+    if (r.host.output_is_terminal && !q.count)
+        return r.fail(ExitCode::bad_option, q.output_base->shown +
+                                                ": standard output is a terminal (redirect it to "
+                                                "a file or a pipe)");
+    return true;
+}
+
 bool choose_destination(Run& r) {
     const Request& q = r.request;
     const engine::Settings& settings = r.job.settings;
@@ -147,13 +182,22 @@ bool choose_destination(Run& r) {
     if (q.output_base && q.port)
         return r.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
                                                 ": files or a port, not both");
-    if (q.output_base) {
+    platform::set_port_target(0, "");
+    platform::set_port_target(1, "");
+    if (q.output_base && q.output_base->value == "-") {
+        if (!check_stream(r)) return false;
+        r.to = {true, true, "-", engine::OutputPort::lpt1, ""};
+    } else if (q.output_base) {
         if (has_file_type(q.output_base->value))
             return r.fail(ExitCode::bad_option,
                           q.output_base->shown + ": The file type should not be entered");
-        r.to = {true, q.output_base->value};
+        r.to = {true, false, q.output_base->value, engine::OutputPort::lpt1, ""};
     } else if (q.port) {
-        r.to = {false, "", q.port->value ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1};
+        const PortChoice& p = q.port->value;
+        r.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1,
+                p.target};
+        // A path or command given stands in for LPT1's mapping.
+        platform::set_port_target(p.number, p.target);
     } else if (engine::output_to_files(settings)) {
         // The settings' name is a DOS name, found as foldrex finds it.
         const std::string name = settings.output_file_name;
@@ -163,9 +207,9 @@ bool choose_destination(Run& r) {
                           "the settings send the output to files but name none (give --output)");
         if (platform::dos::host_path(name, host, platform::dos::Resolve::parent_exists) != 0)
             return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
-        r.to = {true, host};
+        r.to = {true, false, host, engine::OutputPort::lpt1, ""};
     } else {
-        r.to = {false, "", settings.output_port};
+        r.to = {false, false, "", settings.output_port, ""};
     }
     (void)engine::set_output_port(r.job, r.to.files ? engine::OutputPort::files : r.to.port);
 
@@ -177,13 +221,15 @@ bool choose_destination(Run& r) {
         return r.fail(ExitCode::bad_option,
                       "--fold-marks: drawn on PDF pages and proofs only "
                       "(give --printer=pdf or --proof)");
-    r.job.folding.signature_sheets = static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
+    r.job.folding.signature_sheets =
+        static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
     r.job.folding.creep_mm = q.creep ? q.creep->value : 0.0;
     engine::SheetSelection& sel = r.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
-    if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal)
+    if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal &&
+        !q.count)
         return r.fail(ExitCode::bad_option,
                       r.to.port_name() +
                           ": both sides need the stack turned in between, and standard input "
@@ -204,8 +250,46 @@ std::string open_failure(const std::string& file) {
     }
 }
 
+// FILE - is standard input, copied first: the engine reads its document
+// more than once.
+bool find_document(Run& r) {
+    Document& d = r.document;
+    // A request made elsewhere may name the document itself.
+    const std::string& given = r.request.name;
+    if (r.request.file != "-") {
+        d.path = r.request.file;
+        d.shown = given.empty() ? r.request.file : given;
+        return true;
+    }
+    d.shown = given.empty() ? "standard input" : given;
+    if (!d.input.open(0))
+        return r.fail(r.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
+                      r.host.interrupted() ? "interrupted" : d.shown + ": " + d.input.error());
+    d.path = d.input.path();
+    return true;
+}
+
+// The sheets asked for, held to the booklet's.
+bool select_sheets(Run& r) {
+    const auto& sheets = r.request.sheets;
+    if (!sheets) return true;
+    const int count = r.job.document.analysis.sheet_count;
+    SheetRange s = sheets->value;
+    if (s.valid && s.last == 0) s.last = count;
+    if (!s.valid || s.first < 1 || s.last > count || s.first > count)
+        return r.fail(ExitCode::bad_option,
+                      sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
+                          std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
+    if (s.last < s.first)
+        return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
+    (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
+                                static_cast<std::int16_t>(s.last - 1));
+    return true;
+}
+
 bool read_document(Run& r) {
-    const std::string& file = r.request.file;
+    const std::string& file = r.document.path;
+    const std::string& shown = r.document.shown;
     engine::Document& document = r.job.document;
     engine::close_document(document);
     engine::invalidate_analysis(document);
@@ -217,27 +301,33 @@ bool read_document(Run& r) {
     case engine::DocumentOpen::opened: break;
     case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return r.fail(ExitCode::unreadable_document, r.name() + ": " + open_failure(file));
+        return r.fail(ExitCode::unreadable_document, shown + ": " + open_failure(file));
     }
     if (engine::analyse_document(r.job) < 0)
-        return r.fail(ExitCode::nothing_to_print, r.name() + ": " + r.engine_message);
+        return r.fail(ExitCode::nothing_to_print, shown + ": " + r.engine_message);
     if (document.analysis.page_count <= 0)
-        return r.fail(ExitCode::nothing_to_print, r.name() + ": no text to print");
-    if (const auto& sheets = r.request.sheets) {
-        const int count = document.analysis.sheet_count;
-        const SheetRange& s = sheets->value;
-        if (s.last < s.first)
-            return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
-        if (s.last > count)
-            return r.fail(ExitCode::bad_option,
-                          sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
-                              std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
-        (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
-                                    static_cast<std::int16_t>(s.last - 1));
-    }
-    // The document is open: its name now serves the header alone.
-    if (!r.request.name.empty()) document.name = platform::host_name_to_cp437(r.request.name);
+        return r.fail(ExitCode::nothing_to_print, shown + ": no text to print");
+    if (!select_sheets(r)) return false;
+    // The document is open: its name now serves the header alone. The copy
+    // of standard input has a made-up one; the title says where the text
+    // came from.
+    if (!r.request.name.empty())
+        document.name = platform::host_name_to_cp437(r.request.name);
+    else if (r.request.file == "-")
+        document.name = "stdin";
     engine::expand_title(r.job);
+    return true;
+}
+
+// --count: what the booklet holds, for a script.
+bool write_count(Run& r) {
+    const engine::Analysis& a = r.job.document.analysis;
+    const int size = r.job.folding.signature_sheets;
+    std::string count =
+        "pages=" + std::to_string(a.page_count) + " sheets=" + std::to_string(a.sheet_count);
+    if (size > 0)
+        count += " signatures=" + std::to_string(engine::signature_count(a.sheet_count, size));
+    r.host.write_output(count + "\n");
     return true;
 }
 
@@ -314,19 +404,22 @@ std::string proof_name(const Run& r, int order) {
     return name;
 }
 
-// The proof of the side just composed.
+// The picture of the side just composed is drawn by a worker while the run
+// goes on.
 bool write_proof(Run& r) {
-    const std::string path =
-        r.request.proof_dir->value + "/" + proof_name(r, ++r.proofs_made);
-    platform::OutputFile file;
-    std::string error;
-    if (!file.open(path)) return r.fail(ExitCode::output_failed, path + ": " + file.error());
-    bool written = pdf::write_proof(
-        sheet_grid(r), composed_cells(r),
-        [&](const std::uint8_t* data, std::size_t size) { return file.write(data, size); }, error);
-    if (!written) return r.fail(ExitCode::output_failed, path + ": " + (file.error().empty() ? error : file.error()));
-    if (!file.commit()) return r.fail(ExitCode::output_failed, path + ": " + file.error());
+    if (r.proofs->failed()) {
+        std::string error;
+        (void)r.proofs->finish(error);
+        return r.fail(ExitCode::output_failed, error);
+    }
+    r.proofs->add(proof_name(r, ++r.proofs_made), sheet_grid(r), composed_cells(r));
     return true;
+}
+
+// "exit status 3", "signal 9".
+std::string how_it_ended(const platform::ChildEnd& end) {
+    return end.exited ? "exit status " + std::to_string(end.code)
+                      : "signal " + std::to_string(end.signal);
 }
 
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
@@ -334,13 +427,20 @@ bool write_proof(Run& r) {
 bool output_failure(Run& r, const std::string& where) {
     const int retries = r.job.settings.printer_retries;
     if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
+    const auto command_end =
+        r.to.files ? std::nullopt : platform::printer_command_end(r.to.printer());
+    if (r.timed_out && command_end)
+        return r.fail(ExitCode::output_failed, where +
+                                                   ": the spooler ended without taking the job (" +
+                                                   how_it_ended(*command_end) + ")");
     if (r.timed_out)
         return r.fail(ExitCode::output_failed,
                       where + ": Printer timeout, " + std::to_string(retries) +
                           (retries == 1 ? " try" : " tries"));
     if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
-    return r.fail(ExitCode::output_failed,
-                  where + ": " + (r.engine_message.empty() ? "output failed" : r.engine_message));
+    std::string why = r.engine_message.empty() ? "output failed" : r.engine_message;
+    if (command_end && !command_end->succeeded()) why += " (" + how_it_ended(*command_end) + ")";
+    return r.fail(ExitCode::output_failed, where + ": " + why);
 }
 
 // The operator is asked on the terminal; false when there is none or it
@@ -384,7 +484,7 @@ engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFi
         };
     engine::SideDriver driver;
     driver.begin = [&r, &writer, sink](engine::Job&) {
-        if (writer.open(sheet_grid(r), sink, r.name())) return 1;
+        if (writer.open(sheet_grid(r), sink, r.document.shown)) return 1;
         r.fail(ExitCode::output_failed, writer.error());
         return -1;
     };
@@ -424,7 +524,7 @@ bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFi
     switch (end) {
     case engine::JobEnd::printed: return true;
     case engine::JobEnd::unreadable:
-        return r.fail(ExitCode::unreadable_document, r.name() + ": cannot be read");
+        return r.fail(ExitCode::unreadable_document, r.document.shown + ": cannot be read");
     case engine::JobEnd::stopped: break;
     }
     return r.failed() ? false : output_failure(r, where);
@@ -436,6 +536,25 @@ std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
     const bool pdf = !r.printer->driver.side;
     if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
+}
+
+// Every file of the run, the proofs included, gets its name only when all
+// of them are whole; the proofs then replace the folder's earlier set.
+bool commit_outputs(Run& r, const std::vector<std::unique_ptr<platform::OutputFile>>& files) {
+    std::vector<platform::OutputFile*> all;
+    for (const auto& file : files) all.push_back(file.get());
+    if (r.proofs) {
+        std::string error;
+        if (!r.proofs->finish(error)) return r.fail(ExitCode::output_failed, error);
+        const auto pictures = r.proofs->files();
+        all.insert(all.end(), pictures.begin(), pictures.end());
+    }
+    if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
+    if (platform::OutputFile* failed = platform::commit_together(all))
+        return r.fail(ExitCode::output_failed, failed->path() + ": " + failed->error());
+    if (r.proofs) r.proofs->remove_earlier_pictures();
+    r.progress.clear();
+    return true;
 }
 
 // Copies of the whole booklet in one job: its sides that many times over.
@@ -459,18 +578,22 @@ bool print_jobs(Run& r) {
 
     if (r.request.proof_dir) {
         std::string error;
-        if (!platform::make_folder(r.request.proof_dir->value, error))
-            return r.fail(ExitCode::output_failed, r.request.proof_dir->value + ": " + error);
+        r.proofs = std::make_unique<ProofSet>();
+        if (!r.proofs->open(r.request.proof_dir->value, error))
+            return r.fail(ExitCode::output_failed, error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
     for (const engine::PlannedJob& planned : jobs) {
         platform::OutputFile* file = nullptr;
         std::string where = r.to.port_name();
         if (r.to.files) {
-            where = r.to.base + file_suffix(r, planned);
+            where = r.to.stream ? "standard output" : r.to.base + file_suffix(r, planned);
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
-            if (!file->open(where)) return r.fail(ExitCode::output_failed, where + ": " + file->error());
+            if (r.to.stream)
+                file->open_standard_output(where);
+            else if (!file->open(where))
+                return r.fail(ExitCode::output_failed, where + ": " + file->error());
         } else if (!r.job.op.ready_for_side(planned.prompt)) {
             return false;
         }
@@ -478,11 +601,7 @@ bool print_jobs(Run& r) {
         if (!planned.sides.empty()) show_side(r, planned.sides.front().side, planned.sides.front().sheet);
         if (!print_one_job(r, planned, file, where)) return false;
     }
-    // Every file gets its name only when all of them are whole.
-    for (auto& file : files)
-        if (!file->commit()) return r.fail(ExitCode::output_failed, file->path() + ": " + file->error());
-    r.progress.clear();
-    return true;
+    return commit_outputs(r, files);
 }
 
 void install_operator(Run& r) {
@@ -517,6 +636,15 @@ void install_operator(Run& r) {
     };
 }
 
+// FOLDREX_CHARSET is foldrex's reading of every document: a word it does not
+// know is a mistake to say, not a quiet "auto".
+bool check_charset(Run& r) {
+    if (platform::charset_setting_known()) return true;
+    return r.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" +
+                                            platform::environment_text("FOLDREX_CHARSET") +
+                                            ": auto, utf-8 or cp437");
+}
+
 }  // namespace
 
 int run(std::span<const std::string> args, const Host& host) {
@@ -542,9 +670,12 @@ int run_request(const Request& request, const Host& host) {
         return code(ExitCode::printed);
     }
     install_operator(r);
-    const bool done = load_settings_file(r) && apply_options(r) && choose_destination(r) &&
-                      read_document(r) && check_creep(r) && print_jobs(r);
+    const bool ready = check_charset(r) && load_settings_file(r) && apply_options(r) &&
+                       choose_destination(r) && find_document(r) && read_document(r) &&
+                       check_creep(r);
+    const bool done = ready && (r.request.count ? write_count(r) : print_jobs(r));
     engine::close_document(r.job.document);
+    r.document.input.close();
     if (!done) {
         r.say(r.failure);
         return code(r.code);

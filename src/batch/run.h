@@ -19,6 +19,7 @@ struct Host {
     bool error_is_terminal = false;
     int error_columns = 80;
     bool input_is_terminal = false;
+    bool output_is_terminal = false;
     // A signal asked the program to stop.
     std::function<bool()> interrupted = [] { return false; };
     // Where the default settings file lies: the program's own folder.

@@ -1,20 +1,54 @@
 #pragma once
-// Drawing one sheet side (inside the pdf module only): the PDF pages and the
-// PNG proofs are both drawn by this, so a proof shows what the PDF holds.
-#include <cairo.h>
+// Where the text of a sheet side goes (inside the pdf module only): the PDF
+// pages and the PNG proofs both place it by this, so a proof shows what the
+// PDF holds.
+#include <cstddef>
+#include <string>
 
 #include "pdf/font.h"
 #include "pdf/sheet.h"
 
 namespace pdf {
 
-// Draws the cells in black as text: each row of each page is one run of
-// glyphs from its first to its last non-blank cell, every glyph on its cell,
-// carrying the Unicode text so that it can be searched and copied. The user
-// space of cr is points from the sheet's top left corner.
-void draw_side(cairo_t* cr, const SheetGrid& grid, const SideCells& side, const SheetFont& font);
+// 00h and FFh print blank on the PC, as the space does.
+inline bool is_blank_cell(unsigned char c) { return c == 0x20 || c == 0x00 || c == 0xff; }
 
-// The write callback of cairo's stream surfaces; state is a SinkState.
-cairo_status_t write_to_sink(void* state, const unsigned char* data, unsigned int length);
+// The font size that makes every glyph's advance one cell, and the rise
+// from a line's top to its baseline that stands the glyphs in the middle of
+// their line; in points.
+struct SideLayout {
+    double font_size = 0;
+    double rise = 0;
+    double right_x = 0;  // where the right page's cells begin
+};
+SideLayout side_layout(const SheetGrid& grid, const SheetFont& font);
+
+// A row's cells from its first to its last non-blank one, in user space
+// from the sheet's top left corner: cell c of the run (first <= c < end)
+// stands at x + (c - first) * cell_width.
+struct TextRun {
+    const std::string* row;
+    std::size_t first, end;
+    double x, baseline;
+};
+
+// Each row of the left page, then of the right page, that has a non-blank
+// cell, in order.
+template <class Each>
+void for_each_run(const SheetGrid& grid, const SideLayout& layout, const SideCells& side, Each each) {
+    for (const auto* page : {&side.left, &side.right}) {
+        // Both pages stand the side's creep nearer the fold.
+        const double x0 = page == &side.left ? grid.left + side.creep : layout.right_x - side.creep;
+        for (std::size_t r = 0; r < page->size(); ++r) {
+            const std::string& row = (*page)[r];
+            std::size_t first = 0, end = std::min(row.size(), static_cast<std::size_t>(grid.columns));
+            while (first < end && is_blank_cell(static_cast<unsigned char>(row[first]))) ++first;
+            while (end > first && is_blank_cell(static_cast<unsigned char>(row[end - 1]))) --end;
+            if (first == end) continue;
+            each(TextRun{&row, first, end, x0 + static_cast<double>(first) * grid.cell_width,
+                         grid.top + static_cast<double>(r) * grid.line_height + layout.rise});
+        }
+    }
+}
 
 }  // namespace pdf

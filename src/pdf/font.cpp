@@ -1,6 +1,7 @@
 #include "pdf/font.h"
 
 #include <cairo-ft.h>
+#include FT_TRUETYPE_TABLES_H
 
 #include <cstdio>
 
@@ -24,6 +25,27 @@ cairo_scaled_font_t* scaled_at(const SheetFont& font, double size) {
 
 // Font configuration gives the nearest font it has when the one asked for is
 // missing; only the real family has every glyph where it belongs.
+// The font file's bytes and measures, from the face the library loaded.
+bool read_file(SheetFont& font, cairo_scaled_font_t* scaled) {
+    FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+    if (!face) return false;
+    FT_ULong length = 0;
+    bool ok = FT_Load_Sfnt_Table(face, 0, 0, nullptr, &length) == 0 && length > 0;
+    if (ok) {
+        font.file.resize(length);
+        ok = FT_Load_Sfnt_Table(face, 0, 0, reinterpret_cast<FT_Byte*>(font.file.data()), &length) == 0;
+    }
+    font.units_per_em = face->units_per_EM;
+    font.bbox[0] = static_cast<int>(face->bbox.xMin);
+    font.bbox[1] = static_cast<int>(face->bbox.yMin);
+    font.bbox[2] = static_cast<int>(face->bbox.xMax);
+    font.bbox[3] = static_cast<int>(face->bbox.yMax);
+    font.ascender = face->ascender;
+    font.descender = face->descender;
+    cairo_ft_scaled_font_unlock_face(scaled);
+    return ok;
+}
+
 bool is_sheet_family(cairo_scaled_font_t* scaled) {
     FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
     if (!face) return false;
@@ -73,7 +95,9 @@ Loaded load() {
         cairo_scaled_font_destroy(scaled);
         return loaded;
     }
-    if (find_glyphs(font, scaled, loaded.error)) {
+    if (!read_file(font, scaled)) {
+        loaded.error = std::string("font ") + sheet_font_family + " cannot be read";
+    } else if (find_glyphs(font, scaled, loaded.error)) {
         cairo_font_extents_t extents;
         cairo_scaled_font_extents(scaled, &extents);
         cairo_text_extents_t m;

@@ -23,6 +23,13 @@ struct SheetFont {
     double advance = 0;
     double ascent = 0;
     double descent = 0;
+    // The font file itself, to embed in a PDF, and its measures in its own
+    // units (units_per_em to the em).
+    std::string file;
+    int units_per_em = 1000;
+    int bbox[4] = {0, 0, 0, 0};  // x_min, y_min, x_max, y_max
+    int ascender = 0;
+    int descender = 0;
 };
 
 // Found and checked on first use and kept for the process. Null with the

@@ -1,12 +1,14 @@
 #pragma once
 // A PDF file of sheet sides, one landscape page a side, made as the sides
-// come and handed to a byte sink as it grows.
+// come and handed to a byte sink as it grows. The pages hold the rows as
+// text in the sheet font, embedded whole, each glyph on its cell, with the
+// Unicode text of every glyph, so that a reader can search and copy it.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pdf/sheet.h"
-
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo cairo_t;
 
 namespace pdf {
 
@@ -17,11 +19,10 @@ public:
     PdfWriter() = default;
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
-    ~PdfWriter();
 
     // Starts a file whose pages all have the sheet of grid; title goes into
     // the document information (UTF-8). False with error() set when the font
-    // is missing.
+    // is missing or the sink refused.
     [[nodiscard]] bool open(const SheetGrid& grid, WriteBytes sink, const std::string& title);
     // One page: the side drawn on the grid, turned half round when asked
     // (the back of a sheet that a printer turns on its long edge).
@@ -34,16 +35,22 @@ public:
     int pages() const { return pages_; }
 
 private:
-    bool check();
-    void release();
+    bool put(const std::string& text);
+    bool put_stream(int object, const std::string& dictionary, const std::string& data, bool packed);
+    int begin_object(int object);
+    bool refuse();
 
     SheetGrid grid_;
-    SinkState sink_;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
+    WriteBytes sink_;
     const SheetFont* font_ = nullptr;
+    bool open_ = false;
     std::string error_;
+    std::string title_;
     int pages_ = 0;
+    std::uint64_t written_ = 0;
+    std::vector<std::uint64_t> offsets_;  // of each object, 1-based numbers
+    std::vector<int> page_objects_;
+    std::array<bool, 256> used_{};  // the characters shown, for the text map
 };
 
 }  // namespace pdf

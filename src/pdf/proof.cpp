@@ -2,38 +2,140 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/draw.h"
+#include "pdf/fold.h"
+#include "pdf/font.h"
+#include "pdf/png.h"
 
 namespace pdf {
 
-bool write_proof(const SheetGrid& grid, const SideCells& side, WriteBytes sink, std::string& error,
-                 double dots_per_inch) {
+bool ProofPainter::prepare(const SheetGrid& grid, double dots_per_inch, std::string& error) {
     const SheetFont* font = sheet_font(error);
     if (!font) return false;
-    const double scale = dots_per_inch / 72.0;
-    const int width = static_cast<int>(std::lround(grid.sheet_width * scale));
-    const int height = static_cast<int>(std::lround(grid.sheet_height * scale));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    draw_side(cr, grid, side, *font);
-    cairo_destroy(cr);
-    SinkState closure{std::move(sink)};
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, write_to_sink, &closure);
-    cairo_surface_destroy(surface);
-    if (closure.failed) {
-        error = "output refused";
-        return false;
-    }
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(status);
-        return false;
-    }
+    const bool same = dots_ == dots_per_inch && grid_.sheet_width == grid.sheet_width &&
+                      grid_.sheet_height == grid.sheet_height &&
+                      grid_.cell_width == grid.cell_width && grid_.line_height == grid.line_height;
+    grid_ = grid;
+    if (same) return true;
+    dots_ = dots_per_inch;
+    scale_ = dots_per_inch / 72.0;
+    width_ = static_cast<int>(std::lround(grid.sheet_width * scale_));
+    height_ = static_cast<int>(std::lround(grid.sheet_height * scale_));
+    layout_ = side_layout(grid, *font);
+    font_size_ = layout_.font_size;
+    // A box wide enough for glyphs that reach into the cells beside theirs.
+    const double cell = grid.cell_width * scale_;
+    const double up = font->ascent * font_size_ * scale_,
+                 down = font->descent * font_size_ * scale_;
+    origin_x_ = static_cast<int>(std::ceil(cell)) + 2;
+    origin_y_ = static_cast<int>(std::ceil(up)) + 2;
+    box_w_ = origin_x_ + 2 * static_cast<int>(std::ceil(cell)) + 4;
+    box_h_ = origin_y_ + static_cast<int>(std::ceil(down)) + 3;
+    for (Glyph& g : glyphs_) g = {};
     return true;
+}
+
+const ProofPainter::Glyph& ProofPainter::glyph(unsigned char c) {
+    Glyph& g = glyphs_[c];
+    if (g.drawn) return g;
+    g.drawn = true;
+    std::string error;
+    const SheetFont* font = sheet_font(error);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box_w_, box_h_);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale_, scale_);
+    cairo_set_font_face(cr, font->face);
+    cairo_set_font_size(cr, font_size_);
+    cairo_set_font_options(cr, font->options);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const cairo_glyph_t one{font->glyph[c], origin_x_ / scale_, origin_y_ / scale_};
+    cairo_show_glyphs(cr, &one, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    g.ink.assign(static_cast<std::size_t>(box_w_ * box_h_), 0);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        const std::uint8_t* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < box_h_; ++y)
+            std::memcpy(g.ink.data() + static_cast<std::size_t>(y * box_w_), data + y * stride,
+                        static_cast<std::size_t>(box_w_));
+    }
+    g.x0 = box_w_, g.y0 = box_h_;
+    for (int y = 0; y < box_h_; ++y)
+        for (int x = 0; x < box_w_; ++x)
+            if (g.ink[static_cast<std::size_t>(y * box_w_ + x)]) {
+                g.x0 = std::min(g.x0, x), g.x1 = std::max(g.x1, x + 1);
+                g.y0 = std::min(g.y0, y), g.y1 = std::max(g.y1, y + 1);
+            }
+    cairo_surface_destroy(surface);
+    return g;
+}
+
+// The run's glyphs at the pixels the drawing library puts them: each
+// origin rounded to a whole pixel, and the inks of glyphs that meet added,
+// as it gathers the glyphs of a run.
+void ProofPainter::set_run(const TextRun& run) {
+    const long top = std::lround(run.baseline * scale_) - origin_y_;
+    for (std::size_t c = run.first; c < run.end; ++c) {
+        const auto ch = static_cast<unsigned char>((*run.row)[c]);
+        if (is_blank_cell(ch)) continue;
+        const Glyph& g = glyph(ch);
+        const long left =
+            std::lround((run.x + static_cast<double>(c - run.first) * grid_.cell_width) * scale_) -
+            origin_x_;
+        const int from = static_cast<int>(std::max<long>(g.x0, -left));
+        const int to = static_cast<int>(std::min<long>(g.x1, width_ - left));
+        const int y_from = static_cast<int>(std::max<long>(g.y0, -top));
+        const int y_to = static_cast<int>(std::min<long>(g.y1, height_ - top));
+        for (int y = y_from; y < y_to; ++y) {
+            // White less the inks, no darker than black.
+            std::uint8_t* out = grey_.data() + (top + y) * width_ + left;
+            const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
+            for (int x = from; x < to; ++x)
+                out[x] = static_cast<std::uint8_t>(out[x] > in[x] ? out[x] - in[x] : 0);
+        }
+    }
+}
+
+// A fold mark, a line 0.5 point wide: each pixel column it crosses darkened
+// by the part of the column it covers.
+void ProofPainter::draw_mark(const FoldMark& mark) {
+    const double half = 0.25 * scale_;
+    const double from = mark.x * scale_ - half, to = mark.x * scale_ + half;
+    const int top = static_cast<int>(std::max<long>(std::lround(mark.y0 * scale_), 0));
+    const int bottom = static_cast<int>(std::min<long>(std::lround(mark.y1 * scale_), height_));
+    for (int x = static_cast<int>(std::floor(from)); x < to; ++x) {
+        if (x < 0 || x >= width_) continue;
+        const double cover = std::min<double>(to, x + 1) - std::max<double>(from, x);
+        const auto ink = static_cast<std::uint8_t>(std::lround(255 * cover));
+        for (int y = top; y < bottom; ++y) {
+            std::uint8_t& out = grey_[static_cast<std::size_t>(y * width_ + x)];
+            out = static_cast<std::uint8_t>(out > ink ? out - ink : 0);
+        }
+    }
+}
+
+bool ProofPainter::paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
+                         std::string& error, double dots_per_inch) {
+    if (!prepare(grid, dots_per_inch, error)) return false;
+    grey_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 255);
+    for_each_run(grid, layout_, side, [this](const TextRun& run) { set_run(run); });
+    if (side.fold_marks) {
+        const int rows = static_cast<int>(std::max(side.left.size(), side.right.size()));
+        for (const FoldMark& m : fold_marks(grid, rows)) draw_mark(m);
+    }
+    const GreyPicture picture{grey_.data(), width_, height_, width_};
+    return write_grey_png(picture, sink, error);
+}
+
+bool write_proof(const SheetGrid& grid, const SideCells& side, WriteBytes sink, std::string& error,
+                 double dots_per_inch) {
+    ProofPainter painter;
+    return painter.paint(grid, side, sink, error, dots_per_inch);
 }
 
 }  // namespace pdf

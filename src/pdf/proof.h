@@ -1,15 +1,61 @@
 #pragma once
-// A picture of one sheet side, drawn by the code that draws the PDF pages.
+// A picture of one sheet side: the glyphs of the PDF pages, drawn by the
+// drawing library in the same font, at the same places.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "pdf/draw.h"
+#include "pdf/fold.h"
 #include "pdf/sheet.h"
 
 namespace pdf {
 
 constexpr double proof_dots_per_inch = 100.0;
 
-// The side as a PNG image of the whole landscape sheet (black on white) at
-// dots_per_inch, handed to sink. False with the reason in error.
+// Draws sides one after another on one picture, which it keeps, so that
+// several painters can draw at once (one a thread). The drawing library
+// lets one thread at a time set glyphs on a picture, so a painter has it
+// draw each glyph once, alone, as the library draws glyphs on a picture (on
+// a whole pixel), and sets those drawings at each cell's pixel itself.
+class ProofPainter {
+public:
+    // The side as a PNG image of the whole landscape sheet (black on white)
+    // at dots_per_inch, handed to sink. False with the reason in error.
+    [[nodiscard]] bool paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
+                             std::string& error, double dots_per_inch = proof_dots_per_inch);
+
+    // The last side painted, a byte a pixel: 0 black, 255 white.
+    const std::vector<std::uint8_t>& grey() const { return grey_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    struct Glyph {
+        bool drawn = false;
+        std::vector<std::uint8_t> ink;  // box_w x box_h coverage
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // where the ink is, within the box
+    };
+    [[nodiscard]] bool prepare(const SheetGrid& grid, double dots_per_inch, std::string& error);
+    const Glyph& glyph(unsigned char c);
+    void draw_mark(const FoldMark& mark);
+    void set_run(const TextRun& run);
+
+    SheetGrid grid_{};
+    double scale_ = 0;  // pixels a point
+    double dots_ = 0;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> grey_;
+    // Every glyph's drawing in a box of the same size, its origin at
+    // (origin_x, origin_y) of the box.
+    int box_w_ = 0, box_h_ = 0, origin_x_ = 0, origin_y_ = 0;
+    SideLayout layout_;
+    double font_size_ = 0;  // points
+    std::array<Glyph, 256> glyphs_{};
+};
+
+// One side with a painter of its own.
 [[nodiscard]] bool write_proof(const SheetGrid& grid, const SideCells& side, WriteBytes sink,
                                std::string& error,
                                double dots_per_inch = proof_dots_per_inch);

@@ -48,11 +48,4 @@ struct SideCells {
 // Where made bytes go; false stops the making.
 using WriteBytes = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
-// A sink as the drawing library's write callback sees it: it notes that the
-// sink refused, so that the writers tell that apart from a drawing fault.
-struct SinkState {
-    WriteBytes write;
-    bool failed = false;
-};
-
 }  // namespace pdf

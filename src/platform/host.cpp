@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,22 @@ std::string host_path_in(std::string_view folder, std::string_view name) {
     if (path.empty() || path.back() != '/') path += '/';
     return path.append(name);
 }
+
+std::vector<std::string> folder_file_names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        const std::string name = e->d_name;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool remove_host_file(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 bool host_path_exists(const std::string& path) noexcept {
     struct stat st;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +23,12 @@ std::string host_path_in(std::string_view folder, std::string_view name);
 bool host_path_exists(const std::string& path) noexcept;
 // True when path is a file that can be opened for reading.
 bool host_file_readable(const std::string& path) noexcept;
+
+// The names of the plain files in a host folder, in no order; empty when it
+// cannot be read.
+std::vector<std::string> folder_file_names(const std::string& folder);
+// Removes a host file; false when it could not.
+bool remove_host_file(const std::string& path) noexcept;
 
 // Reads the first into.size() bytes of a host file.
 enum class HostRead { done, cannot_open, too_short };

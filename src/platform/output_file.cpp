@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 namespace platform {
@@ -116,6 +118,22 @@ bool OutputFile::open(std::string_view path) {
     return true;
 }
 
+void OutputFile::open_standard_output(std::string_view name) {
+    abandon();
+    path_ = std::string(name);
+    target_.clear();
+    fault_ = WriteFault::none;
+    error_.clear();
+    size_ = 0;
+    fd_ = STDOUT_FILENO;
+    stream_ = true;
+    // A reader that goes away is a failed write to report, not our end.
+    std::signal(SIGPIPE, SIG_IGN);
+    buffer_.resize(buffer_limit);
+    used_ = 0;
+    finished_ = false;
+}
+
 bool OutputFile::send(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd_, data, size);
@@ -160,6 +178,12 @@ bool OutputFile::finish() {
         error_ = "not open";
         return false;
     }
+    if (stream_) {
+        const bool sent = flush();
+        abandon();
+        finished_ = sent;
+        return sent;
+    }
     // A full disk or a failing device may only show at the last write, at
     // the flush or at close; the name is given only to a file that got
     // every byte.
@@ -175,10 +199,16 @@ bool OutputFile::finish() {
         return false;
     }
     finished_ = true;
+    // A set of many files waits for its last one with none of their buffers.
+    std::vector<std::uint8_t>().swap(buffer_);
     return true;
 }
 
-bool OutputFile::install() {
+bool OutputFile::install(bool sync) {
+    if (temporary_.empty()) {  // standard output: nothing to name
+        finished_ = false;
+        return true;
+    }
     if (rename(temporary_.c_str(), target_.c_str()) != 0) {
         fail(WriteFault::cannot_replace);
         abandon();
@@ -186,14 +216,15 @@ bool OutputFile::install() {
     }
     temporary_.clear();
     finished_ = false;
-    sync_folder(target_);
+    if (sync) sync_folder(target_);
     return true;
 }
 
-bool OutputFile::commit() { return finish() && install(); }
+bool OutputFile::commit() { return finish() && install(true); }
 
 void OutputFile::abandon() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 && !stream_) close(fd_);
+    stream_ = false;
     fd_ = -1;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
@@ -207,11 +238,19 @@ OutputFile* commit_together(std::span<OutputFile* const> files) {
             for (OutputFile* other : files) other->abandon();
             return file;
         }
-    for (OutputFile* file : files)
-        if (!file->install()) {
+    // Each folder's new names reach the disk once, after the last of them.
+    std::vector<std::string> folders;
+    for (OutputFile* file : files) {
+        if (!file->install(false)) {
             for (OutputFile* other : files) other->abandon();
             return file;
         }
+        if (!file->target_.empty()) {
+            const std::string folder = folder_of(file->target_);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        }
+    }
+    for (const std::string& folder : folders) sync_folder(folder + "/.");
     return nullptr;
 }
 

@@ -36,6 +36,10 @@ public:
     // link's target). False with fault() and error() set when the old file
     // may not be written or the temporary file cannot be made.
     [[nodiscard]] bool open(std::string_view path);
+    // Writes to standard output instead, named name in messages: commit
+    // then only writes what is buffered, and abandon leaves the stream open
+    // (what it took is gone).
+    void open_standard_output(std::string_view name);
     // Buffers and writes; false with fault() and error() set when the disk
     // refuses.
     [[nodiscard]] bool write(const std::uint8_t* data, std::size_t size);
@@ -45,6 +49,11 @@ public:
     // Writes what is buffered, flushes it to the disk, closes and renames the
     // file to its name. A failure abandons the file.
     [[nodiscard]] bool commit();
+    // Writes what is buffered, flushes it to the disk and closes the file,
+    // which keeps its temporary name: a file of a set can be finished as
+    // soon as it is made (by the thread that made it), and commit or
+    // commit_together then only names it. A failure abandons the file.
+    [[nodiscard]] bool finish();
     // Closes and removes the temporary file; harmless when none is open.
     void abandon();
 
@@ -59,13 +68,13 @@ public:
 
 private:
     friend OutputFile* commit_together(std::span<OutputFile* const> files);
-    bool finish();   // every byte on the disk, the temporary file closed
-    bool install();  // the finished file takes the name
+    bool install(bool sync_folder);  // the finished file takes the name
     bool send(const std::uint8_t* data, std::size_t size);
     bool flush();
     bool fail(WriteFault fault);
 
     int fd_ = -1;
+    bool stream_ = false;  // standard output, which is not ours to close
     bool finished_ = false;
     std::string path_;
     std::string target_;  // path_ with its links followed

@@ -48,6 +48,9 @@ struct Port {
     std::vector<unsigned char> buffer;
     std::size_t room = block;  // bytes the buffer may hold now
     std::string message;       // first line of the last command's standard error
+    std::optional<ChildEnd> command_end;  // how the last job's command ended
+    std::string target;        // stands in for the port's variable when set
+    bool gone = false;         // the command ended before the job did, and was reaped
     std::uint64_t offers = 0;
     std::chrono::milliseconds end_waited{0};  // slices waited for the command since the last time-out
 };
@@ -58,6 +61,7 @@ std::chrono::milliseconds port_timeout{3000};
 bool valid(int printer) { return printer >= 0 && printer < port_count; }
 
 std::string port_target(int printer) {
+    if (!ports[printer].target.empty()) return ports[printer].target;
     const char* name = printer == 0 ? "LPT1" : "LPT2";
     const char* value = std::getenv(name);
     if (value && *value) return value;
@@ -123,6 +127,7 @@ void forget_spooler(Port& port) {
     if (port.error_fd >= 0) ::close(port.error_fd);
     port.error_fd = -1;
     port.closing = false;
+    port.gone = false;
 }
 
 bool open_port(int printer) {
@@ -136,6 +141,7 @@ bool open_port(int printer) {
     port.buffer.clear();
     port.room = block;
     port.message.clear();
+    port.command_end.reset();
     const std::string target = port_target(printer);
     if (target[0] == '|') return start_spooler(port, target.substr(1));
     // Non-blocking, so a FIFO without a reader fails at once; appending, so a
@@ -162,6 +168,8 @@ void wait_for_port(const Port& port, std::chrono::milliseconds left, bool& said_
     pollfd p{port.fd, POLLOUT, 0};
     if (::poll(&p, 1, step) > 0) said_ready = (p.revents & POLLOUT) != 0;
 }
+
+void spooler_gone(Port& port);
 
 enum class Drained : std::uint8_t {
     reached,  // the buffer is empty (to_empty) or has room for one more byte
@@ -196,7 +204,10 @@ Drained drain(Port& port, bool to_empty, Clock::time_point slice_end = Clock::ti
             if (termination_requested()) return Drained::stuck;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Drained::stuck;  // reader gone, device error
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {  // reader gone, device error
+            if (errno == EPIPE) spooler_gone(port);
+            return Drained::stuck;
+        }
         // Full. A smaller write may fit where this one did not: a pipe takes
         // up to PIPE_BUF bytes only whole.
         if (chunk > 1) {
@@ -249,6 +260,17 @@ std::string first_line(int fd) {
     return line;
 }
 
+// A spooler that closed the job's pipe before its end has ended, or soon
+// will: how it ended is the reason, kept with its first words.
+void spooler_gone(Port& port) {
+    if (port.spooler.pid < 0) return;
+    ChildEnd end;
+    if (wait_child(port.spooler, port_timeout, end) != WaitResult::ended) return;
+    port.command_end = end;
+    port.gone = true;
+    if (port.error_fd >= 0) port.message = first_line(port.error_fd);
+}
+
 }  // namespace
 
 std::uint8_t printer_print_char(int printer, std::uint8_t byte) {
@@ -292,12 +314,17 @@ PortEnd end_job(int printer, std::chrono::milliseconds wait) {
         if (port.fd >= 0) ::close(port.fd);
         port.fd = -1;
         port.queue = Queue::none;
-        if (port.spooler.pid < 0) return port.lost ? PortEnd::failed : PortEnd::done;
+        if (port.spooler.pid < 0 && !port.gone) return port.lost ? PortEnd::failed : PortEnd::done;
         port.closing = true;
     }
     ChildEnd end;
-    if (wait_child(port.spooler, wait, end) != WaitResult::ended) return PortEnd::timed_out;
-    if (port.error_fd >= 0) port.message = first_line(port.error_fd);
+    if (port.gone) {
+        end = *port.command_end;  // reaped when it stopped taking bytes
+    } else {
+        if (wait_child(port.spooler, wait, end) != WaitResult::ended) return PortEnd::timed_out;
+        if (port.error_fd >= 0) port.message = first_line(port.error_fd);
+        port.command_end = end;
+    }
     forget_spooler(port);
     return port.lost || !end.succeeded() ? PortEnd::failed : PortEnd::done;
 }
@@ -333,6 +360,14 @@ bool printer_close(int printer) {
             return false;
         }
     }
+}
+
+std::optional<ChildEnd> printer_command_end(int printer) {
+    return valid(printer) ? ports[printer].command_end : std::nullopt;
+}
+
+void set_port_target(int printer, std::string target) {
+    if (valid(printer)) ports[printer].target = std::move(target);
 }
 
 std::uint64_t printer_offers(int printer) { return valid(printer) ? ports[printer].offers : 0; }

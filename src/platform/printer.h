@@ -15,7 +15,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/process.h"
 
 namespace platform {
 
@@ -72,6 +75,15 @@ void printer_abandon_job(int printer);
 // termination signal gives up on it). False when bytes were lost or the
 // command failed. Harmless when the port is not open.
 bool printer_close(int printer);
+
+// How the spooler command of the port's last job ended, once it has: at the
+// job's end, or at once when it stopped taking the job before its end.
+// Nothing while it runs, for a port that is no spooler, and before a job.
+[[nodiscard]] std::optional<ChildEnd> printer_command_end(int printer);
+
+// What the port stands for from now on in place of its variable: a device
+// or file path, or "|command". Empty puts the variable back.
+void set_port_target(int printer, std::string target);
 
 // How many times a byte has been offered to the port (every attempt counts).
 [[nodiscard]] std::uint64_t printer_offers(int printer);

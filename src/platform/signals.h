@@ -22,4 +22,15 @@ void request_hangup();
 // Forgets the note (a fresh start of the terminal, and tests).
 void clear_termination_request();
 
+// Keeps the signals above from the calling thread, a worker's: they are
+// then delivered to the program's main thread, whose blocking waits they
+// must end.
+void keep_signals_from_this_thread();
+
+// Ends the process by the signal itself, its handler put back to the
+// default first, so that the parent sees how it ended (a shell: 128 + the
+// number, and a loop of it stops). For a command that has cleaned up after
+// the note of the signal.
+[[noreturn]] void end_by_signal(int sig);
+
 }  // namespace platform

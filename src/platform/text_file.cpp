@@ -156,6 +156,11 @@ CharsetSetting charset_setting() {
     return CharsetSetting::automatic;
 }
 
+bool charset_setting_known() {
+    const char* value = std::getenv("FOLDREX_CHARSET");
+    return !value || !*value || ascii_iequal(value, "auto") || charset_setting() != CharsetSetting::automatic;
+}
+
 Charset charset_of_text(const unsigned char* bytes, std::size_t size) {
     if (begins_with_bom(bytes, size)) return Charset::utf8;
     Utf8Check check;

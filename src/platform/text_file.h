@@ -21,6 +21,10 @@ enum class Charset : std::uint8_t { cp437, utf8 };
 // FOLDREX_CHARSET: "auto" (or unset, or anything else), "utf-8", "cp437".
 enum class CharsetSetting : std::uint8_t { automatic, utf8, cp437 };
 [[nodiscard]] CharsetSetting charset_setting();
+// FOLDREX_CHARSET is unset, empty or one of its words ("utf8" too); a
+// program that may refuse it looks here, the others read anything else as
+// auto.
+[[nodiscard]] bool charset_setting_known();
 
 // The charset chosen for one document, with what it was chosen from. The
 // caller keeps it for its document and hands it back on every open: while

@@ -46,6 +46,8 @@ using platform::StandardStream;
 void say(StandardStream stream, std::string_view text) { platform::write_standard(stream, text); }
 
 constexpr int longest_name = 64;
+constexpr std::string_view unknown_charset_setting =
+    "FOLDREX_CHARSET is not auto, utf-8 or cp437 - auto is used";
 constexpr std::string_view no_drive_for_working_directory =
     "No drive holds the working directory - see DOS_DRIVES";
 
@@ -238,6 +240,9 @@ int run_foldrex(std::string_view program_folder) {
         exit_handler_registered = true;
     }
     if (!dos::working_directory_on_a_drive()) show_error(no_drive_for_working_directory);
+    // Read as auto, so printing goes on; but a misspelt word would silently
+    // not give the charset the user asked for.
+    if (!platform::charset_setting_known()) show_error(unknown_charset_setting);
     run_main_menu();
     tui::close_window(static_cast<std::int16_t>(status_window));
     tui::close_window(static_cast<std::int16_t>(main_window));

@@ -49,8 +49,20 @@ TEST(Options, GnuStyleSpellings) {
         {{"doc", "-o"}, "error: --output: needs a value (--output=BASE)"},
         {{"--duplex=yes", "doc"}, "error: --duplex=yes: takes no value"},
         {{"--colour=red", "doc"}, "error: --colour: unknown option (see --help)"},
+        {{"--count", "doc"}, "count | doc"},
         {{"-qx", "doc"}, "error: -x: unknown option (see --help)"},
-        {{"--print=pdf", "doc"}, "error: --print: unknown option (see --help)"},
+        {{"--print=pdf", "--dup", "--spa=close", "doc"}, "printer=pdf duplex spacing=close | doc"},
+        {{"--header-on=no", "--form", "use", "--eof-f=keep", "doc"},
+         "header-on-blank=no form-feeds=use eof-ff=keep | doc"},
+        {{"--co", "doc"}, "error: --co: ambiguous option: --columns, --config or --count"},
+        {{"--p=pdf", "doc"},
+         "error: --p: ambiguous option: --printer, --port, --paper, --pause or --proof"},
+        {{"--head=none", "doc"}, "error: --head: ambiguous option: --header or --header-on-blank"},
+        {{"--he=none", "doc"}, "error: --he: ambiguous option: --header, --header-on-blank or --help"},
+        {{"--eof=end", "doc"}, "error: --eof: ambiguous option: --eof-1a or --eof-ff"},
+        {{"--dup=yes", "doc"}, "error: --duplex=yes: takes no value"},
+        {{"--printers=pdf", "doc"}, "error: --printers: unknown option (see --help)"},
+        {{"--=pdf", "doc"}, "error: --: unknown option (see --help)"},
     };
     for (const Case& c : cases) {
         std::string args;
@@ -68,14 +80,23 @@ std::string requested(std::vector<std::string> args) {
         return "error: " + error;
     std::ostringstream out;
     if (r.printer) out << "printer " << int(r.printer->value) << " ";
-    if (r.port) out << "port " << r.port->value << " ";
+    if (r.port) out << "port " << r.port->value.number << r.port->value.target << " ";
     if (r.sides) out << "sides " << int(r.sides->value) << " ";
-    if (r.sheets) out << "sheets " << r.sheets->value.first << "-" << r.sheets->value.last << " ";
+    if (r.sheets) {
+        const batch::SheetRange& s = r.sheets->value;
+        out << "sheets " << (s.valid ? "" : "invalid ") << s.first << "-" << s.last << " ";
+    }
     if (r.paper) out << "paper " << r.paper->value << " ";
     if (r.line_spacing) out << "spacing " << r.line_spacing->value << " ";
     if (r.header_mode) out << "header " << r.header_mode->value << " ";
     if (r.lines) out << "lines " << r.lines->value << " (" << r.lines->shown << ") ";
     if (r.truncate) out << "truncate " << r.truncate->value << " ";
+    for (auto [name, field] : {std::pair{"form-feeds", &r.form_feeds}, {"eof-1a", &r.eof_1a},
+                               {"eof-ff", &r.eof_ff}, {"header-on-blank", &r.header_on_blank},
+                               {"pause", &r.pause}})
+        if (*field) out << name << " " << (*field)->value << " ";
+    if (r.retries) out << "retries " << r.retries->value << " ";
+    if (r.count) out << "count ";
     if (r.duplex) out << "duplex ";
     if (r.signature) out << "signature " << r.signature->value << " ";
     if (r.creep) out << "creep " << r.creep->value << " ";
@@ -93,6 +114,25 @@ TEST(Options, ValuesAreReadAndBadOnesNamed) {
         {{"-P", "EPSON24", "f"}, "printer 3 file f"},
         {{"--printer=pdf", "f"}, "printer 4 file f"},
         {{"-d", "lpt2", "f"}, "port 1 file f"},
+        {{"-d", "/dev/usb/lp0", "f"}, "port 0/dev/usb/lp0 file f"},
+        {{"-d", "|lp -d office", "f"}, "port 0|lp -d office file f"},
+        {{"--sheets=3-", "f"}, "sheets 3-0 file f"},
+        {{"--sheets=-4", "f"}, "sheets 1-4 file f"},
+        {{"--sheets=0", "f"}, "sheets 0-0 file f"},
+        {{"--sheets=x", "f"}, "sheets invalid 1-1 file f"},
+        {{"--sheets=-", "f"}, "sheets invalid 1-0 file f"},
+        {{"--sheets=2-0", "f"}, "sheets invalid 2-0 file f"},
+        {{"--form-feeds=ignore", "--eof-1a=keep", "--eof-ff=space", "--header-on-blank=yes",
+          "--pause=YES", "--retries=9", "f"},
+         "form-feeds 0 eof-1a 0 eof-ff 1 header-on-blank 1 pause 1 retries 9 file f"},
+        {{"--form-feeds=use", "--eof-1a=end", "--eof-ff=end", "--header-on-blank=no", "--pause=no", "f"},
+         "form-feeds 1 eof-1a 1 eof-ff -1 header-on-blank 0 pause 0 file f"},
+        {{"--eof-ff=keep", "--retries=x", "--count", "-", }, "eof-ff 0 retries -2147483648 count file -"},
+        {{"--form-feeds=skip", "f"}, "error: --form-feeds=skip: use or ignore"},
+        {{"--eof-1a=yes", "f"}, "error: --eof-1a=yes: end or keep"},
+        {{"--eof-ff=no", "f"}, "error: --eof-ff=no: end, keep or space"},
+        {{"--header-on-blank=1", "f"}, "error: --header-on-blank=1: yes or no"},
+        {{"--pause=sometimes", "f"}, "error: --pause=sometimes: yes or no"},
         {{"--side=second", "--sheets=4", "f"}, "sides 2 sheets 4-4 file f"},
         {{"--sheets=2-5", "--duplex", "f"}, "sheets 2-5 duplex file f"},
         {{"--paper=Letter", "--spacing=close", "--header=footer", "f"},
@@ -101,16 +141,12 @@ TEST(Options, ValuesAreReadAndBadOnesNamed) {
         {{"--truncate", "--wrap", "f"}, "truncate 0 file f"},
         {{"--wrap", "--truncate", "f"}, "truncate 1 file f"},
         {{"--printer=hp", "f"}, "error: --printer=hp: laserjet, deskjet, epson9, epson24 or pdf"},
-        {{"--port=COM1", "f"}, "error: --port=COM1: LPT1 or LPT2"},
+        {{"--port=LPT3", "f"}, "error: --port=LPT3: LPT1 or LPT2"},
+        {{"--port=", "f"}, "error: --port=: LPT1 or LPT2"},
         {{"--side=back", "f"}, "error: --side=back: both, first or second"},
         {{"--paper=a5", "f"}, "error: --paper=a5: a4 or letter"},
         {{"--spacing=double", "f"}, "error: --spacing=double: wide or close"},
         {{"--header=top", "f"}, "error: --header=top: header, footer or none"},
-        {{"--lines=5x", "f"}, "error: --lines=5x: not a whole number"},
-        {{"--columns=", "f"}, "error: --columns=: not a whole number"},
-        {{"--tabs=-", "f"}, "error: --tabs=-: not a whole number"},
-        {{"--sheets=0", "f"}, "error: --sheets=0: a sheet number or two with a dash between (3 or 2-5)"},
-        {{"--sheets=3-", "f"}, "error: --sheets=3-: a sheet number or two with a dash between (3 or 2-5)"},
         {{"--signature=8", "--creep=0.15", "--fold-marks", "f"},
          "signature 8 creep 0.15 fold-marks file f"},
         {{"--signature", "0", "--creep=1", "f"}, "signature 0 creep 1 file f"},

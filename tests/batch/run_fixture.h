@@ -43,6 +43,7 @@ protected:
     support::ScopedEnv config_home{"XDG_CONFIG_HOME", dir + "/config"};
     std::string err, out;
     bool input_terminal = false;
+    bool output_terminal = false;
     int lines_typed = 0;
     int interrupt_after = -1;  // interrupted() says yes from this call on
     int interrupt_calls = 0;
@@ -62,6 +63,7 @@ protected:
             return true;
         };
         h.input_is_terminal = input_terminal;
+        h.output_is_terminal = output_terminal;
         h.interrupted = [this] { return interrupt_after >= 0 && interrupt_calls++ >= interrupt_after; };
         h.program_folder = dir;
         return h;

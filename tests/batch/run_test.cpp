@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -237,6 +238,20 @@ TEST_F(RunTest, ProofsOfEverySideNamedInPrintingOrder) {
     EXPECT_EQ(names(path("duplex")),
               (std::vector<std::string>{"001-sheet002-first.png", "002-sheet002-second.png",
                                         "003-sheet003-first.png", "004-sheet003-second.png"}));
+
+    // A shorter booklet's set replaces the longer one's pictures whole; the
+    // folder's other files stay, and a replaced picture keeps its modes.
+    write_file(path("proofs/notes.txt"), "mine");
+    write_file(path("proofs/01-sheet1-first.png"), "not one of ours");
+    std::filesystem::permissions(path("proofs/001-sheet001-first.png"), std::filesystem::perms(0640));
+    write_file(path("short.txt"), numbered_pages(3));  // 1 sheet
+    ASSERT_EQ(run({"-q", "-o", path("book"), "--proof=" + path("proofs"), path("short.txt")}), 0) << err;
+    EXPECT_EQ(names(path("proofs")),
+              (std::vector<std::string>{"001-sheet001-first.png", "002-sheet001-second.png",
+                                        "01-sheet1-first.png", "notes.txt"}));
+    EXPECT_EQ(std::filesystem::status(path("proofs/001-sheet001-first.png")).permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_FALSE(read_file(path("proofs/001-sheet001-first.png")) == png);
 }
 
 TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
@@ -268,6 +283,15 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
         {{"--sheets=3", doc}, ExitCode::bad_option, "--sheets=3: from 1 to 2 (the booklet has 2 sheets)"},
         {{"--sheets=2-1", doc}, ExitCode::bad_option,
          "--sheets=2-1: the last sheet comes before the first"},
+        {{"--sheets=0", doc}, ExitCode::bad_option, "--sheets=0: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--sheets=3-", doc}, ExitCode::bad_option, "--sheets=3-: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--sheets=a-b", doc}, ExitCode::bad_option, "--sheets=a-b: from 1 to 2 (the booklet has 2 sheets)"},
+        {{"--lines=many", doc}, ExitCode::bad_option,
+         "--lines=many: from 1 to 55 (HP Laserjet, A4, wide spacing, with a header or footer)"},
+        {{"--retries=0", doc}, ExitCode::bad_option, "--retries=0: from 1 to 9"},
+        {{"--retr=10", doc}, ExitCode::bad_option, "--retries=10: from 1 to 9"},
+        {{"-o", "-", doc}, ExitCode::bad_option,
+         "--output=-: standard output takes one file, and the sides make two (give --duplex or --side)"},
         {{"--config=" + path("none.cfg"), doc}, ExitCode::bad_option,
          "--config=" + path("none.cfg") + ": Can't find FOLDREX.CFG"},
         {{"-o", path("book.pdf"), doc}, ExitCode::bad_option,
@@ -324,27 +348,61 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
     EXPECT_EQ(out, "foldrex-print 3.30\n");
 }
 
-TEST_F(RunTest, AStoppedRunLeavesTheOldFilesWholeAndNoTemporaryOnes) {
+TEST_F(RunTest, AStoppedOrFailedRunLeavesTheOldFilesAndPicturesWholeAndNoTemporaryOnes) {
     const std::string doc = path("doc.txt");
     write_file(doc, numbered_pages(12));
-    for (const char* type : {".one", ".two", ".one.pdf", ".two.pdf"}) write_file(path("book") + type, "old");
-    // Asked every few thousand bytes on the laser printer, before every
-    // side of the PDF: stopped on the first side either way.
-    for (auto [printer, after] : {std::pair{"laserjet", 3}, std::pair{"pdf", 3}}) {
+    const std::string proofs = path("proofs");
+    std::filesystem::create_directory(proofs);
+    auto write_old = [&] {
+        for (const char* type : {".one", ".two", ".one.pdf", ".two.pdf"}) write_file(path("book") + type, "old");
+        for (const char* name : {"001-sheet001-first.png", "002-sheet002-first.png"})
+            write_file(proofs + "/" + name, "old");
+    };
+    // The old files and pictures, and nothing beside them (no temporary file).
+    auto all_old = [&] {
+        int entries = 0;
+        for (const std::string& folder : {dir, proofs})
+            for (const auto& e : std::filesystem::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                if (folder == dir && !name.starts_with("book") && !name.starts_with(".")) continue;
+                ++entries;
+                EXPECT_TRUE(read_file(e.path()) == "old") << e.path();
+            }
+        EXPECT_EQ(entries, 6);
+    };
+    const std::vector<std::string> args = {"-q", "-o", path("book"), "--proof", proofs, doc};
+    for (const std::string printer : {"laserjet", "pdf"}) {
         SCOPED_TRACE(printer);
-        interrupt_after = after;
+        std::vector<std::string> line = args;
+        line.insert(line.end(), {"-P", printer});
+        // How often a whole run asks whether to stop.
+        interrupt_after = 1 << 30;
         interrupt_calls = 0;
-        EXPECT_EQ(run({"-q", "-P", printer, "-o", path("book"), doc}), code(ExitCode::output_failed));
-        EXPECT_EQ(err, "foldrex-print: interrupted\n");
-    }
-    int entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        ++entries;
-        if (e.path().filename() != "doc.txt") {
-            EXPECT_EQ(read_file(e.path()), "old") << e.path();
+        std::vector<std::string> whole = line;
+        whole[2] = path("whole");
+        whole[4] = path("whole-proofs");
+        ASSERT_EQ(run(whole), 0) << err;
+        const int asked = interrupt_calls;
+        // Stopped on the first side, or at the very end, once every side
+        // and picture was made.
+        for (int after : {3, asked - 1}) {
+            write_old();
+            interrupt_after = after;
+            interrupt_calls = 0;
+            EXPECT_EQ(run(line), code(ExitCode::output_failed)) << after;
+            EXPECT_EQ(err, "foldrex-print: interrupted\n");
+            all_old();
         }
     }
-    EXPECT_EQ(entries, 5);
+    interrupt_after = -1;
+    // A picture that may not be replaced fails the whole run.
+    write_old();
+    std::filesystem::permissions(proofs + "/002-sheet002-first.png", std::filesystem::perms(0444));
+    if (::access((proofs + "/002-sheet002-first.png").c_str(), W_OK) != 0) {
+        EXPECT_EQ(run(args), code(ExitCode::output_failed));
+        EXPECT_NE(err.find(proofs + "/002-sheet002-first.png: "), std::string::npos) << err;
+        all_old();
+    }
 }
 
 TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
@@ -374,10 +432,38 @@ TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
     EXPECT_TRUE(read_file(port) == read_file(path("book.two")));
     std::filesystem::remove(path("foldrex.cfg"));
 
-    // A spooler that fails says why.
-    lpt1.set("|cat >/dev/null; echo no such printer >&2; exit 1");
-    EXPECT_EQ(run({"-q", "-d", "LPT1", "--side=first", doc}), code(ExitCode::output_failed));
-    EXPECT_EQ(err, "foldrex-print: LPT1: Printer command failed: no such printer\n");
+    // -d takes what LPT1 may hold, in its place: a path or a spooler.
+    lpt1.set(path("unused"));
+    for (const std::string& given : {port, "|cat >" + port}) {
+        SCOPED_TRACE(given);
+        write_file(port, "");
+        ASSERT_EQ(run({"-q", "-d", given, "--side=first", doc}), 0) << err;
+        EXPECT_TRUE(read_file(port) == read_file(path("book.one")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("unused")));
+
+    // A spooler that fails says why, and how it ended; one that ends
+    // without taking the job is no printer time-out.
+    write_file(path("long.txt"), numbered_pages(200));
+    struct Failure {
+        std::string port, file, line;
+    };
+    const Failure failures[] = {
+        {"|cat >/dev/null; echo no such printer >&2; exit 1", doc,
+         "LPT1: Printer command failed: no such printer (exit status 1)"},
+        {"|exit 3", path("long.txt"), "LPT1: the spooler ended without taking the job (exit status 3)"},
+        {"|kill -9 $$", path("long.txt"), "LPT1: the spooler ended without taking the job (signal 9)"},
+        {"|echo no queue >&2; exit 4", path("long.txt"),
+         "|echo no queue >&2; exit 4: the spooler ended without taking the job (exit status 4)"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.port);
+        const bool given = f.line.starts_with("|");
+        lpt1.set(given ? path("unused") : f.port);
+        EXPECT_EQ(run({"-q", "-d", given ? f.port : "LPT1", "--side=first", f.file}),
+                  code(ExitCode::output_failed));
+        EXPECT_EQ(err, "foldrex-print: " + f.line + "\n");
+    }
 
     // A port that takes nothing: the retries of the settings, then a stop.
     const std::string config = settings_file("foldrex.cfg", [](engine::Job& job) { engine::set_printer_retries(job, 3); });
@@ -425,10 +511,16 @@ TEST_F(RunTest, TheSettingsFileBesideTheProgramSetsPrinterAndOutput) {
     EXPECT_EQ(err, "foldrex-print: " + path("foldrex.cfg") +
                        ": Format error in FOLDREX.CFG; the defaults are used\n");
     EXPECT_EQ(read_file(path("book.one")).substr(0, 2), "\x1b" "E");
-    // Named with --config, the same file is an error.
-    EXPECT_EQ(run({"-q", "--config", path("foldrex.cfg"), "-o", path("book"), doc}),
-              code(ExitCode::bad_option));
-    EXPECT_EQ(err, "foldrex-print: --config=" + path("foldrex.cfg") + ": Format error in FOLDREX.CFG\n");
+    // Named with --config, the same file is an error, and so is a file that
+    // holds no settings at all, short, long or old.
+    std::string old_version = image;
+    old_version.replace(259, 3, "299");
+    write_file(path("old.cfg"), old_version);
+    write_file(path("long.cfg"), std::string(600, 'x'));
+    for (const std::string& file : {path("foldrex.cfg"), doc, path("old.cfg"), path("long.cfg")}) {
+        EXPECT_EQ(run({"-q", "--config", file, "-o", path("book"), doc}), code(ExitCode::bad_option));
+        EXPECT_EQ(err, "foldrex-print: --config=" + file + ": not a foldrex settings file\n");
+    }
 }
 
 TEST_F(RunTest, TheProgressLineOnATerminalIsClearedAtTheEnd) {
@@ -499,6 +591,11 @@ TEST_F(PdfRunTest, SignaturesAreBookletsOfTheirOwnPagesWithSheetsCountedAcrossTh
         << err;
     EXPECT_EQ(all_pages(path("part.one.pdf")), (std::vector<std::string>{"6|3", "-|9"}));
     EXPECT_EQ(all_pages(path("part.two.pdf")), (std::vector<std::string>{"10|-", "4|5"}));
+    // The count tells the signatures too.
+    ASSERT_EQ(run({"--count", "--signature=2", doc}), 0) << err;
+    EXPECT_EQ(out, "pages=10 sheets=3 signatures=2\n");
+    ASSERT_EQ(run({"--count", "--signature=0", doc}), 0) << err;
+    EXPECT_EQ(out, "pages=10 sheets=3\n");
 }
 
 TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
@@ -514,7 +611,8 @@ TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
         ASSERT_EQ(run({"-q", "-P", p.keyword, "-o", path("plain"), doc}), 0) << err;
         ASSERT_EQ(run({"-q", "-P", p.keyword, "--signature=0", "-o", path("zero"), doc}), 0) << err;
         const std::string config = settings_file(
-            "foldrex.cfg", [&](engine::Job& j) { engine::set_printer(j, p.printer_class, p.deskjet); });
+            "foldrex.cfg",
+            [&](engine::Job& j) { engine::set_printer(j, p.printer_class, p.deskjet); });
         foldrex_print(doc, path("foldrex"), config, 4);
         ASSERT_EQ(run({"-q", "--config=" + config, "--signature=4", "-o", path("four"), doc}), 0)
             << err;
@@ -605,6 +703,11 @@ TEST_F(RunTest, ProofsNameTheirSignatureAndFirstSidesCarryTheFoldMarks) {
                    "--fold-marks", doc}),
               0)
         << err;
+    // A set of one booklet and a set in signatures replace each other.
+    ASSERT_EQ(run({"-q", "--signature=2", "-o", path("book"), "--proof=" + path("plain"), doc}), 0)
+        << err;
+    ASSERT_EQ(run({"-q", "-o", path("book"), "--proof=" + path("plain"), doc}), 0) << err;
+    EXPECT_FALSE(std::filesystem::exists(path("plain/001-sig01-sheet001-first.png")));
     ASSERT_EQ(run({"-q", "--signature=2", "-o", path("book"), "--proof=" + path("plain"), doc}), 0)
         << err;
     const std::vector<std::string> names = {

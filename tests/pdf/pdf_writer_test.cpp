@@ -108,7 +108,9 @@ TEST_F(PdfWriterTest, EveryCodePage437CharacterIsItsUnicodeTextInDejaVuSansMono)
     const std::string file = write_pdf(grid, {side_of(grid, 69, rows)});
     EXPECT_EQ(trimmed(pdf_test::page_text(file, 1)), trimmed(expected));
     const std::string fonts = pdf_test::run_tool({"pdffonts", file});
-    EXPECT_NE(fonts.find("+DejaVuSansMono "), std::string::npos) << fonts;
+    // The one font, embedded, with its text map.
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("\nDejaVuSansMono +CID TrueType +Identity-H +yes +no +yes ")))
+        << fonts;
     EXPECT_EQ(fonts.find("DejaVuSans "), std::string::npos) << fonts;
 }
 

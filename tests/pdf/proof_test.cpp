@@ -1,5 +1,8 @@
 #include "pdf/proof.h"
 
+#include "pdf/draw.h"
+#include "pdf/font.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +139,72 @@ TEST(Proof, FoldMarksOnTheTopAndBottomEdgeAtTheFoldOutsideTheText) {
         EXPECT_LE(mark, text_top);
         EXPECT_LE(text_bottom, image.height - mark);
         EXPECT_LT(image.grey(fold - 20, text_top + 3), 64);
+    }
+}
+
+// The side as the drawing library lays it when it draws the whole side as
+// one run of glyphs at the places of the PDF pages: ink coverage, a byte a
+// pixel.
+std::vector<std::uint8_t> drawn_by_the_library(const SheetGrid& g, const pdf::SideCells& side,
+                                               int width, int height) {
+    std::string error;
+    const pdf::SheetFont* font = pdf::sheet_font(error);
+    const pdf::SideLayout layout = pdf::side_layout(g, *font);
+    std::vector<cairo_glyph_t> glyphs;
+    pdf::for_each_run(g, layout, side, [&](const pdf::TextRun& run) {
+        for (std::size_t c = run.first; c < run.end; ++c) {
+            const auto ch = static_cast<unsigned char>((*run.row)[c]);
+            glyphs.push_back({font->glyph[pdf::is_blank_cell(ch) ? 0x20 : ch],
+                              run.x + static_cast<double>(c - run.first) * g.cell_width, run.baseline});
+        }
+    });
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 100.0 / 72.0, 100.0 / 72.0);
+    cairo_set_font_face(cr, font->face);
+    cairo_set_font_size(cr, layout.font_size);
+    cairo_set_font_options(cr, font->options);
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::uint8_t> ink;
+    const auto* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y)
+        ink.insert(ink.end(), data + y * cairo_image_surface_get_stride(surface),
+                   data + y * cairo_image_surface_get_stride(surface) + width);
+    cairo_surface_destroy(surface);
+    return ink;
+}
+
+TEST(Proof, EachGlyphWhereAndAsTheLibraryDrawsTheRunsOfThePdf) {
+    const SheetGrid grids[] = {pdf::laser_grid(Paper::a4, true, 92), pdf::laser_grid(Paper::letter, false, 86),
+                               pdf::dot_grid(Paper::a4, false, 101, 70)};
+    for (const SheetGrid& g : grids) {
+        // Every character of the code page, the line-drawing ones side by
+        // side, on rows of both pages.
+        pdf::SideCells side;
+        for (int row = 0; row < 40; ++row) {
+            std::string cells(g.columns, ' ');
+            for (int c = 0; c < g.columns; ++c) cells[c] = static_cast<char>((row * g.columns + c) % 256);
+            side.left.push_back(cells);
+            side.right.push_back(std::string(cells.rbegin(), cells.rend()));
+        }
+        pdf::ProofPainter painter;
+        std::string error;
+        ASSERT_TRUE(painter.paint(g, side, [](const std::uint8_t*, std::size_t) { return true; }, error));
+        const auto expected = drawn_by_the_library(g, side, painter.width(), painter.height());
+        ASSERT_EQ(painter.grey().size(), expected.size());
+        int worst = 0;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const int d = std::abs(255 - int(painter.grey()[i]) - int(expected[i]));
+            worst = std::max(worst, d);
+            differ += d > 0;
+        }
+        // The same pixels but for a few where a glyph's place falls on half
+        // a pixel.
+        EXPECT_LT(differ * 10000, expected.size()) << "worst by " << worst;
+        EXPECT_LE(worst, 32);
     }
 }
 

@@ -109,6 +109,19 @@ TEST_F(StartupTest, AWorkingDirectoryOnNoDriveIsToldAtStart) {
     EXPECT_TRUE(screen_shows("No drive holds the working directory - see DOS_DRIVES"));
 }
 
+TEST_F(StartupTest, AnUnknownCharsetWordIsToldAtStart) {
+    {
+        const support::ScopedEnv misspelt{"FOLDREX_CHARSET", "latin1"};
+        EXPECT_THROW(shell::run_foldrex(program()), platform::NoMoreKeys);
+        EXPECT_TRUE(screen_shows("FOLDREX_CHARSET is not auto, utf-8 or cp437 - auto is used"));
+        tui::release_windows();
+    }
+    // A known word opens no box: Esc goes to the menu bar and quits.
+    const support::ScopedEnv known{"FOLDREX_CHARSET", "UTF-8"};
+    keys(esc, 'y');
+    EXPECT_EQ(shell::run_foldrex(program()), 0);
+}
+
 TEST_F(StartupTest, OpensTheWindowsAndQuitsOnlyAfterYes) {
     keys(esc);
     EXPECT_THROW(shell::run_foldrex(program()), platform::NoMoreKeys);
