@@ -197,6 +197,32 @@ TEST_F(PdfWriterTest, CreepMovesBothPagesTowardsTheFoldAndNeverAcrossIt) {
     }
 }
 
+TEST_F(PdfWriterTest, FoldMarksStandAtTheFoldOnTheEdgesOfMarkedSidesTurnedOrNot) {
+    const SheetGrid g = pdf::laser_grid(Paper::a4, true, 92);
+    SideCells marked = side_of(g, 57, {{false, 2, 7, "text"}});
+    marked.fold_marks = true;
+    const SideCells plain = side_of(g, 57, {{false, 2, 7, "text"}});
+    const std::string file = write_pdf(g, {marked, plain, marked}, {false, false, true});
+    const double dot = 100.0 / 72.0, mark = pdf::fold_mark_length * dot;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const pdf_test::GreyPage p = pdf_test::grey_page(file, page, 100);
+        ASSERT_GT(p.width, 0);
+        const double fold = pdf::fold_x(g) * dot;
+        auto darkest = [&](double y) {
+            return std::min({p.at(fold - 1, y), p.at(fold, y), p.at(fold + 1, y)});
+        };
+        for (double y : {1.0, mark - 2, p.height - 2.0, p.height - mark + 2}) {
+            if (page == 2)
+                EXPECT_GT(darkest(y), 250) << y;
+            else
+                EXPECT_LT(darkest(y), 200) << y;
+        }
+        EXPECT_GT(darkest(mark + 2), 250);
+        EXPECT_GT(darkest(p.height - mark - 2), 250);
+    }
+}
+
 TEST_F(PdfWriterTest, ATurnedSideIsTheSameSideHalfRoundOnItsSheet) {
     const SheetGrid g = pdf::laser_grid(Paper::letter, true, 86);
     const SideCells side = side_of(g, 57, {{false, 2, 7, "Wturn"}, {true, 50, 30, "Wback"}});
