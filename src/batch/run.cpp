@@ -15,14 +15,14 @@
 #include "engine/geometry.h"
 #include "engine/imposition.h"
 #include "engine/job.h"
+#include "engine/port_setup.h"
 #include "engine/operator.h"
 #include "engine/print_run.h"
 #include "engine/printers.h"
 #include "engine/settings.h"
 #include "engine/signature.h"
-#include "engine/laser.h"
 #include "pdf/fold.h"
-#include "pdf/pdf_writer.h"
+#include "pdf/job_sides.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
@@ -66,6 +66,10 @@ struct Run {
     engine::Job job;
     const engine::PrinterRow* printer = &engine::printer_row(engine::Printer::laserjet);
     Destination to;
+    // What stands behind the port, and whether the run is one duplex job
+    // (--duplex, or a port whose printer turns the sheets).
+    engine::PortSetup port_setup;
+    bool duplex = false;
     ProgressLine progress;
     Progress state;
     // The last message the engine gave, the host's reason when a file
@@ -221,14 +225,22 @@ bool choose_destination(Run& r) {
         return r.fail(ExitCode::bad_option,
                       "--fold-marks: drawn on PDF pages and proofs only "
                       "(give --printer=pdf or --proof)");
-    r.job.folding.signature_sheets =
-        static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
-    r.job.folding.creep_mm = q.creep ? q.creep->value : 0.0;
+    engine::Folding& folding = r.job.folding;
+    folding.signature_sheets = static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
+    folding.creep_mm = q.creep ? q.creep->value : 0.0;
+    folding.fold_marks = q.fold_marks;
     engine::SheetSelection& sel = r.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
-    if (!r.to.files && !q.duplex && sides == SideChoice::both && !r.host.input_is_terminal &&
+    // A path or command of -d stands in for LPT1, and takes its setup.
+    if (!r.to.files && !q.count) {
+        std::string message;
+        if (!engine::read_port_setup(r.to.port, r.port_setup, message))
+            return r.fail(ExitCode::bad_option, message);
+    }
+    r.duplex = q.duplex || engine::prints_duplex(sel, r.port_setup);
+    if (!r.to.files && !r.duplex && sides == SideChoice::both && !r.host.input_is_terminal &&
         !q.count)
         return r.fail(ExitCode::bad_option,
                       r.to.port_name() +
@@ -334,19 +346,10 @@ bool write_count(Run& r) {
 // --- sheet sides -------------------------------------------------------------
 
 pdf::SheetGrid sheet_grid(const Run& r) {
-    const engine::PageGeometry& g = r.job.settings.geometry;
-    const engine::PageLimits& l = engine::current_limits(g);
-    const auto paper = g.paper ? pdf::Paper::letter : pdf::Paper::a4;
-    if (r.printer->graphics) return pdf::dot_grid(paper, g.line_spacing != 0, l.page_width, l.page_length);
-    return pdf::laser_grid(paper, g.line_spacing != 0, l.page_width);
+    return pdf::printer_grid(*r.printer, r.job.settings.geometry);
 }
 
-// Points the pages of a sheet move nearer the fold for a creep in
-// millimetres: as the laser printers move them, in whole decipoints.
-double creep_points(const Run& r, double mm) {
-    if (!r.printer->driver.side) return mm * pdf::points_per_mm;
-    return engine::decipoints_of_mm(mm) / 10.0;
-}
+pdf::SideCells composed_cells(const Run& r) { return pdf::composed_cells(r.job, *r.printer); }
 
 // Creep never moves a line of the innermost sheet across the fold; the
 // refusal names the most the signatures allow, in hundredths of a mm.
@@ -355,9 +358,10 @@ bool check_creep(Run& r) {
     const int sheets = r.job.document.analysis.sheet_count;
     const int inner = engine::thickest_signature(sheets, fold.signature_sheets) - 1;
     const double room = pdf::fold_room(sheet_grid(r)) + 1e-9;
-    if (creep_points(r, inner * fold.creep_mm) <= room) return true;
+    auto moved = [&r, inner](double mm) { return pdf::creep_points(*r.printer, inner * mm); };
+    if (moved(fold.creep_mm) <= room) return true;
     int hundredths = static_cast<int>(room / pdf::points_per_mm / inner * 100.0);
-    while (hundredths > 0 && creep_points(r, inner * hundredths / 100.0) > room) --hundredths;
+    while (hundredths > 0 && moved(hundredths / 100.0) > room) --hundredths;
     char most[16];
     std::snprintf(most, sizeof most, "%d.%02d", hundredths / 100, hundredths % 100);
     const std::string folded =
@@ -365,26 +369,6 @@ bool check_creep(Run& r) {
         std::to_string(inner + 1) + " sheets";
     return r.fail(ExitCode::bad_option, r.request.creep->shown + ": at most " + most + " with " +
                                             folded + ", or a line would cross the fold");
-}
-
-// The composed side as the printer gets it: the dot-matrix printers draw the
-// whole page length, the laser printers the rows down to the block's end.
-// Its pages stand nearer the fold by the sheet's creep; first sides carry the
-// fold marks when asked.
-pdf::SideCells composed_cells(const Run& r) {
-    const engine::PageGeometry& g = r.job.settings.geometry;
-    const engine::PageLimits& l = engine::current_limits(g);
-    const int rows = r.printer->graphics ? l.page_length : g.top_margin + g.block_lines;
-    pdf::SideCells cells;
-    for (const auto* buffer : {&r.job.composed.left, &r.job.composed.right}) {
-        auto& out = buffer == &r.job.composed.left ? cells.left : cells.right;
-        for (int row = 0; row < rows && row < engine::page_buffer_rows; ++row)
-            out.emplace_back((*buffer)[static_cast<std::size_t>(row)].begin(),
-                             (*buffer)[static_cast<std::size_t>(row)].begin() + l.page_width);
-    }
-    cells.creep = creep_points(r, r.job.composed.creep_mm);
-    cells.fold_marks = r.request.fold_marks && r.side == engine::Side::first;
-    return cells;
 }
 
 // The proof of the order-th side made (1-based): "003-sheet002-second.png",
@@ -461,65 +445,45 @@ void show_side(Run& r, engine::Side side, int sheet) {
     r.progress.update(r.state);
 }
 
-// The sides of the PDF, drawn here: the file's bytes go straight into the
-// file, or through the job's channel to the port.
-engine::SideDriver pdf_driver(Run& r, pdf::PdfWriter& writer, platform::OutputFile* file) {
-    pdf::WriteBytes sink;
-    // After a failure the drawing library still ends its file: nothing more
-    // goes out then.
-    if (file)
-        sink = [&r, file](const std::uint8_t* data, std::size_t size) {
-            if (r.failed()) return false;
-            r.state.bytes += size;
-            r.progress.update(r.state);
-            if (file->write(data, size)) return true;
-            r.write_error = file->error();
-            return false;
-        };
-    else
-        sink = [&r](const std::uint8_t* data, std::size_t size) {
-            for (std::size_t i = 0; i < size; ++i)
-                if (r.failed() || engine::send_byte(r.job, data[i]) < 0) return false;
-            return true;
-        };
-    engine::SideDriver driver;
-    driver.begin = [&r, &writer, sink](engine::Job&) {
-        if (writer.open(sheet_grid(r), sink, r.document.shown)) return 1;
-        r.fail(ExitCode::output_failed, writer.error());
-        return -1;
-    };
-    driver.begin_duplex = driver.begin;
-    driver.side = [&r, &writer](engine::Job&) {
-        const bool turned = r.request.turn_second_sides && r.side == engine::Side::second;
-        return !r.host.interrupted() && writer.add_side(composed_cells(r), turned) ? 1 : -1;
-    };
-    driver.end = [&writer](engine::Job&) { return writer.close() ? 1 : -1; };
-    return driver;
+// Whether the sides are drawn as PDF: the PDF printer, or a port that
+// takes PDF.
+bool draws_pdf(const Run& r) {
+    return !r.printer->driver.side || r.port_setup.format == engine::PortFormat::pdf;
 }
 
 // One planned job through the engine's print loop, into file or to the port.
 bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFile* file,
                    const std::string& where) {
-    pdf::PdfWriter writer;
-    const engine::SideDriver driver =
-        r.printer->driver.side ? r.printer->driver : pdf_driver(r, writer, file);
-    if (file && r.printer->driver.side)
-        r.job.channel.file_sink = [&r, file](const std::uint8_t* bytes, std::size_t n) {
+    pdf::WriteBytes sink;
+    if (file)
+        sink = [&r, file](const std::uint8_t* bytes, std::size_t n) {
+            // A failed run's output takes no more bytes.
+            if (r.failed()) return false;
             r.state.bytes += n;
+            r.progress.update(r.state);
             if (file->write(bytes, n)) return true;
             r.write_error = file->error();
             return false;
         };
+    // On a port the PDF's bytes go through the job's channel. A printer
+    // that turns the sheet on its long edge gets the second sides turned.
+    const pdf::PdfSides pdf_sides(*r.printer, r.document.shown, sink, [&r] {
+        return r.request.turn_second_sides && r.side == engine::Side::second;
+    });
+    const bool pdf = draws_pdf(r);
+    const engine::SideDriver& driver = pdf ? pdf_sides.driver() : r.printer->driver;
+    if (file && !pdf) r.job.channel.file_sink = sink;
     // Each side's proof before its bytes, and the count after them.
     engine::SideDriver made = driver;
     made.side = [&r, &driver](engine::Job& job) {
+        if (r.host.interrupted()) return -1;
         if (r.request.proof_dir && !write_proof(r)) return -1;
         if (driver.side(job) < 0) return -1;
         ++r.state.done;
         r.progress.update(r.state);
         return 1;
     };
-    const engine::JobEnd end = engine::print_job(r.job, planned, made, r.request.duplex);
+    const engine::JobEnd end = engine::print_job(r.job, planned, made, r.duplex);
     r.job.channel.file_sink = {};
     switch (end) {
     case engine::JobEnd::printed: return true;
@@ -533,7 +497,7 @@ bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFi
 // The type of a job's file: foldrex's .one and .two (with .pdf after them
 // for PDF), or one file for a duplex job.
 std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
-    const bool pdf = !r.printer->driver.side;
+    const bool pdf = draws_pdf(r);
     if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
@@ -568,7 +532,7 @@ std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> job
 
 bool print_jobs(Run& r) {
     const std::vector<engine::PlannedJob> jobs =
-        repeat_sides(engine::plan_print(r.job, r.request.duplex), r.request.copies);
+        repeat_sides(engine::plan_print(r.job, r.duplex), r.request.copies);
     r.state.sheets = r.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
         r.state.total += static_cast<int>(planned.sides.size());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operator.h"
 #include "platform/clock.h"
 
 namespace engine {
@@ -17,11 +18,12 @@ constexpr int page_buffer_columns = 102;
 // the sheet; cells are code page 437 bytes.
 using PageBuffer = std::array<std::array<std::uint8_t, page_buffer_columns>, page_buffer_rows>;
 
-// The two halves of the side last composed, and how far (millimetres) both
-// stand nearer the fold on their sheet (its creep).
+// The two halves of the side last composed; which side of its sheet it is,
+// and how far (millimetres) both pages stand nearer the fold (its creep).
 struct ComposedSide {
     PageBuffer left;
     PageBuffer right;
+    Side side = Side::first;
     double creep_mm = 0;
 };
 

@@ -1,11 +1,13 @@
 #include "engine/print_run.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/document.h"
 #include "engine/job.h"
+#include "engine/port_setup.h"
 #include "engine/settings.h"
 #include "engine/signature.h"
 
@@ -71,6 +73,7 @@ JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver
     for (const PlannedSide& side : planned.sides) {
         job.op.printing_sheet(side.side, side.sheet);
         if (compose_side(job, side.pages.left, side.pages.right) < 0) return JobEnd::unreadable;
+        job.composed.side = side.side;
         job.composed.creep_mm = side.creep_mm;
         if (pause_before(job, side, first_of_job, duplex) < 0) return JobEnd::stopped;
         first_of_job = false;
@@ -84,7 +87,10 @@ JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver
 JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, bool duplex) {
     job.op.side_begins(planned.side);
     JobEnd end = JobEnd::stopped;
-    if ((duplex ? driver.begin_duplex : driver.begin)(job) > 0) {
+    // A printer without a duplex command of its own (the dot-matrix ones)
+    // begins a duplex job as any other.
+    const auto& begin = duplex && driver.begin_duplex ? driver.begin_duplex : driver.begin;
+    if (begin(job) > 0) {
         end = print_sides(job, planned, driver, duplex);
         if (end == JobEnd::printed && driver.end(job) < 0) end = JobEnd::stopped;
     }
@@ -92,15 +98,29 @@ JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, 
     return end == JobEnd::printed && !delivered ? JobEnd::stopped : end;
 }
 
-int print_booklet(Job& job) {
-    const SideDriver& driver = settings_printer(job.settings.geometry).driver;
-    for (const PlannedJob& planned : plan_print(job, false)) {
+int print_booklet(Job& job, const SideDriver& pdf) {
+    PortSetup setup;
+    if (!output_to_files(job.settings)) {
+        std::string message;
+        if (!read_port_setup(job.settings.output_port, setup, message)) {
+            job.op.show_error(message);
+            return -1;
+        }
+    }
+    const bool pdf_port = setup.format == PortFormat::pdf;
+    if (pdf_port && !pdf.side) {
+        job.op.show_error("PDF output is not available");
+        return -1;
+    }
+    const SideDriver& driver = pdf_port ? pdf : settings_printer(job.settings.geometry).driver;
+    const bool duplex = prints_duplex(job.selection, setup);
+    for (const PlannedJob& planned : plan_print(job, duplex)) {
         if (output_to_files(job.settings)) {
             if (open_output_file(job, planned.file_type) < 0) return -1;
         } else if (!job.op.ready_for_side(planned.prompt)) {
             return -1;
         }
-        if (print_job(job, planned, driver, false) != JobEnd::printed) return -1;
+        if (print_job(job, planned, driver, duplex) != JobEnd::printed) return -1;
     }
     return 1;
 }

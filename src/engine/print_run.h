@@ -55,7 +55,11 @@ JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, 
 // Prints the selected sides of the opened, analysed document on the
 // printer of its settings, asking the operator as it goes. 1 when every
 // selected side was printed, -1 when the run ended early (after its
-// message, or by the operator's choice).
-int print_booklet(Job& job);
+// message, or by the operator's choice). A port is taken as its setup
+// says, read now: a PDF port gets its sides through pdf, the caller's
+// drawing of the composed sides as PDF pages (a PDF file a job); a duplex
+// port the selection as one job. A setup value it does not know is
+// reported before anything is sent.
+int print_booklet(Job& job, const SideDriver& pdf = {});
 
 }  // namespace engine

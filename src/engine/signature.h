@@ -25,6 +25,9 @@ struct Folding {
     // Millimetres both pages of each sheet stand nearer the fold than those
     // of the sheet around it (creep).
     double creep_mm = 0;
+    // Short marks at the fold on every first side, where the sides are
+    // drawn (PDF pages, proofs).
+    bool fold_marks = false;
 };
 
 // The signature that holds a sheet.

@@ -7,7 +7,10 @@
 #include "engine/compose.h"
 #include "engine/imposition.h"
 #include "engine/print_run.h"
+#include "engine/printers.h"
 #include "engine/settings.h"
+#include "pdf/job_sides.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
@@ -62,8 +65,12 @@ void print_window() {
     if (engine::analyse_document(job()) < 0 || job().document.analysis.page_count <= 0) return;
     int w = open_class_window(28, 3, 76, 9, information_colours, tui::BorderKind::single,
                               engine::output_to_files(job().settings) ? " Printing to file " : " Printing ");
-    // How the run ended the operator has seen already.
-    engine::print_booklet(job());
+    // A port that takes PDF gets the sides drawn as foldrex-print draws
+    // them, titled with the document's name. How the run ended the operator
+    // has seen already.
+    const pdf::PdfSides pdf_sides(engine::settings_printer(job().settings.geometry),
+                                  platform::cp437_name_to_host(job().document.name));
+    engine::print_booklet(job(), pdf_sides.driver());
     tui::close_window(static_cast<std::int16_t>(w));
 }
 

@@ -475,6 +475,73 @@ TEST_F(RunTest, APortGetsOneJobASideWithTheStackTurnedOnTheTerminalInBetween) {
     EXPECT_EQ(platform::printer_offers(0) - offered, 3u);
 }
 
+// The port's variables say what stands behind -d: the same bytes as the
+// options that ask for them, into files.
+TEST_F(RunTest, APortTakesPdfOrTurnsTheSheetsAsItsVariablesSay) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(10));
+    const std::string port = path("lpt1");
+    lpt1.set(port);
+    support::ScopedEnv format("LPT1_FORMAT", std::nullopt);
+    support::ScopedEnv duplex("LPT1_DUPLEX", std::nullopt);
+    struct Case {
+        const char* format;
+        const char* duplex;
+        std::vector<std::string> port_options;
+        std::vector<std::string> file_options;
+        const char* file;
+        bool pdf;
+    };
+    // Standard input is no terminal: only a duplex job may have both sides.
+    const Case cases[] = {
+        {"pdf", "", {"--side=first"}, {"-P", "pdf", "--side=first"}, "f.one.pdf", true},
+        {"PDF", "no", {"--side=second"}, {"-P", "pdf", "--side=second"}, "f.two.pdf", true},
+        {"pdf", "short-edge", {}, {"-P", "pdf", "--duplex"}, "f.pdf", true},
+        {"printer", "short-edge", {}, {"--duplex"}, "f.pcl", false},
+        {"", "Short-Edge", {"-P", "deskjet"}, {"-P", "deskjet", "--duplex"}, "f.pcl", false},
+        {"", "short-edge", {"--side=first"}, {"--side=first"}, "f.one", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.duplex);
+        format.set(c.format);
+        duplex.set(c.duplex);
+        write_file(port, "");
+        std::vector<std::string> args = {"-q", "-d", "LPT1"};
+        args.insert(args.end(), c.port_options.begin(), c.port_options.end());
+        args.push_back(doc);
+        ASSERT_EQ(run(args), 0) << err;
+        args = {"-q", "-o", path("f")};
+        args.insert(args.end(), c.file_options.begin(), c.file_options.end());
+        args.push_back(doc);
+        ASSERT_EQ(run(args), 0) << err;
+        const std::string sent = read_file(port);
+        const std::string made = read_file(path(c.file));
+        EXPECT_EQ(sent.starts_with("%PDF"), c.pdf);
+        EXPECT_TRUE(sent == made);  // not EXPECT_EQ: kilobytes of PDF
+    }
+
+    // A path given to -d stands in for LPT1, and takes its setup.
+    write_file(port, "");
+    format.set("pdf");
+    duplex.set("short-edge");
+    ASSERT_EQ(run({"-q", "-d", port, doc}), 0) << err;
+    EXPECT_TRUE(read_file(port) == read_file(path("f.pdf")));
+
+    // A value it does not know stops the run before a byte is sent.
+    write_file(port, "");
+    format.set("postscript");
+    duplex.set("");
+    EXPECT_EQ(run({"-q", "-d", "LPT1", "--side=first", doc}), code(ExitCode::bad_option));
+    EXPECT_EQ(err, "foldrex-print: LPT1_FORMAT=postscript: printer or pdf\n");
+    format.set("");
+    duplex.set("long-edge");
+    EXPECT_EQ(run({"-q", "-d", "LPT1", doc}), code(ExitCode::bad_option));
+    EXPECT_EQ(err, "foldrex-print: LPT1_DUPLEX=long-edge: no or short-edge\n");
+    EXPECT_EQ(read_file(port), "");
+    // Files are no port.
+    EXPECT_EQ(run({"-q", "-o", path("f"), doc}), 0) << err;
+}
+
 TEST_F(RunTest, TheSettingsFileBesideTheProgramSetsPrinterAndOutput) {
     const std::string doc = path("doc.txt");
     write_file(doc, numbered_pages(3));

@@ -10,6 +10,7 @@
 #include "engine/print_run.h"
 #include "engine_fixture.h"
 #include "platform/printer.h"
+#include "support/environment.h"
 
 using namespace engine;
 using engine_test::EngineTest;
@@ -41,10 +42,10 @@ protected:
         job.settings.output_port = engine::OutputPort::lpt1;
         return path;
     }
-    int print() {
+    int print(const SideDriver& pdf = {}) {
         if (analyse() < 0) return -1;
         op.calls.clear();
-        const int result = print_booklet(job);
+        const int result = print_booklet(job, pdf);
         close_document(job.document);
         return result;
     }
@@ -126,6 +127,161 @@ TEST_F(EnginePrintTest, RefusedOutputFileIsReported) {
     EXPECT_TRUE(op.calls.empty());
 }
 
+// What stands behind the port: a printer that turns the sheets itself gets
+// the selection as one job, sheet by sheet, with no stack to turn; a port
+// that takes PDF gets the caller's drawing of the sides.
+class PortSetupTest : public EnginePrintTest {
+protected:
+    support::ScopedEnv format{"LPT1_FORMAT", std::nullopt};
+    support::ScopedEnv duplex{"LPT1_DUPLEX", std::nullopt};
+    support::ScopedEnv format2{"LPT2_FORMAT", std::nullopt};
+    support::ScopedEnv duplex2{"LPT2_DUPLEX", std::nullopt};
+    std::string port;
+    void SetUp() override {
+        EnginePrintTest::SetUp();
+        port = use_port(dir + "/lpt1");
+        engine_test::write_file(port, "");
+    }
+    // The page numbers in the order the port got them.
+    std::string pages_sent() {
+        const std::string bytes = read_file(port);
+        std::string order;
+        for (std::size_t at = bytes.find("page "); at != std::string::npos;
+             at = bytes.find("page ", at + 1))
+            order += bytes[at + 5];
+        return order;
+    }
+    static std::size_t count(const std::string& bytes, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = bytes.find(what); at != std::string::npos;
+             at = bytes.find(what, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(PortSetupTest, DuplexPortGetsOneJobSheetBySheet) {
+    duplex.set("short-edge");
+    set_pause_between_sheets(job, 1);
+    EXPECT_EQ(print(), 1);
+    // One ready prompt and no turn; a pause only where a new sheet is fed.
+    EXPECT_EQ(op.calls, (Calls{"ready 1", "side 1", "sheet 1", "sheet 1", "sheet 2", "pause",
+                               "sheet 2"}));
+    EXPECT_EQ(pages_sent(), "81276345");
+    const std::string bytes = read_file(port);
+    EXPECT_EQ(count(bytes, "\x1b&l2S"), 1u);
+    EXPECT_EQ(bytes.find("\x1b&l2S"), bytes.find("\x1b&l6C") + 5);  // after the set-up
+    EXPECT_EQ(count(bytes, "\f"), 4u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b" "E");
+    EXPECT_TRUE(op.errors.empty());
+
+    // One side alone is one job as ever, without the duplex command.
+    engine_test::write_file(port, "");
+    select_first_side(job);
+    EXPECT_EQ(print(), 1);
+    EXPECT_EQ(pages_sent(), "8163");
+    EXPECT_EQ(read_file(port).find("\x1b&l2S"), std::string::npos);
+}
+
+TEST_F(PortSetupTest, DotMatrixDuplexHasNoCommandButTheSameOrder) {
+    set_printer(job, PrinterClass::epson_9_pin, false);
+    duplex.set("SHORT-EDGE");
+    EXPECT_EQ(print(), 1);
+    EXPECT_EQ(op.calls, (Calls{"ready 1", "side 1", "sheet 1", "sheet 1", "sheet 2", "sheet 2"}));
+}
+
+TEST_F(PortSetupTest, PdfPortGetsTheCallersDrawingOfEachJob) {
+    Calls drawn;
+    SideDriver pdf;
+    pdf.begin = [&](Job&) {
+        drawn.push_back("begin");
+        return 1;
+    };
+    pdf.begin_duplex = [&](Job&) {
+        drawn.push_back("begin duplex");
+        return 1;
+    };
+    // Each side by the page on its right.
+    pdf.side = [&](Job& j) {
+        for (const auto& row : j.composed.right) {
+            const std::string text(row.begin(), row.end());
+            if (const auto at = text.find("page "); at != std::string::npos)
+                drawn.push_back(text.substr(at, 6));
+        }
+        return 1;
+    };
+    pdf.end = [&](Job&) {
+        drawn.push_back("end");
+        return 1;
+    };
+    struct Case {
+        const char* what;
+        const char* format;
+        const char* duplex;
+        Calls drawn;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"by hand", "pdf", "no",
+         {"begin", "page 1", "page 3", "end", "begin", "page 5", "page 7", "end"},
+         {"ready 1", "side 1", "sheet 1", "sheet 2", "turn", "side 2", "sheet 2", "sheet 1"}},
+        {"duplex", "PDF", "short-edge",
+         {"begin duplex", "page 1", "page 7", "page 3", "page 5", "end"},
+         {"ready 1", "side 1", "sheet 1", "sheet 1", "sheet 2", "sheet 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        format.set(c.format);
+        duplex.set(c.duplex);
+        drawn.clear();
+        EXPECT_EQ(print(pdf), 1);
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(op.calls, c.calls);
+    }
+    // Without a drawing of the caller's nothing goes.
+    engine_test::write_file(port, "");
+    EXPECT_EQ(print(), -1);
+    EXPECT_EQ(op.errors, Calls{"PDF output is not available"});
+    EXPECT_EQ(read_file(port), "");
+}
+
+TEST_F(PortSetupTest, UnknownValueIsReportedAndNothingSent) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        OutputPort port;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LPT1_FORMAT", "ps", OutputPort::lpt1, "LPT1_FORMAT=ps: printer or pdf"},
+        {"LPT1_DUPLEX", "long-edge", OutputPort::lpt1, "LPT1_DUPLEX=long-edge: no or short-edge"},
+        {"LPT2_FORMAT", "pdf\x1b[2J\xc3\xa9", OutputPort::lpt2,
+         "LPT2_FORMAT=pdf?[2J??: printer or pdf"},
+        {"LPT2_DUPLEX", "yes-on-the-short-edge-please", OutputPort::lpt2,
+         "LPT2_DUPLEX=yes-on-the-short-edge-pl...: no or short-edge"},
+    };
+    const std::string port2 = dir + "/lpt2";
+    engine_test::write_file(port2, "");
+    support::ScopedEnv lpt2("LPT2", port2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const support::ScopedEnv bad(c.variable, c.value);
+        job.settings.output_port = c.port;
+        op.errors.clear();
+        EXPECT_EQ(print(), -1);
+        EXPECT_EQ(op.errors, Calls{c.message});
+        EXPECT_TRUE(op.calls.empty());
+        EXPECT_EQ(read_file(port), "");
+        EXPECT_EQ(read_file(port2), "");
+    }
+    // Files are no port: the variables say nothing about them.
+    format.set("ps");
+    set_output_port(job, 2);
+    op.errors.clear();
+    EXPECT_EQ(print(), 1);
+    EXPECT_TRUE(op.errors.empty());
+}
+
 }  // namespace
 
 namespace {
@@ -159,6 +315,7 @@ TEST(PrintPlan, SidesInPrintingOrderForEachWayThrough) {
         {"a range past the booklet is cut to it", {1, 1, 1, 7}, false,
          {"ready 1 [.one] 1:2 1:3", "turn [.two] 2:3 2:2"}},
         {"duplex, sheet by sheet", {1, 1, 0, 2}, true, {"ready 1 [] 1:1 2:1 1:2 2:2 1:3 2:3"}},
+        {"duplex, a range", {1, 1, 1, 2}, true, {"ready 1 [] 1:2 2:2 1:3 2:3"}},
     };
     engine::Job job;
     job.document.analysis.sheet_count = 3;

@@ -15,7 +15,7 @@ inline void start_foldrex_windows() {
     platform::start_headless();
     tui::init_windows(10);
     shell::colour_mode = true;
-    shell::active_scheme = &job.settings.colour_scheme;
+    shell::active_scheme = &shell::job().settings.colour_scheme;
     engine::apply_default_settings(shell::job());
     shell::install_operator_windows();
     shell::main_window =

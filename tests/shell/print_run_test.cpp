@@ -13,6 +13,7 @@
 #include "shell/commands.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
+#include "support/environment.h"
 
 using namespace engine;
 using namespace shell;
@@ -259,6 +260,50 @@ TEST_F(PrintRunTest, FilesHoldWhatThePortGets) {
         EXPECT_TRUE(read_file(port) == files);  // not EXPECT_EQ: kilobytes of graphics
         unsetenv("LPT1");
     }
+}
+
+// What stands behind the port, read at the print: a printer that turns the
+// sheets gets one job with only the ready prompt, a PDF port a PDF file a
+// side, and a value the port does not know the error box before anything.
+TEST_F(PrintRunTest, ThePortsVariablesAtThePrint) {
+    support::ScopedEnv format("LPT1_FORMAT", std::nullopt);
+    support::ScopedEnv duplex("LPT1_DUPLEX", "short-edge");
+    std::string port = use_port();
+    numbered_pages(8);
+    platform::headless_push_later();
+    platform::headless_push_key(enter);
+    print_command();
+    EXPECT_TRUE(platform::headless_keys().empty());
+    // One set-up with the duplex command after it, then sheet by sheet.
+    std::string sent = read_file(port);
+    const std::size_t command = sent.find("\x1b&l2S");
+    ASSERT_NE(command, std::string::npos);
+    sent.erase(command, 5);
+    EXPECT_EQ(sent.find("\x1b&l2S"), std::string::npos);
+    EXPECT_EQ(text_pairs(sent),
+              (std::vector<std::string>{"page 8|page 1", "page 2|page 7", "page 6|page 3",
+                                        "page 4|page 5"}));
+
+    format.set("pdf");
+    duplex.set("no");
+    command_test::write_file(port, "");
+    for (int prompt = 0; prompt < 2; ++prompt) {
+        platform::headless_push_later();
+        platform::headless_push_key(enter);
+    }
+    print_command();
+    EXPECT_TRUE(platform::headless_keys().empty());
+    const std::string pdf = read_file(port);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("%PDF-", 5), std::string::npos) << "a file for each side";
+
+    format.set("ps\x1b");
+    command_test::write_file(port, "");
+    const std::string box = screen_when_waiting([] { print_command(); });
+    EXPECT_TRUE(shows(box, "LPT1_FORMAT=ps?: printer or pdf"));
+    EXPECT_TRUE(shows(box, "Press a key to continue"));
+    EXPECT_FALSE(shows(box, "Please ready the printer"));
+    EXPECT_EQ(read_file(port), "");
 }
 
 TEST_F(PrintRunTest, ReadyPrompt) {
