@@ -10,11 +10,11 @@ namespace batch {
 
 namespace {
 
-std::string printer_name(const engine::PageGeometry& g) {
-    return std::string(engine::settings_printer(g).name);
+std::string printer_name(const engine::PageGeometry& geometry) {
+    return std::string(engine::settings_printer(geometry).name);
 }
 
-std::string paper_name(const engine::PageGeometry& g) { return g.paper ? "US Letter" : "A4"; }
+std::string paper_name(const engine::PageGeometry& geometry) { return geometry.paper ? "US Letter" : "A4"; }
 
 std::string range(long low, long high) {
     return "from " + std::to_string(low) + " to " + std::to_string(high);
@@ -27,23 +27,23 @@ bool refuse(std::string& error, const std::string& shown, const std::string& why
 
 }  // namespace
 
-bool apply_layout_options(const Request& r, engine::Job& job, std::string& error) {
+bool apply_layout_options(const Request& request, engine::Job& job, std::string& error) {
     using namespace engine;
-    if (r.printer) {
+    if (request.printer) {
         // A printer only foldrex-print draws is laid out as its row says.
-        const PrinterRow& printer = printer_row(r.printer->value);
+        const PrinterRow& printer = printer_row(request.printer->value);
         (void)set_printer(job, printer.printer_class, printer.deskjet_flag != 0);
     }
-    if (r.paper) (void)set_paper(job, static_cast<std::uint8_t>(r.paper->value));
+    if (request.paper) (void)set_paper(job, static_cast<std::uint8_t>(request.paper->value));
     // As the layout menu's Format items do.
-    if (r.line_spacing) {
-        if (r.line_spacing->value)
+    if (request.line_spacing) {
+        if (request.line_spacing->value)
             format_wide_spacing(job);
         else
             format_close_spacing(job);
     }
-    if (r.header_mode) {
-        const int mode = r.header_mode->value;
+    if (request.header_mode) {
+        const int mode = request.header_mode->value;
         if (mode == 1)
             format_header(job);
         else if (mode == 2)
@@ -51,43 +51,43 @@ bool apply_layout_options(const Request& r, engine::Job& job, std::string& error
         else
             format_no_header(job);
     }
-    PageGeometry& g = job.settings.geometry;
-    if (r.lines) {
-        const bool titled = g.header_mode != HeaderMode::none;
-        const long most = current_limits(g).page_length - (titled ? 2 : 0);
-        if (r.lines->value < 1 || r.lines->value > most)
-            return refuse(error, r.lines->shown,
-                          range(1, most) + " (" + printer_name(g) + ", " + paper_name(g) + ", " +
-                              (g.line_spacing ? "wide" : "close") + " spacing" +
+    PageGeometry& geometry = job.settings.geometry;
+    if (request.lines) {
+        const bool titled = geometry.header_mode != HeaderMode::none;
+        const long most = current_limits(geometry).page_length - (titled ? 2 : 0);
+        if (request.lines->value < 1 || request.lines->value > most)
+            return refuse(error, request.lines->shown,
+                          range(1, most) + " (" + printer_name(geometry) + ", " + paper_name(geometry) + ", " +
+                              (geometry.line_spacing ? "wide" : "close") + " spacing" +
                               (titled ? ", with a header or footer)" : ")"));
-        (void)set_lines(job, static_cast<std::int16_t>(r.lines->value), g.top_margin,
-                        g.header_mode);
+        (void)set_lines(job, static_cast<std::int16_t>(request.lines->value), geometry.top_margin,
+                        geometry.header_mode);
     }
-    if (r.columns) {
-        const long most = current_limits(g).page_width;
-        if (r.columns->value < min_columns || r.columns->value > most)
-            return refuse(error, r.columns->shown,
-                          range(min_columns, most) + " (" + printer_name(g) + ", " +
-                              paper_name(g) + ")");
-        (void)set_columns(job, static_cast<std::int16_t>(r.columns->value),
-                          g.left_page_left_margin, g.right_page_right_margin);
+    if (request.columns) {
+        const long most = current_limits(geometry).page_width;
+        if (request.columns->value < min_columns || request.columns->value > most)
+            return refuse(error, request.columns->shown,
+                          range(min_columns, most) + " (" + printer_name(geometry) + ", " +
+                              paper_name(geometry) + ")");
+        (void)set_columns(job, static_cast<std::int16_t>(request.columns->value),
+                          geometry.left_page_left_margin, geometry.right_page_right_margin);
     }
-    if (r.tabs && (r.tabs->value < min_tab_columns || r.tabs->value > max_tab_columns ||
-                   !set_tab_columns(job, static_cast<std::uint8_t>(r.tabs->value))))
-        return refuse(error, r.tabs->shown, range(min_tab_columns, max_tab_columns));
-    if (r.truncate) (void)set_truncate_long_lines(job, r.truncate->value ? 1 : 0);
-    if (r.form_feeds) (void)set_act_on_form_feeds(job, static_cast<std::uint8_t>(r.form_feeds->value));
-    if (r.eof_1a) (void)set_eof_at_1a(job, static_cast<std::uint8_t>(r.eof_1a->value));
-    if (r.eof_ff) (void)set_ff_handling(job, static_cast<std::int8_t>(r.eof_ff->value));
-    if (r.header_on_blank)
-        (void)set_header_on_blank_pages(job, static_cast<std::uint8_t>(r.header_on_blank->value));
-    if (r.pause) (void)set_pause_between_sheets(job, static_cast<std::uint8_t>(r.pause->value));
-    if (r.retries && (r.retries->value < 1 || r.retries->value > 9 ||
-                      !set_printer_retries(job, static_cast<std::uint8_t>(r.retries->value))))
-        return refuse(error, r.retries->shown, range(1, 9));
-    if (r.title) {
+    if (request.tabs && (request.tabs->value < min_tab_columns || request.tabs->value > max_tab_columns ||
+                   !set_tab_columns(job, static_cast<std::uint8_t>(request.tabs->value))))
+        return refuse(error, request.tabs->shown, range(min_tab_columns, max_tab_columns));
+    if (request.truncate) (void)set_truncate_long_lines(job, request.truncate->value ? 1 : 0);
+    if (request.form_feeds) (void)set_act_on_form_feeds(job, static_cast<std::uint8_t>(request.form_feeds->value));
+    if (request.eof_1a) (void)set_eof_at_1a(job, static_cast<std::uint8_t>(request.eof_1a->value));
+    if (request.eof_ff) (void)set_ff_handling(job, static_cast<std::int8_t>(request.eof_ff->value));
+    if (request.header_on_blank)
+        (void)set_header_on_blank_pages(job, static_cast<std::uint8_t>(request.header_on_blank->value));
+    if (request.pause) (void)set_pause_between_sheets(job, static_cast<std::uint8_t>(request.pause->value));
+    if (request.retries && (request.retries->value < 1 || request.retries->value > 9 ||
+                      !set_printer_retries(job, static_cast<std::uint8_t>(request.retries->value))))
+        return refuse(error, request.retries->shown, range(1, 9));
+    if (request.title) {
         // Typed on this system's command line, the title is UTF-8.
-        const std::string title = platform::host_name_to_cp437(r.title->value);
+        const std::string title = platform::host_name_to_cp437(request.title->value);
         if (title.size() > static_cast<std::size_t>(title_length))
             return refuse(error, "--title",
                           "at most " + std::to_string(title_length) + " characters");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 
 #include "batch/exit_code.h"
 #include "engine/signature.h"
@@ -11,9 +12,11 @@ namespace batch {
 
 namespace {
 
-constexpr std::array<OptionSpec, 30> table = {{
-    {OptionId::printer, 'P', "printer", "KIND",
-     "laserjet, deskjet, epson9, epson24 or pdf\n(default: the settings)"},
+// The printers' keywords as the engine's table of printers has them.
+const std::string printer_help = engine::printer_keywords() + "\n(default: the settings)";
+
+const std::array<OptionRow, 30> table = {{
+    {OptionId::printer, 'P', "printer", "KIND", printer_help},
     {OptionId::output, 'o', "output", "BASE",
      "write BASE.one and BASE.two; for pdf BASE.one.pdf\n"
      "and BASE.two.pdf; with --duplex one file, BASE.pdf\n"
@@ -80,8 +83,8 @@ constexpr ValueWord eof_1a_words[] = {{"end", 1}, {"keep", 0}};
 constexpr ValueWord eof_ff_words[] = {{"end", -1}, {"keep", 0}, {"space", 1}};
 constexpr ValueWord yes_no_words[] = {{"yes", 1}, {"no", 0}};
 
-const OptionSpec& spec_of(OptionId id) {
-    for (const OptionSpec& s : table)
+const OptionRow& spec_of(OptionId id) {
+    for (const OptionRow& s : table)
         if (s.id == id) return s;
     return table[0];
 }
@@ -90,9 +93,9 @@ const std::string see_help = " (see --help)";
 
 // The option a long name stands for: its own name, or the start of one name
 // alone. Null with the message in error otherwise.
-const OptionSpec* find_long(std::string_view name, std::string& error) {
-    std::vector<const OptionSpec*> starting;
-    for (const OptionSpec& s : table) {
+const OptionRow* find_long(std::string_view name, std::string& error) {
+    std::vector<const OptionRow*> starting;
+    for (const OptionRow& s : table) {
         if (s.long_name == name) return &s;
         if (!name.empty() && s.long_name.starts_with(name)) starting.push_back(&s);
     }
@@ -109,8 +112,8 @@ const OptionSpec* find_long(std::string_view name, std::string& error) {
     return nullptr;
 }
 
-const OptionSpec* find_short(char c) {
-    for (const OptionSpec& s : table)
+const OptionRow* find_short(char c) {
+    for (const OptionRow& s : table)
         if (s.short_name == c) return &s;
     return nullptr;
 }
@@ -170,7 +173,7 @@ bool choose(std::optional<Given<T>>& field, OptionId id, const std::string& valu
 
 }  // namespace
 
-const std::span<const OptionSpec> option_table{table};
+const std::span<const OptionRow> option_table{table};
 
 std::span<const ValueWord> value_words(OptionId id) {
     switch (id) {
@@ -199,7 +202,7 @@ std::span<const ValueWord> value_words(OptionId id) {
 }
 
 std::string OptionUse::shown() const {
-    const OptionSpec& s = spec_of(id);
+    const OptionRow& s = spec_of(id);
     std::string text = "--" + std::string(s.long_name);
     if (!s.value.empty()) text += "=" + value;
     return text;
@@ -220,7 +223,7 @@ bool parse_command_line(std::span<const std::string> args, CommandLine& out, std
         }
         // The value of an option that takes one: the rest of this argument
         // or the next argument.
-        auto take_value = [&](const OptionSpec& s, std::string_view rest, bool attached) {
+        auto take_value = [&](const OptionRow& s, std::string_view rest, bool attached) {
             if (attached) {
                 out.options.push_back({s.id, std::string(rest)});
                 return true;
@@ -236,7 +239,7 @@ bool parse_command_line(std::span<const std::string> args, CommandLine& out, std
         if (arg[1] == '-') {
             const std::string_view body = std::string_view(arg).substr(2);
             const auto eq = body.find('=');
-            const OptionSpec* s = find_long(body.substr(0, eq), error);
+            const OptionRow* s = find_long(body.substr(0, eq), error);
             if (!s) return false;
             if (s->value.empty()) {
                 if (eq != std::string_view::npos) {
@@ -252,7 +255,7 @@ bool parse_command_line(std::span<const std::string> args, CommandLine& out, std
             continue;
         }
         for (std::size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* s = find_short(arg[k]);
+            const OptionRow* s = find_short(arg[k]);
             if (!s) {
                 error = std::string("-") + arg[k] + ": unknown option" + see_help;
                 return false;
@@ -377,7 +380,7 @@ std::string help_text() {
         "Prints a text file as a booklet: two pages side by side on each side of a\n"
         "landscape sheet, in the order that folds into an A5 (or 8.5 x 5.5 inch)\n"
         "booklet, on a PCL or Epson printer, as PDF for any printer, or into files.\n\n";
-    for (const OptionSpec& s : table) {
+    for (const OptionRow& s : table) {
         std::string left = s.short_name ? std::string("  -") + s.short_name + ", " : "      ";
         left += "--" + std::string(s.long_name);
         if (!s.value.empty()) left += "=" + std::string(s.value);
@@ -420,7 +423,7 @@ namespace {
 
 // What bash offers for the value of an option: its words, files, folders,
 // or nothing for a number or a text.
-std::string value_completion(const OptionSpec& s) {
+std::string value_completion(const OptionRow& s) {
     std::string words;
     for (const ValueWord& w : value_words(s.id)) words += std::string(words.empty() ? "" : " ") + std::string(w.word);
     switch (s.id) {
@@ -439,7 +442,7 @@ std::string value_completion(const OptionSpec& s) {
 std::string bash_completion() {
     std::string options;
     std::string cases;
-    for (const OptionSpec& s : table) {
+    for (const OptionRow& s : table) {
         const bool valued = !s.value.empty();
         options += std::string(options.empty() ? "" : " ") + "--" + std::string(s.long_name) + (valued ? "=" : "");
         if (!valued) continue;

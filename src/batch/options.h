@@ -18,7 +18,7 @@ enum class OptionId {
     config, proof, signature, creep, fold_marks, count, quiet, help, version,
 };
 
-struct OptionSpec {
+struct OptionRow {
     OptionId id;
     char short_name;         // 0 when there is none
     std::string_view long_name;
@@ -26,7 +26,7 @@ struct OptionSpec {
     std::string_view help;   // its lines in --help, '\n' between them
 };
 
-extern const std::span<const OptionSpec> option_table;
+extern const std::span<const OptionRow> option_table;
 
 struct OptionUse {
     OptionId id;

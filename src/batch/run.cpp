@@ -109,44 +109,44 @@ struct Run {
 
 // --- settings ----------------------------------------------------------------
 
-bool load_settings_file(Run& r) {
-    if (r.request.default_settings) {
-        engine::apply_default_settings(r.job);
+bool load_settings_file(Run& run) {
+    if (run.request.default_settings) {
+        engine::apply_default_settings(run.job);
         return true;
     }
-    engine::ConfigFile& config = r.job.config;
-    if (r.request.config) {
-        engine::set_config_path(config, r.request.config->value);
+    engine::ConfigFile& config = run.job.config;
+    if (run.request.config) {
+        engine::set_config_path(config, run.request.config->value);
         if (!engine::config_file_exists(config))
-            return r.fail(ExitCode::bad_option,
-                          r.request.config->shown + ": Can't find FOLDREX.CFG");
+            return run.fail(ExitCode::bad_option,
+                          run.request.config->shown + ": Can't find FOLDREX.CFG");
         // Named on purpose, a file that does not hold settings is one error,
         // not foldrex's start-up warning.
-        const engine::ConfigResult result = engine::load_settings(r.job);
+        const engine::ConfigResult result = engine::load_settings(run.job);
         if (result == engine::ConfigResult::cannot_open)
-            return r.fail(ExitCode::bad_option, r.request.config->shown + ": " +
+            return run.fail(ExitCode::bad_option, run.request.config->shown + ": " +
                                                     std::string(engine::config_message(result)));
         if (result != engine::ConfigResult::done)
-            return r.fail(ExitCode::bad_option,
-                          r.request.config->shown + ": not a foldrex settings file");
+            return run.fail(ExitCode::bad_option,
+                          run.request.config->shown + ": not a foldrex settings file");
         return true;
     }
-    engine::set_config_folder(config, r.host.program_folder);
+    engine::set_config_folder(config, run.host.program_folder);
     if (!engine::config_file_exists(config)) {
-        engine::apply_default_settings(r.job);
+        engine::apply_default_settings(run.job);
         return true;
     }
     // As foldrex does at its start: a damaged file leaves the defaults.
-    const engine::ConfigResult result = engine::load_settings(r.job);
+    const engine::ConfigResult result = engine::load_settings(run.job);
     if (result != engine::ConfigResult::done)
-        r.say(engine::config_path(config) + ": " + std::string(engine::config_message(result)) +
+        run.say(engine::config_path(config) + ": " + std::string(engine::config_message(result)) +
               "; the defaults are used");
     return true;
 }
 
-bool apply_options(Run& r) {
+bool apply_options(Run& run) {
     std::string error;
-    return apply_layout_options(r.request, r.job, error) || r.fail(ExitCode::bad_option, error);
+    return apply_layout_options(run.request, run.job, error) || run.fail(ExitCode::bad_option, error);
 }
 
 // A dot in the last part of the name is a file type, which foldrex-print
@@ -159,46 +159,46 @@ bool has_file_type(std::string_view name) {
 
 // The printer data of a run on standard output: one file, so both sides in
 // one job or one side alone, and never onto the terminal.
-bool check_stream(Run& r) {
-    const Request& q = r.request;
+bool check_stream(Run& run) {
+    const Request& q = run.request;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     if (!q.duplex && sides == SideChoice::both)
-        return r.fail(ExitCode::bad_option,
+        return run.fail(ExitCode::bad_option,
                       q.output_base->shown +
                           ": standard output takes one file, and the sides make two (give "
                           "--duplex or --side)");
-    if (r.host.output_is_terminal && !q.count)
-        return r.fail(ExitCode::bad_option, q.output_base->shown +
+    if (run.host.output_is_terminal && !q.count)
+        return run.fail(ExitCode::bad_option, q.output_base->shown +
                                                 ": standard output is a terminal (redirect it to "
                                                 "a file or a pipe)");
     return true;
 }
 
-bool choose_destination(Run& r) {
-    const Request& q = r.request;
-    const engine::Settings& settings = r.job.settings;
-    r.printer = q.printer ? &engine::printer_row(q.printer->value)
+bool choose_destination(Run& run) {
+    const Request& q = run.request;
+    const engine::Settings& settings = run.job.settings;
+    run.printer = q.printer ? &engine::printer_row(q.printer->value)
                           : &engine::settings_printer(settings.geometry);
-    if (q.duplex && !r.printer->duplex)
-        return r.fail(ExitCode::bad_option, "--duplex: the Epson printers print one side at a time");
+    if (q.duplex && !run.printer->duplex)
+        return run.fail(ExitCode::bad_option, "--duplex: the Epson printers print one side at a time");
     if (q.duplex && q.sides && q.sides->value != SideChoice::both)
-        return r.fail(ExitCode::bad_option, q.sides->shown + ": --duplex prints both sides");
+        return run.fail(ExitCode::bad_option, q.sides->shown + ": --duplex prints both sides");
     if (q.output_base && q.port)
-        return r.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
+        return run.fail(ExitCode::bad_option, q.output_base->shown + " and " + q.port->shown +
                                                 ": files or a port, not both");
     platform::set_port_target(0, "");
     platform::set_port_target(1, "");
     if (q.output_base && q.output_base->value == "-") {
-        if (!check_stream(r)) return false;
-        r.to = {true, true, "-", engine::OutputPort::lpt1, ""};
+        if (!check_stream(run)) return false;
+        run.to = {true, true, "-", engine::OutputPort::lpt1, ""};
     } else if (q.output_base) {
         if (has_file_type(q.output_base->value))
-            return r.fail(ExitCode::bad_option,
+            return run.fail(ExitCode::bad_option,
                           q.output_base->shown + ": The file type should not be entered");
-        r.to = {true, false, q.output_base->value, engine::OutputPort::lpt1, ""};
+        run.to = {true, false, q.output_base->value, engine::OutputPort::lpt1, ""};
     } else if (q.port) {
         const PortChoice& p = q.port->value;
-        r.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1,
+        run.to = {false, false, "", p.number ? engine::OutputPort::lpt2 : engine::OutputPort::lpt1,
                 p.target};
         // A path or command given stands in for LPT1's mapping.
         platform::set_port_target(p.number, p.target);
@@ -207,43 +207,43 @@ bool choose_destination(Run& r) {
         const std::string name = settings.output_file_name;
         std::string host;
         if (name.empty())
-            return r.fail(ExitCode::bad_option,
+            return run.fail(ExitCode::bad_option,
                           "the settings send the output to files but name none (give --output)");
         if (platform::dos::host_path(name, host, platform::dos::Resolve::parent_exists) != 0)
-            return r.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
-        r.to = {true, false, host, engine::OutputPort::lpt1, ""};
+            return run.fail(ExitCode::output_failed, name + ": the folder of the output files is missing");
+        run.to = {true, false, host, engine::OutputPort::lpt1, ""};
     } else {
-        r.to = {false, false, "", settings.output_port, ""};
+        run.to = {false, false, "", settings.output_port, ""};
     }
-    (void)engine::set_output_port(r.job, r.to.files ? engine::OutputPort::files : r.to.port);
+    (void)engine::set_output_port(run.job, run.to.files ? engine::OutputPort::files : run.to.port);
 
-    const bool pdf = !r.printer->driver.side;
-    if (q.creep && q.creep->value > 0 && r.printer->graphics)
-        return r.fail(ExitCode::bad_option,
+    const bool pdf = !run.printer->driver.side;
+    if (q.creep && q.creep->value > 0 && run.printer->graphics)
+        return run.fail(ExitCode::bad_option,
                       q.creep->shown + ": the Epson printers print without creep");
     if (q.fold_marks && !pdf && !q.proof_dir)
-        return r.fail(ExitCode::bad_option,
+        return run.fail(ExitCode::bad_option,
                       "--fold-marks: drawn on PDF pages and proofs only "
                       "(give --printer=pdf or --proof)");
-    engine::Folding& folding = r.job.folding;
+    engine::Folding& folding = run.job.folding;
     folding.signature_sheets = static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
     folding.creep_mm = q.creep ? q.creep->value : 0.0;
     folding.fold_marks = q.fold_marks;
-    engine::SheetSelection& sel = r.job.selection;
+    engine::SheetSelection& sel = run.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
     sel.print_second_side = sides != SideChoice::first;
     // A path or command of -d stands in for LPT1, and takes its setup.
-    if (!r.to.files && !q.count) {
+    if (!run.to.files && !q.count) {
         std::string message;
-        if (!engine::read_port_setup(r.to.port, r.port_setup, message))
-            return r.fail(ExitCode::bad_option, message);
+        if (!engine::read_port_setup(run.to.port, run.port_setup, message))
+            return run.fail(ExitCode::bad_option, message);
     }
-    r.duplex = q.duplex || engine::prints_duplex(sel, r.port_setup);
-    if (!r.to.files && !r.duplex && sides == SideChoice::both && !r.host.input_is_terminal &&
+    run.duplex = q.duplex || engine::prints_duplex(sel, run.port_setup);
+    if (!run.to.files && !run.duplex && sides == SideChoice::both && !run.host.input_is_terminal &&
         !q.count)
-        return r.fail(ExitCode::bad_option,
-                      r.to.port_name() +
+        return run.fail(ExitCode::bad_option,
+                      run.to.port_name() +
                           ": both sides need the stack turned in between, and standard input "
                           "is no terminal to wait at (give --duplex or --side)");
     return true;
@@ -264,101 +264,101 @@ std::string open_failure(const std::string& file) {
 
 // FILE - is standard input, copied first: the engine reads its document
 // more than once.
-bool find_document(Run& r) {
-    Document& d = r.document;
+bool find_document(Run& run) {
+    Document& d = run.document;
     // A request made elsewhere may name the document itself.
-    const std::string& given = r.request.name;
-    if (r.request.file != "-") {
-        d.path = r.request.file;
-        d.shown = given.empty() ? r.request.file : given;
+    const std::string& given = run.request.name;
+    if (run.request.file != "-") {
+        d.path = run.request.file;
+        d.shown = given.empty() ? run.request.file : given;
         return true;
     }
     d.shown = given.empty() ? "standard input" : given;
     if (!d.input.open(0))
-        return r.fail(r.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
-                      r.host.interrupted() ? "interrupted" : d.shown + ": " + d.input.error());
+        return run.fail(run.host.interrupted() ? ExitCode::output_failed : ExitCode::unreadable_document,
+                      run.host.interrupted() ? "interrupted" : d.shown + ": " + d.input.error());
     d.path = d.input.path();
     return true;
 }
 
 // The sheets asked for, held to the booklet's.
-bool select_sheets(Run& r) {
-    const auto& sheets = r.request.sheets;
+bool select_sheets(Run& run) {
+    const auto& sheets = run.request.sheets;
     if (!sheets) return true;
-    const int count = r.job.document.analysis.sheet_count;
+    const int count = run.job.document.analysis.sheet_count;
     SheetRange s = sheets->value;
     if (s.valid && s.last == 0) s.last = count;
     if (!s.valid || s.first < 1 || s.last > count || s.first > count)
-        return r.fail(ExitCode::bad_option,
+        return run.fail(ExitCode::bad_option,
                       sheets->shown + ": from 1 to " + std::to_string(count) + " (the booklet has " +
                           std::to_string(count) + (count == 1 ? " sheet)" : " sheets)"));
     if (s.last < s.first)
-        return r.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
-    (void)engine::select_sheets(r.job, static_cast<std::int16_t>(s.first - 1),
+        return run.fail(ExitCode::bad_option, sheets->shown + ": the last sheet comes before the first");
+    (void)engine::select_sheets(run.job, static_cast<std::int16_t>(s.first - 1),
                                 static_cast<std::int16_t>(s.last - 1));
     return true;
 }
 
-bool read_document(Run& r) {
-    const std::string& file = r.document.path;
-    const std::string& shown = r.document.shown;
-    engine::Document& document = r.job.document;
+bool read_document(Run& run) {
+    const std::string& file = run.document.path;
+    const std::string& shown = run.document.shown;
+    engine::Document& document = run.job.document;
     engine::close_document(document);
     engine::invalidate_analysis(document);
     // The engine names documents in code page 437, as foldrex's operator
     // types them, and finds the host's UTF-8 name from that; the title's /f
     // shows it so.
     document.name = platform::host_name_to_cp437(file);
-    switch (engine::open_document_text(r.job)) {
+    switch (engine::open_document_text(run.job)) {
     case engine::DocumentOpen::opened: break;
-    case engine::DocumentOpen::cancelled: return r.fail(ExitCode::output_failed, "interrupted");
+    case engine::DocumentOpen::cancelled: return run.fail(ExitCode::output_failed, "interrupted");
     case engine::DocumentOpen::refused:
-        return r.fail(ExitCode::unreadable_document, shown + ": " + open_failure(file));
+        return run.fail(ExitCode::unreadable_document, shown + ": " + open_failure(file));
     }
-    if (engine::analyse_document(r.job) < 0)
-        return r.fail(ExitCode::nothing_to_print, shown + ": " + r.engine_message);
+    if (engine::analyse_document(run.job) < 0)
+        return run.fail(ExitCode::nothing_to_print, shown + ": " + run.engine_message);
     if (document.analysis.page_count <= 0)
-        return r.fail(ExitCode::nothing_to_print, shown + ": no text to print");
-    if (!select_sheets(r)) return false;
+        return run.fail(ExitCode::nothing_to_print, shown + ": no text to print");
+    if (!select_sheets(run)) return false;
     // The document is open: its name now serves the header alone. The copy
     // of standard input has a made-up one; the title says where the text
     // came from.
-    if (!r.request.name.empty())
-        document.name = platform::host_name_to_cp437(r.request.name);
-    else if (r.request.file == "-")
+    if (!run.request.name.empty())
+        document.name = platform::host_name_to_cp437(run.request.name);
+    else if (run.request.file == "-")
         document.name = "stdin";
-    engine::expand_title(r.job);
+    engine::expand_title(run.job);
     return true;
 }
 
 // --count: what the booklet holds, for a script.
-bool write_count(Run& r) {
-    const engine::Analysis& a = r.job.document.analysis;
-    const int size = r.job.folding.signature_sheets;
+bool write_count(Run& run) {
+    const engine::Analysis& a = run.job.document.analysis;
+    const int size = run.job.folding.signature_sheets;
     std::string count =
         "pages=" + std::to_string(a.page_count) + " sheets=" + std::to_string(a.sheet_count);
     if (size > 0)
         count += " signatures=" + std::to_string(engine::signature_count(a.sheet_count, size));
-    r.host.write_output(count + "\n");
+    run.host.write_output(count + "\n");
     return true;
 }
 
 // --- sheet sides -------------------------------------------------------------
 
-pdf::SheetGrid sheet_grid(const Run& r) {
-    return pdf::printer_grid(*r.printer, r.job.settings.geometry);
+pdf::SheetGrid sheet_grid(const Run& run) {
+    return pdf::printer_grid(*run.printer, run.job.settings.geometry);
 }
 
-pdf::SideCells composed_cells(const Run& r) { return pdf::composed_cells(r.job, *r.printer); }
+pdf::SideCells composed_cells(const Run& run) { return pdf::composed_cells(run.job, *run.printer); }
 
 // Creep never moves a line of the innermost sheet across the fold; the
 // refusal names the most the signatures allow, in hundredths of a mm.
-bool check_creep(Run& r) {
-    const engine::Folding& fold = r.job.folding;
-    const int sheets = r.job.document.analysis.sheet_count;
+bool check_creep(Run& run) {
+    const engine::Folding& fold = run.job.folding;
+    const int sheets = run.job.document.analysis.sheet_count;
     const int inner = engine::thickest_signature(sheets, fold.signature_sheets) - 1;
-    const double room = pdf::fold_room(sheet_grid(r)) + 1e-9;
-    auto moved = [&r, inner](double mm) { return pdf::creep_points(*r.printer, inner * mm); };
+    const double room = pdf::fold_room(sheet_grid(run)) + 1e-9;
+    auto moved = [&run, inner](double mm) { return pdf::creep_points(*run.printer, inner * mm); };
     if (moved(fold.creep_mm) <= room) return true;
     int hundredths = static_cast<int>(room / pdf::points_per_mm / inner * 100.0);
     while (hundredths > 0 && moved(hundredths / 100.0) > room) --hundredths;
@@ -367,36 +367,37 @@ bool check_creep(Run& r) {
     const std::string folded =
         (fold.signature_sheets > 0 ? "signatures of " : "one booklet of ") +
         std::to_string(inner + 1) + " sheets";
-    return r.fail(ExitCode::bad_option, r.request.creep->shown + ": at most " + most + " with " +
-                                            folded + ", or a line would cross the fold");
+    return run.fail(ExitCode::bad_option, run.request.creep->shown + ": at most " + most +
+                                              " with " + folded +
+                                              ", or a line would cross the fold");
 }
 
 // The proof of the order-th side made (1-based): "003-sheet002-second.png",
 // so that the names sort in printing order; in signatures with the
 // signature's number too, "003-sig01-sheet002-second.png".
-std::string proof_name(const Run& r, int order) {
-    const int size = r.job.folding.signature_sheets;
+std::string proof_name(const Run& run, int order) {
+    const int size = run.job.folding.signature_sheets;
     char signature[16] = "";
     if (size > 0) {
-        const int sheets = r.job.document.analysis.sheet_count;
+        const int sheets = run.job.document.analysis.sheet_count;
         std::snprintf(signature, sizeof signature, "sig%02d-",
-                      engine::signature_of_sheet(r.sheet, sheets, size).index + 1);
+                      engine::signature_of_sheet(run.sheet, sheets, size).index + 1);
     }
     char name[64];
-    std::snprintf(name, sizeof name, "%03d-%ssheet%03d-%s.png", order, signature, r.sheet + 1,
-                  r.side == engine::Side::first ? "first" : "second");
+    std::snprintf(name, sizeof name, "%03d-%ssheet%03d-%s.png", order, signature, run.sheet + 1,
+                  run.side == engine::Side::first ? "first" : "second");
     return name;
 }
 
 // The picture of the side just composed is drawn by a worker while the run
 // goes on.
-bool write_proof(Run& r) {
-    if (r.proofs->failed()) {
+bool write_proof(Run& run) {
+    if (run.proofs->failed()) {
         std::string error;
-        (void)r.proofs->finish(error);
-        return r.fail(ExitCode::output_failed, error);
+        (void)run.proofs->finish(error);
+        return run.fail(ExitCode::output_failed, error);
     }
-    r.proofs->add(proof_name(r, ++r.proofs_made), sheet_grid(r), composed_cells(r));
+    run.proofs->add(proof_name(run, ++run.proofs_made), sheet_grid(run), composed_cells(run));
     return true;
 }
 
@@ -408,116 +409,116 @@ std::string how_it_ended(const platform::ChildEnd& end) {
 
 // Why the bytes stopped: a signal, the port's time-out, the host's reason
 // for a file, or what the engine said (a failed spooler's words included).
-bool output_failure(Run& r, const std::string& where) {
-    const int retries = r.job.settings.printer_retries;
-    if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
+bool output_failure(Run& run, const std::string& where) {
+    const int retries = run.job.settings.printer_retries;
+    if (run.host.interrupted()) return run.fail(ExitCode::output_failed, "interrupted");
     const auto command_end =
-        r.to.files ? std::nullopt : platform::printer_command_end(r.to.printer());
-    if (r.timed_out && command_end)
-        return r.fail(ExitCode::output_failed, where +
+        run.to.files ? std::nullopt : platform::printer_command_end(run.to.printer());
+    if (run.timed_out && command_end)
+        return run.fail(ExitCode::output_failed, where +
                                                    ": the spooler ended without taking the job (" +
                                                    how_it_ended(*command_end) + ")");
-    if (r.timed_out)
-        return r.fail(ExitCode::output_failed,
+    if (run.timed_out)
+        return run.fail(ExitCode::output_failed,
                       where + ": Printer timeout, " + std::to_string(retries) +
                           (retries == 1 ? " try" : " tries"));
-    if (!r.write_error.empty()) return r.fail(ExitCode::output_failed, where + ": " + r.write_error);
-    std::string why = r.engine_message.empty() ? "output failed" : r.engine_message;
+    if (!run.write_error.empty()) return run.fail(ExitCode::output_failed, where + ": " + run.write_error);
+    std::string why = run.engine_message.empty() ? "output failed" : run.engine_message;
     if (command_end && !command_end->succeeded()) why += " (" + how_it_ended(*command_end) + ")";
-    return r.fail(ExitCode::output_failed, where + ": " + why);
+    return run.fail(ExitCode::output_failed, where + ": " + why);
 }
 
 // The operator is asked on the terminal; false when there is none or it
 // says stop (the failure is noted then).
-bool wait_for_enter(Run& r, const std::string& prompt, const std::string& stopped) {
-    r.say(prompt + " Press Enter when ready, or Ctrl+D to stop.");
+bool wait_for_enter(Run& run, const std::string& prompt, const std::string& stopped) {
+    run.say(prompt + " Press Enter when ready, or Ctrl+D to stop.");
     std::string line;
-    if (r.host.input_is_terminal && r.host.read_line(line) && !r.host.interrupted()) return true;
-    return r.fail(ExitCode::output_failed, r.host.interrupted() ? "interrupted" : stopped);
+    if (run.host.input_is_terminal && run.host.read_line(line) && !run.host.interrupted()) return true;
+    return run.fail(ExitCode::output_failed, run.host.interrupted() ? "interrupted" : stopped);
 }
 
 // The progress line names the side being made.
-void show_side(Run& r, engine::Side side, int sheet) {
-    r.side = side;
-    r.sheet = sheet;
-    r.state.sheet = sheet + 1;
-    r.state.second_side = side == engine::Side::second;
-    r.progress.update(r.state);
+void show_side(Run& run, engine::Side side, int sheet) {
+    run.side = side;
+    run.sheet = sheet;
+    run.state.sheet = sheet + 1;
+    run.state.second_side = side == engine::Side::second;
+    run.progress.update(run.state);
 }
 
 // Whether the sides are drawn as PDF: the PDF printer, or a port that
 // takes PDF.
-bool draws_pdf(const Run& r) {
-    return !r.printer->driver.side || r.port_setup.format == engine::PortFormat::pdf;
+bool draws_pdf(const Run& run) {
+    return !run.printer->driver.side || run.port_setup.format == engine::PortFormat::pdf;
 }
 
 // One planned job through the engine's print loop, into file or to the port.
-bool print_one_job(Run& r, const engine::PlannedJob& planned, platform::OutputFile* file,
+bool print_one_job(Run& run, const engine::PlannedJob& planned, platform::OutputFile* file,
                    const std::string& where) {
     pdf::WriteBytes sink;
     if (file)
-        sink = [&r, file](const std::uint8_t* bytes, std::size_t n) {
+        sink = [&run, file](const std::uint8_t* bytes, std::size_t n) {
             // A failed run's output takes no more bytes.
-            if (r.failed()) return false;
-            r.state.bytes += n;
-            r.progress.update(r.state);
+            if (run.failed()) return false;
+            run.state.bytes += n;
+            run.progress.update(run.state);
             if (file->write(bytes, n)) return true;
-            r.write_error = file->error();
+            run.write_error = file->error();
             return false;
         };
     // On a port the PDF's bytes go through the job's channel. A printer
     // that turns the sheet on its long edge gets the second sides turned.
-    const pdf::PdfSides pdf_sides(*r.printer, r.document.shown, sink, [&r] {
-        return r.request.turn_second_sides && r.side == engine::Side::second;
+    const pdf::PdfSides pdf_sides(*run.printer, run.document.shown, sink, [&run] {
+        return run.request.turn_second_sides && run.side == engine::Side::second;
     });
-    const bool pdf = draws_pdf(r);
-    const engine::SideDriver& driver = pdf ? pdf_sides.driver() : r.printer->driver;
-    if (file && !pdf) r.job.channel.file_sink = sink;
+    const bool pdf = draws_pdf(run);
+    const engine::SideDriver& driver = pdf ? pdf_sides.driver() : run.printer->driver;
+    if (file && !pdf) run.job.channel.file_sink = sink;
     // Each side's proof before its bytes, and the count after them.
     engine::SideDriver made = driver;
-    made.side = [&r, &driver](engine::Job& job) {
-        if (r.host.interrupted()) return -1;
-        if (r.request.proof_dir && !write_proof(r)) return -1;
+    made.side = [&run, &driver](engine::Job& job) {
+        if (run.host.interrupted()) return -1;
+        if (run.request.proof_dir && !write_proof(run)) return -1;
         if (driver.side(job) < 0) return -1;
-        ++r.state.done;
-        r.progress.update(r.state);
+        ++run.state.done;
+        run.progress.update(run.state);
         return 1;
     };
-    const engine::JobEnd end = engine::print_job(r.job, planned, made, r.duplex);
-    r.job.channel.file_sink = {};
+    const engine::JobEnd end = engine::print_job(run.job, planned, made, run.duplex);
+    run.job.channel.file_sink = {};
     switch (end) {
     case engine::JobEnd::printed: return true;
     case engine::JobEnd::unreadable:
-        return r.fail(ExitCode::unreadable_document, r.document.shown + ": cannot be read");
+        return run.fail(ExitCode::unreadable_document, run.document.shown + ": cannot be read");
     case engine::JobEnd::stopped: break;
     }
-    return r.failed() ? false : output_failure(r, where);
+    return run.failed() ? false : output_failure(run, where);
 }
 
 // The type of a job's file: foldrex's .one and .two (with .pdf after them
 // for PDF), or one file for a duplex job.
-std::string file_suffix(const Run& r, const engine::PlannedJob& planned) {
-    const bool pdf = draws_pdf(r);
+std::string file_suffix(const Run& run, const engine::PlannedJob& planned) {
+    const bool pdf = draws_pdf(run);
     if (planned.file_type.empty()) return pdf ? ".pdf" : ".pcl";
     return std::string(planned.file_type) + (pdf ? ".pdf" : "");
 }
 
 // Every file of the run, the proofs included, gets its name only when all
 // of them are whole; the proofs then replace the folder's earlier set.
-bool commit_outputs(Run& r, const std::vector<std::unique_ptr<platform::OutputFile>>& files) {
+bool commit_outputs(Run& run, const std::vector<std::unique_ptr<platform::OutputFile>>& files) {
     std::vector<platform::OutputFile*> all;
     for (const auto& file : files) all.push_back(file.get());
-    if (r.proofs) {
+    if (run.proofs) {
         std::string error;
-        if (!r.proofs->finish(error)) return r.fail(ExitCode::output_failed, error);
-        const auto pictures = r.proofs->files();
+        if (!run.proofs->finish(error)) return run.fail(ExitCode::output_failed, error);
+        const auto pictures = run.proofs->files();
         all.insert(all.end(), pictures.begin(), pictures.end());
     }
-    if (r.host.interrupted()) return r.fail(ExitCode::output_failed, "interrupted");
+    if (run.host.interrupted()) return run.fail(ExitCode::output_failed, "interrupted");
     if (platform::OutputFile* failed = platform::commit_together(all))
-        return r.fail(ExitCode::output_failed, failed->path() + ": " + failed->error());
-    if (r.proofs) r.proofs->remove_earlier_pictures();
-    r.progress.clear();
+        return run.fail(ExitCode::output_failed, failed->path() + ": " + failed->error());
+    if (run.proofs) run.proofs->remove_earlier_pictures();
+    run.progress.clear();
     return true;
 }
 
@@ -530,81 +531,81 @@ std::vector<engine::PlannedJob> repeat_sides(std::vector<engine::PlannedJob> job
     return jobs;
 }
 
-bool print_jobs(Run& r) {
+bool print_jobs(Run& run) {
     const std::vector<engine::PlannedJob> jobs =
-        repeat_sides(engine::plan_print(r.job, r.duplex), r.request.copies);
-    r.state.sheets = r.job.document.analysis.sheet_count;
+        repeat_sides(engine::plan_print(run.job, run.duplex), run.request.copies);
+    run.state.sheets = run.job.document.analysis.sheet_count;
     for (const engine::PlannedJob& planned : jobs)
-        r.state.total += static_cast<int>(planned.sides.size());
-    r.progress = ProgressLine(r.host.error_is_terminal && !r.request.quiet, r.host.error_columns,
-                              r.host.write_error);
-    if (!r.to.files) r.offers_before = platform::printer_offers(r.to.printer());
+        run.state.total += static_cast<int>(planned.sides.size());
+    run.progress = ProgressLine(run.host.error_is_terminal && !run.request.quiet, run.host.error_columns,
+                              run.host.write_error);
+    if (!run.to.files) run.offers_before = platform::printer_offers(run.to.printer());
 
-    if (r.request.proof_dir) {
+    if (run.request.proof_dir) {
         std::string error;
-        r.proofs = std::make_unique<ProofSet>();
-        if (!r.proofs->open(r.request.proof_dir->value, error))
-            return r.fail(ExitCode::output_failed, error);
+        run.proofs = std::make_unique<ProofSet>();
+        if (!run.proofs->open(run.request.proof_dir->value, error))
+            return run.fail(ExitCode::output_failed, error);
     }
     std::vector<std::unique_ptr<platform::OutputFile>> files;
     for (const engine::PlannedJob& planned : jobs) {
         platform::OutputFile* file = nullptr;
-        std::string where = r.to.port_name();
-        if (r.to.files) {
-            where = r.to.stream ? "standard output" : r.to.base + file_suffix(r, planned);
+        std::string where = run.to.port_name();
+        if (run.to.files) {
+            where = run.to.stream ? "standard output" : run.to.base + file_suffix(run, planned);
             files.push_back(std::make_unique<platform::OutputFile>());
             file = files.back().get();
-            if (r.to.stream)
+            if (run.to.stream)
                 file->open_standard_output(where);
             else if (!file->open(where))
-                return r.fail(ExitCode::output_failed, where + ": " + file->error());
-        } else if (!r.job.op.ready_for_side(planned.prompt)) {
+                return run.fail(ExitCode::output_failed, where + ": " + file->error());
+        } else if (!run.job.op.ready_for_side(planned.prompt)) {
             return false;
         }
-        r.engine_message.clear();
-        if (!planned.sides.empty()) show_side(r, planned.sides.front().side, planned.sides.front().sheet);
-        if (!print_one_job(r, planned, file, where)) return false;
+        run.engine_message.clear();
+        if (!planned.sides.empty()) show_side(run, planned.sides.front().side, planned.sides.front().sheet);
+        if (!print_one_job(run, planned, file, where)) return false;
     }
-    return commit_outputs(r, files);
+    return commit_outputs(run, files);
 }
 
-void install_operator(Run& r) {
-    engine::Operator& op = r.job.op;
-    op.show_error = [&r](std::string_view message) { r.engine_message = std::string(message); };
-    op.keep_printing = [&r] {
+void install_operator(Run& run) {
+    engine::Operator& op = run.job.op;
+    op.show_error = [&run](std::string_view message) { run.engine_message = std::string(message); };
+    op.keep_printing = [&run] {
         // Asked every few thousand bytes into a file and every few dozen to
         // a port: the progress line too. A port counts what it was offered;
         // files count in their sinks.
-        if (!r.to.files) r.state.bytes = platform::printer_offers(r.to.printer()) - r.offers_before;
-        r.progress.update(r.state);
-        return !r.host.interrupted();
+        if (!run.to.files) run.state.bytes = platform::printer_offers(run.to.printer()) - run.offers_before;
+        run.progress.update(run.state);
+        return !run.host.interrupted();
     };
-    op.retry_printer = [&r] {
-        r.timed_out = true;
+    op.retry_printer = [&run] {
+        run.timed_out = true;
         return false;
     };
     // The stack is turned by hand between the two jobs of the sides; the
     // other prompts need nobody.
-    op.ready_for_side = [&r](engine::SidePrompt prompt) {
+    op.ready_for_side = [&run](engine::SidePrompt prompt) {
         return prompt != engine::SidePrompt::turn_stack ||
-               wait_for_enter(r, engine::turn_stack_text(*r.printer),
+               wait_for_enter(run, engine::turn_stack_text(*run.printer),
                               "stopped before the second side");
     };
-    op.printing_sheet = [&r](engine::Side side, int sheet) { show_side(r, side, sheet); };
+    op.printing_sheet = [&run](engine::Side side, int sheet) { show_side(run, side, sheet); };
     // With pausing on, a port's operator feeds each further sheet by hand,
     // when there is a terminal to wait at.
-    op.pause_before_sheet = [&r](engine::Side, int sheet) {
-        if (!r.host.input_is_terminal) return true;
+    op.pause_before_sheet = [&run](engine::Side, int sheet) {
+        if (!run.host.input_is_terminal) return true;
         const std::string number = std::to_string(sheet + 1);
-        return wait_for_enter(r, "Sheet " + number + " next.", "stopped before sheet " + number);
+        return wait_for_enter(run, "Sheet " + number + " next.", "stopped before sheet " + number);
     };
 }
 
 // FOLDREX_CHARSET is foldrex's reading of every document: a word it does not
 // know is a mistake to say, not a quiet "auto".
-bool check_charset(Run& r) {
+bool check_charset(Run& run) {
     if (platform::charset_setting_known()) return true;
-    return r.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" +
+    return run.fail(ExitCode::bad_option, "FOLDREX_CHARSET=" +
                                             platform::environment_text("FOLDREX_CHARSET") +
                                             ": auto, utf-8 or cp437");
 }
@@ -623,26 +624,26 @@ int run(std::span<const std::string> args, const Host& host) {
 }
 
 int run_request(const Request& request, const Host& host) {
-    Run r(host);
-    r.request = request;
-    if (r.request.help) {
+    Run this_run(host);
+    this_run.request = request;
+    if (this_run.request.help) {
         host.write_output(help_text());
         return code(ExitCode::printed);
     }
-    if (r.request.version) {
+    if (this_run.request.version) {
         host.write_output(std::string("foldrex-print ") + engine::version + "\n");
         return code(ExitCode::printed);
     }
-    install_operator(r);
-    const bool ready = check_charset(r) && load_settings_file(r) && apply_options(r) &&
-                       choose_destination(r) && find_document(r) && read_document(r) &&
-                       check_creep(r);
-    const bool done = ready && (r.request.count ? write_count(r) : print_jobs(r));
-    engine::close_document(r.job.document);
-    r.document.input.close();
+    install_operator(this_run);
+    const bool ready = check_charset(this_run) && load_settings_file(this_run) && apply_options(this_run) &&
+                       choose_destination(this_run) && find_document(this_run) && read_document(this_run) &&
+                       check_creep(this_run);
+    const bool done = ready && (this_run.request.count ? write_count(this_run) : print_jobs(this_run));
+    engine::close_document(this_run.job.document);
+    this_run.document.input.close();
     if (!done) {
-        r.say(r.failure);
-        return code(r.code);
+        this_run.say(this_run.failure);
+        return code(this_run.code);
     }
     return code(ExitCode::printed);
 }

@@ -1,8 +1,6 @@
 #include "engine/channel.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,14 +15,13 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t file_block = 64 * 1024;
-
 // The platform's number of the port: 0 for LPT1, 1 for LPT2.
 int port_number(const Job& job) { return static_cast<int>(job.settings.output_port); }
 
 void report(const Job& job, std::string_view message) { job.op.show_error(message); }
 
-bool keep_printing(const Job& job) { return job.op.keep_printing(); }
+// The end of a stopped side goes out without asking anybody.
+bool keep_printing(const Job& job) { return job.channel.ending_stopped_side || job.op.keep_printing(); }
 
 // Tries one delivery to the port as often as the retries allow, then asks the
 // operator; the same for a byte and for the bytes left at a side's end. The
@@ -34,7 +31,8 @@ bool keep_printing(const Job& job) { return job.op.keep_printing(); }
 template <class Attempt>
 int deliver_to_port(Job& job, Attempt attempt, bool first_checked) {
     for (;;) {
-        for (int tries = 1; tries <= job.settings.printer_retries; ++tries) {
+        const int retries = job.channel.ending_stopped_side ? 1 : job.settings.printer_retries;
+        for (int tries = 1; tries <= retries; ++tries) {
             if (!first_checked && !keep_printing(job)) return -1;
             first_checked = false;
             if (!(attempt() & platform::printer_status_timeout)) {
@@ -42,18 +40,11 @@ int deliver_to_port(Job& job, Attempt attempt, bool first_checked) {
                 return 1;
             }
         }
-        if (!job.op.retry_printer()) {
+        if (job.channel.ending_stopped_side || !job.op.retry_printer()) {
             job.channel.port_given_up = true;
             return -1;
         }
     }
-}
-
-bool write_file_buffer(Channel& channel) {
-    const std::size_t n = channel.file_buffered;
-    channel.file_buffered = 0;
-    return n == 0 || (channel.output_stream &&
-                      std::fwrite(channel.file_buffer.data(), 1, n, channel.output_stream) == n);
 }
 
 int put_in_file(Job& job, const std::uint8_t* bytes, std::size_t n) {
@@ -63,22 +54,9 @@ int put_in_file(Job& job, const std::uint8_t* bytes, std::size_t n) {
         report(job, "Error writing output file");
         return -1;
     }
-    if (!channel.output_stream) {
+    if (!channel.side_file_open || !channel.side_files.back()->write(bytes, n)) {
         report(job, "Error writing output file");
         return -1;
-    }
-    std::size_t& file_buffered = channel.file_buffered;
-    if (channel.file_buffer.size() != file_block) channel.file_buffer.resize(file_block);
-    while (n > 0) {
-        const std::size_t take = std::min(n, file_block - file_buffered);
-        std::memcpy(channel.file_buffer.data() + file_buffered, bytes, take);
-        file_buffered += take;
-        bytes += take;
-        n -= take;
-        if (file_buffered == file_block && !write_file_buffer(channel)) {
-            report(job, "Error writing output file");
-            return -1;
-        }
     }
     return 1;
 }
@@ -134,22 +112,17 @@ int end_port_job(const Job& job, int printer, bool completed) {
     }
 }
 
-int end_file_output(Job& job, bool completed) {
-    Channel& channel = job.channel;
-    if (!channel.output_stream) {
-        channel.file_buffered = 0;
-        return 1;
-    }
-    // The last block and the stream's own buffer reach the disk here; a full
-    // disk shows up now.
-    bool written = write_file_buffer(channel);
-    written = std::fclose(channel.output_stream) == 0 && written;
-    channel.output_stream = nullptr;
-    if (completed && !written) {
-        report(job, "Error writing output file");
-        return -1;
-    }
-    return written ? 1 : -1;
+// The side's file is whole once the run commits its files; a full disk
+// shows up then at the latest.
+int end_file_output(Job& job) {
+    job.channel.side_file_open = false;
+    return 1;
+}
+
+// The host path of the side's file, found as DOS finds a name to create.
+bool side_file_path(const Job& job, std::string_view type, std::string& host) {
+    return platform::dos::host_path(std::string(job.settings.output_file_name).append(type), host,
+                                    platform::dos::Resolve::parent_exists) == platform::dos::ok;
 }
 
 int end_port_output(Job& job, bool completed) {
@@ -191,34 +164,72 @@ int send_bytes(Job& job, const std::uint8_t* bytes, std::size_t n) {
 
 int send_byte(Job& job, std::uint8_t b) { return send_bytes(job, &b, 1); }
 
+void end_stopped_side(Job& job) {
+    Channel& channel = job.channel;
+    if (!channel.side_end) return;
+    const auto side_end = std::move(channel.side_end);
+    channel.side_end = {};
+    // The printer's next job starts clean only after the side's end; a
+    // port that took nothing more would not take that either.
+    if (output_to_files(job.settings) || channel.port_given_up) return;
+    channel.ending_stopped_side = true;
+    (void)side_end(job);
+    channel.ending_stopped_side = false;
+}
+
+void end_interrupted_output(Job& job) {
+    if (!job.channel.side_end) return;
+    end_stopped_side(job);
+    (void)end_output(job, false);
+}
+
 int send_string(Job& job, const char* s) {
     return send_bytes(job, reinterpret_cast<const std::uint8_t*>(s), std::strlen(s));
 }
 
 int send_line_end(Job& job) { return send_string(job, "\r\n"); }
 
-bool output_file_open(const Job& job) { return job.channel.output_stream != nullptr; }
+bool output_file_open(const Job& job) { return job.channel.side_file_open; }
 
 int open_output_file(Job& job, std::string_view type) {
     Channel& channel = job.channel;
-    if (channel.output_stream) std::fclose(channel.output_stream);
-    channel.file_buffered = 0;
     channel.bytes_before_key_check = 0;
-    int error = 0;
-    channel.output_stream = platform::dos::open_file(
-        std::string(job.settings.output_file_name).append(type), "wb", error);
-    if (!channel.output_stream) {
+    channel.side_file_open = false;
+    auto file = std::make_unique<platform::OutputFile>();
+    std::string host;
+    if (!side_file_path(job, type, host) || !file->open(host)) {
         report(job, "Can't open output file");
         return -1;
     }
+    channel.side_files.push_back(std::move(file));
+    channel.side_file_open = true;
     return 1;
 }
 
+int commit_output_files(Job& job) {
+    Channel& channel = job.channel;
+    channel.side_file_open = false;
+    std::vector<platform::OutputFile*> files;
+    for (const auto& file : channel.side_files) files.push_back(file.get());
+    const bool whole = platform::commit_together(files) == nullptr;
+    channel.side_files.clear();
+    if (whole) return 1;
+    report(job, "Error writing output file");
+    return -1;
+}
+
+void abandon_output_files(Job& job) {
+    job.channel.side_file_open = false;
+    job.channel.side_files.clear();
+}
+
 bool can_create_output_file(Job& job, std::string_view type) {
-    if (open_output_file(job, type) < 0) return false;
-    std::fclose(job.channel.output_stream);
-    job.channel.output_stream = nullptr;
-    platform::dos::delete_file(std::string(job.settings.output_file_name).append(type));
+    platform::OutputFile probe;
+    std::string host;
+    if (!side_file_path(job, type, host) || !probe.open(host)) {
+        report(job, "Can't open output file");
+        return false;
+    }
     return true;
 }
 
@@ -242,8 +253,7 @@ int deliver_taken_bytes(Job& job) {
 int end_output(Job& job, bool completed) {
     // The next side starts with a look at the keyboard.
     job.channel.bytes_before_key_check = 0;
-    return output_to_files(job.settings) ? end_file_output(job, completed)
-                                         : end_port_output(job, completed);
+    return output_to_files(job.settings) ? end_file_output(job) : end_port_output(job, completed);
 }
 
 }  // namespace engine

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace engine {
 
@@ -28,14 +30,15 @@ inline constexpr std::chrono::milliseconds port_flush_slice{50};
 // error. An empty sink gives the output file back.
 using FileSink = std::function<bool(const std::uint8_t* bytes, std::size_t n)>;
 
+struct Job;
+
 // The channel's state within a job.
 struct Channel {
-    // The output file of the side being printed to files; null otherwise.
-    std::FILE* output_stream = nullptr;
-    // Bytes of the side taken but not yet written to its file: written a
-    // block at a time, and at the side's end whatever became of the side.
-    std::vector<std::uint8_t> file_buffer;
-    std::size_t file_buffered = 0;
+    // The files of the sides of a run printed to files, the last one the
+    // side's while side_file_open: each is written under a temporary name
+    // and takes its own only when every file of the run is whole.
+    std::vector<std::unique_ptr<platform::OutputFile>> side_files;
+    bool side_file_open = false;
     // The caller's own destination of file output, when it has one.
     FileSink file_sink;
     // The operator gave up on the port at the time-out prompt: the bytes it
@@ -44,9 +47,13 @@ struct Channel {
     // Bytes that may still go before the operator is asked again; at 0 the
     // next byte asks first.
     int bytes_before_key_check = 0;
+    // The end of the side under way (its printer's reset), while one is.
+    std::function<int(Job& job)> side_end;
+    // That end is going out after a stop: nobody is asked, and a time-out
+    // gives up at once.
+    bool ending_stopped_side = false;
 };
 
-struct Job;
 
 // True while the output file of a side is open.
 [[nodiscard]] bool output_file_open(const Job& job);
@@ -61,19 +68,33 @@ int send_string(Job& job, const char* s);
 // Carriage return and line feed.
 int send_line_end(Job& job);
 
-// Creates output_file_name + type (".one" or ".two") as the side's output
-// file, replacing any old file. Returns 1, or -1 after "Can't open output
-// file".
+// A side the operator or a failure stopped on a port still gets its end
+// (the printer's reset), so the printer's next job starts clean. Nothing for
+// files, which a stopped run leaves as they were.
+void end_stopped_side(Job& job);
+// The same for a side under way when the program must end (a signal), and
+// the port's job closed after it without waiting.
+void end_interrupted_output(Job& job);
+
+// Begins output_file_name + type (".one" or ".two") as the side's output
+// file of the run, to replace any old file when the run's files are
+// committed. Returns 1, or -1 after "Can't open output file".
 [[nodiscard]] int open_output_file(Job& job, std::string_view type);
-// Proves that output_file_name + type can be made, and removes it again;
-// false after the message.
+// Gives every side file of the run its name, all of them or none: 1, or -1
+// after "Error writing output file", every old file left as it was. 1 when
+// the run made no file.
+[[nodiscard]] int commit_output_files(Job& job);
+// Drops the side files of a run that did not end whole; the old files stay.
+void abandon_output_files(Job& job);
+// Proves that output_file_name + type could be written, leaving any old
+// file as it is; false after the message.
 [[nodiscard]] bool can_create_output_file(Job& job, std::string_view type);
 // Hands the bytes the port holds on to the printer before the operator is
 // asked to wait for it (retrying and asking as send_byte does), looking at
 // the keyboard between pieces. 1, or -1 when the operator quit. Nothing to
 // do for files.
 int deliver_taken_bytes(Job& job);
-// Ends the output of a side: writes and closes the output file, or hands
+// Ends the output of a side: ends the side's file, or hands
 // the port its last buffered bytes and closes the connection, waiting for a
 // spooler command at most the port time-out at a time (the operator is
 // asked whether to wait again). Returns 1, or -1 after a message when the

@@ -54,24 +54,27 @@ int compose_side(Job& job, int left_page, int right_page) {
     PageBuffer& right_page_buffer = job.composed.right;
     for (PageBuffer* b : {&left_page_buffer, &right_page_buffer})
         for (auto& row : *b) row.fill(' ');
-    const PageGeometry& g = job.settings.geometry;
-    const int left_column = g.left_page_left_margin;
-    const int right_column = g.right_page_left_margin;
-    int row = g.top_margin;
-    if (g.header_mode == HeaderMode::header) {
+    const PageGeometry& geometry = job.settings.geometry;
+    const int left_column = geometry.left_page_left_margin;
+    const int right_column = geometry.right_page_left_margin;
+    int row = geometry.top_margin;
+    if (geometry.header_mode == HeaderMode::header) {
         write_title(job, left_page_buffer, left_page, row, left_column);
         write_title(job, right_page_buffer, right_page, row, right_column);
         write_rule(job, left_page_buffer, left_page, row + 1, left_column);
         write_rule(job, right_page_buffer, right_page, row + 1, right_column);
         row += 2;
     }
-    if (read_page_text(job, left_page, left_page_buffer, left_column, row) < 0) return -1;
-    if (read_page_text(job, right_page, right_page_buffer, right_column, row) < 0) return -1;
-    if (g.header_mode == HeaderMode::footer) {
-        write_rule(job, left_page_buffer, left_page, row + g.lines, left_column);
-        write_rule(job, right_page_buffer, right_page, row + g.lines, right_column);
-        write_title(job, left_page_buffer, left_page, row + g.lines + 1, left_column);
-        write_title(job, right_page_buffer, right_page, row + g.lines + 1, right_column);
+    if (const int read = read_page_text(job, left_page, left_page_buffer, left_column, row); read < 0)
+        return read;
+    if (const int read = read_page_text(job, right_page, right_page_buffer, right_column, row);
+        read < 0)
+        return read;
+    if (geometry.header_mode == HeaderMode::footer) {
+        write_rule(job, left_page_buffer, left_page, row + geometry.lines, left_column);
+        write_rule(job, right_page_buffer, right_page, row + geometry.lines, right_column);
+        write_title(job, left_page_buffer, left_page, row + geometry.lines + 1, left_column);
+        write_title(job, right_page_buffer, right_page, row + geometry.lines + 1, right_column);
     }
     return 1;
 }

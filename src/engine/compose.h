@@ -38,7 +38,8 @@ struct Title {
 struct Job;
 
 // Fills both buffers of the job's composed side from two logical pages
-// (0-based). Returns 1, or -1 when a page cannot be read back.
+// (0-based). Returns 1, -1 when a page cannot be read back (after the
+// message), or page_stopped when the operator stopped an enormous page.
 [[nodiscard]] int compose_side(Job& job, int left_page, int right_page);
 
 // Recomputes the expanded title from the typed one, with the date and time

@@ -26,21 +26,29 @@ constexpr std::int16_t return_char = platform::control::carriage_return;
 constexpr int dos_end_of_file = platform::control::dos_end_of_file;
 constexpr int byte_ff = platform::control::byte_ff;
 
+// The byte rules of the settings, taken once for a pass.
+struct ByteRules {
+    bool eof_at_1a;
+    std::int8_t ff_handling;
+    explicit ByteRules(const Settings& settings)
+        : eof_at_1a(settings.eof_at_1a != 0), ff_handling(settings.ff_handling) {}
+};
+
 // read_text_byte, inlined into the passes that call it for every character.
 [[gnu::always_inline]] inline std::int16_t next_text_char(platform::TextFile& reader,
-                                                          Document& document,
-                                                          const Settings& settings) {
+                                                          bool& read_fault,
+                                                          const ByteRules& rules) {
     const int b = reader.next();
     // A read that fails ends the text, and is noted: the passes that must
     // not take it for the end of the file look.
     if (b < 0) {
-        if (b == platform::TextFile::read_failed) document.read_fault = true;
+        if (b == platform::TextFile::read_failed) read_fault = true;
         return end_of_text;
     }
-    if (b == dos_end_of_file && settings.eof_at_1a) return end_of_text;
+    if (b == dos_end_of_file && rules.eof_at_1a) return end_of_text;
     if (b == byte_ff) {
-        if (settings.ff_handling == -1) return end_of_text;
-        if (settings.ff_handling == 1) return ' ';
+        if (rules.ff_handling == -1) return end_of_text;
+        if (rules.ff_handling == 1) return ' ';
     }
     return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
 }
@@ -68,19 +76,29 @@ struct PageWalker {
     // The reader and the settings of the pass, which do not change while it
     // runs.
     platform::TextFile& reader;
-    Document& document;
-    const Settings& settings;
-    const bool truncate = settings.truncate_long_lines != 0;
-    const int columns = settings.geometry.columns;
+    bool& read_fault;
+    const ByteRules rules;
+    const bool truncate;
+    const int columns;
+    const int lines;
+    const int tab_columns;
+    const bool act_on_form_feeds;
     int column = 0;
     int line = 0;
     bool tab = false;
     bool wrapped = false;
 
     explicit PageWalker(Job& job)
-        : reader(*job.document.reader), document(job.document), settings(job.settings) {}
+        : reader(*job.document.reader),
+          read_fault(job.document.read_fault),
+          rules(job.settings),
+          truncate(job.settings.truncate_long_lines != 0),
+          columns(job.settings.geometry.columns),
+          lines(job.settings.geometry.lines),
+          tab_columns(job.settings.tab_columns),
+          act_on_form_feeds(job.settings.act_on_form_feeds != 0) {}
 
-    std::int16_t next_char() { return next_text_char(reader, document, settings); }
+    std::int16_t next_char() { return next_text_char(reader, read_fault, rules); }
 
     void new_page() {
         column = 0;
@@ -89,7 +107,7 @@ struct PageWalker {
 
     Step::Ending end_line() {
         ++line;
-        if (line == settings.geometry.lines) {
+        if (line == lines) {
             new_page();
             return Step::page_full;
         }
@@ -160,7 +178,7 @@ private:
             return false;
         }
         // A damaged setting of 0 must not divide by zero: one space then.
-        if (settings.tab_columns > 1 && column % settings.tab_columns != 0) return true;
+        if (tab_columns > 1 && column % tab_columns != 0) return true;
         tab = false;
         return false;
     }
@@ -176,7 +194,7 @@ private:
     }
 
     Step form_feed(Step s) {
-        if (!settings.act_on_form_feeds) return s;
+        if (!act_on_form_feeds) return s;
         wrapped = false;
         new_page();
         s.ending = Step::form_feed;
@@ -288,7 +306,7 @@ bool seek_document(Document& document, std::int64_t offset) {
 }
 
 std::int16_t read_text_byte(Job& job) {
-    return next_text_char(*job.document.reader, job.document, job.settings);
+    return next_text_char(*job.document.reader, job.document.read_fault, ByteRules(job.settings));
 }
 
 bool keep_reading_document(const Job& job) {
@@ -371,7 +389,7 @@ struct AnalysisPass {
 
     // False when the operator or a signal stops the pass.
     bool keep_going() {
-        const std::int64_t at = document_position(job.document);
+        const auto at = static_cast<std::int64_t>(walker.reader.offset());
         if (at < next_check) return true;
         next_check = at + bytes_between_checks;
         return keep_reading_document(job);
@@ -444,13 +462,24 @@ int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int
     document.read_fault = false;
     PageWalker walker{job};
     platform::TextFile& reader = walker.reader;
+    // An enormous line (a text without line ends) is read on as the analysis
+    // reads: with a look at the operator and at pending signals every so
+    // often, so that Esc or a signal stops it.
+    std::uint64_t next_check = reader.offset() + bytes_between_checks;
     for (;;) {
+        if (reader.offset() >= next_check) {
+            next_check = reader.offset() + bytes_between_checks;
+            if (!keep_reading_document(job)) return page_stopped;
+        }
         if (const std::size_t room = walker.plain_room()) {
-            // Characters past the width of a cut-off line are only skipped.
+            // Characters past the width of a cut-off line are only skipped,
+            // at most up to the next look.
             const bool storing = walker.column < walker.columns;
             std::array<std::uint8_t, 256> cells;
+            const std::size_t skip =
+                std::min<std::uint64_t>(room, std::max<std::uint64_t>(next_check - reader.offset(), 1));
             const std::size_t n = reader.read_plain(storing ? cells.data() : nullptr,
-                                                    storing ? std::min(room, cells.size()) : room);
+                                                    storing ? std::min(room, cells.size()) : skip);
             if (n) {
                 const int row = start_row + walker.line, column = start_column + walker.column;
                 const int stored = walker.take_plain(n);

@@ -92,9 +92,13 @@ std::int16_t read_text_byte(Job& job);
 // nothing is said).
 [[nodiscard]] int analyse_document(Job& job);
 
+// What read_page_text gives when the operator (or a signal) stopped the
+// read of an enormous page; nothing is said then.
+constexpr int page_stopped = -2;
+
 // Writes the text of one logical page into buffer from start_column and
 // start_row. Returns 1, or -1 after the message when the file cannot be
-// read there.
+// read there, or page_stopped.
 [[nodiscard]] int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column,
                                  int start_row);
 

@@ -209,16 +209,16 @@ int print_pages(const DotLayout& layout, const PageBuffer& left, const PageBuffe
 
 }  // namespace
 
-DotLayout current_dot_layout(const PageGeometry& g) {
-    const PageLimits& limits = current_limits(g);
+DotLayout current_dot_layout(const PageGeometry& geometry) {
+    const PageLimits& limits = current_limits(geometry);
     DotLayout l;
     // A text printer's geometry drawn as graphics takes the 9-pin head.
-    const int pins = settings_printer(g).pins;
+    const int pins = settings_printer(geometry).pins;
     l.pins = pins == 24 ? 24 : 9;
     l.width = limits.page_width;
     l.length = limits.page_length;
-    l.top = g.top_margin;
-    l.wide = g.line_spacing == 1;
+    l.top = geometry.top_margin;
+    l.wide = geometry.line_spacing == 1;
     return l;
 }
 

@@ -17,23 +17,23 @@ struct Work {
     int left_outer, left_inner, right_inner, right_outer;
 };
 
-Work load(const PageGeometry& g) {
-    return {g.lines, g.block_lines, g.top_margin, g.bottom_margin, g.columns,
-            g.left_page_left_margin, g.left_page_right_margin, g.right_page_left_margin,
-            g.right_page_right_margin};
+Work load(const PageGeometry& geometry) {
+    return {geometry.lines, geometry.block_lines, geometry.top_margin, geometry.bottom_margin, geometry.columns,
+            geometry.left_page_left_margin, geometry.left_page_right_margin, geometry.right_page_left_margin,
+            geometry.right_page_right_margin};
 }
 
-void store(PageGeometry& g, const Work& w) {
+void store(PageGeometry& geometry, const Work& w) {
     auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
-    g.lines = byte(w.lines);
-    g.block_lines = byte(w.block);
-    g.top_margin = byte(w.top);
-    g.bottom_margin = byte(w.bottom);
-    g.columns = byte(w.columns);
-    g.left_page_left_margin = byte(w.left_outer);
-    g.left_page_right_margin = byte(w.left_inner);
-    g.right_page_left_margin = byte(w.right_inner);
-    g.right_page_right_margin = byte(w.right_outer);
+    geometry.lines = byte(w.lines);
+    geometry.block_lines = byte(w.block);
+    geometry.top_margin = byte(w.top);
+    geometry.bottom_margin = byte(w.bottom);
+    geometry.columns = byte(w.columns);
+    geometry.left_page_left_margin = byte(w.left_outer);
+    geometry.left_page_right_margin = byte(w.left_inner);
+    geometry.right_page_left_margin = byte(w.right_inner);
+    geometry.right_page_right_margin = byte(w.right_outer);
 }
 
 // One page's horizontal fit: the outer margin gives way first and is
@@ -102,34 +102,34 @@ PageGeometry& geometry_of(Job& job) { return job.settings.geometry; }
 
 }  // namespace
 
-const PageLimits& current_limits(const PageGeometry& g) {
-    const int row = std::clamp(g.paper * 2 + g.line_spacing, 0, 3);
-    return settings_printer(g).limits[static_cast<std::size_t>(row)];
+const PageLimits& current_limits(const PageGeometry& geometry) {
+    const int row = std::clamp(geometry.paper * 2 + geometry.line_spacing, 0, 3);
+    return settings_printer(geometry).limits[static_cast<std::size_t>(row)];
 }
 
 namespace {
 
 // One fitting step on the stored geometry.
 template <void (*fit)(Work&, const PageLimits&)>
-void fit_stored(PageGeometry& g) {
-    Work w = load(g);
-    fit(w, current_limits(g));
-    store(g, w);
+void fit_stored(PageGeometry& geometry) {
+    Work w = load(geometry);
+    fit(w, current_limits(geometry));
+    store(geometry, w);
 }
 
 }  // namespace
 
-void fit_columns(PageGeometry& g) { fit_stored<fit_columns>(g); }
+void fit_columns(PageGeometry& geometry) { fit_stored<fit_columns>(geometry); }
 
-void fit_lines_keep_count(PageGeometry& g) { fit_stored<fit_lines_keep_count>(g); }
+void fit_lines_keep_count(PageGeometry& geometry) { fit_stored<fit_lines_keep_count>(geometry); }
 
-void fit_lines_keep_margins(PageGeometry& g) { fit_stored<fit_lines_keep_margins>(g); }
+void fit_lines_keep_margins(PageGeometry& geometry) { fit_stored<fit_lines_keep_margins>(geometry); }
 
-void refit(PageGeometry& g) {
-    Work w = load(g);
-    fit_lines_keep_count(w, current_limits(g));
-    fit_columns(w, current_limits(g));
-    store(g, w);
+void refit(PageGeometry& geometry) {
+    Work w = load(geometry);
+    fit_lines_keep_count(w, current_limits(geometry));
+    fit_columns(w, current_limits(geometry));
+    store(geometry, w);
 }
 
 bool set_lines(Job& job, std::int16_t lines, std::int16_t top, std::int16_t mode) {
@@ -137,36 +137,36 @@ bool set_lines(Job& job, std::int16_t lines, std::int16_t top, std::int16_t mode
         apply_default_settings(job);
         return false;
     }
-    PageGeometry& g = geometry_of(job);
-    const int old_lines = g.lines;
-    Work w = load(g);
-    g.header_mode = static_cast<HeaderMode>(mode);
+    PageGeometry& geometry = geometry_of(job);
+    const int old_lines = geometry.lines;
+    Work w = load(geometry);
+    geometry.header_mode = static_cast<HeaderMode>(mode);
     w.lines = lines;
     w.block = lines + (mode != 0 ? 2 : 0);
     w.top = top;
-    const int length = current_limits(g).page_length;
+    const int length = current_limits(geometry).page_length;
     if (w.top + w.block <= length)
         w.bottom = length - w.top - w.block;
     else
-        fit_lines_keep_count(w, current_limits(g));  // bottom still holds its previous value
-    store(g, w);
+        fit_lines_keep_count(w, current_limits(geometry));  // bottom still holds its previous value
+    store(geometry, w);
     if (lines != old_lines || w.lines != lines) discard_analysis(job);
     return true;
 }
 
 bool set_columns(Job& job, std::int16_t columns, std::int16_t left_outer, std::int16_t right_outer) {
-    PageGeometry& g = geometry_of(job);
-    const int old_columns = g.columns;
-    Work w = load(g);
+    PageGeometry& geometry = geometry_of(job);
+    const int old_columns = geometry.columns;
+    Work w = load(geometry);
     w.columns = std::max<int>(columns, min_columns);
     w.left_outer = std::max<int>(left_outer, 0);
     w.right_outer = std::max<int>(right_outer, 0);
-    const int width = current_limits(g).page_width;
+    const int width = current_limits(geometry).page_width;
     w.left_inner = width - w.left_outer - w.columns;
     w.right_inner = width - w.right_outer - w.columns;
     const int requested = w.columns;
-    fit_columns(w, current_limits(g));
-    store(g, w);
+    fit_columns(w, current_limits(geometry));
+    store(geometry, w);
     if (requested != old_columns || w.columns != requested) discard_analysis(job);
     return true;
 }
@@ -178,12 +178,12 @@ bool set_lines(Job& job, std::int16_t lines, std::int16_t top, HeaderMode mode) 
 bool set_printer(Job& job, std::uint8_t printer_class, std::uint8_t deskjet) {
     if (printer_class > 2 || deskjet > 1) return false;
     const auto kind = static_cast<PrinterClass>(printer_class);
-    PageGeometry& g = geometry_of(job);
-    if (g.printer_class == kind && g.deskjet_flag == deskjet) return true;
+    PageGeometry& geometry = geometry_of(job);
+    if (geometry.printer_class == kind && geometry.deskjet_flag == deskjet) return true;
     discard_analysis(job);
-    g.printer_class = kind;
-    g.deskjet_flag = deskjet;
-    refit(g);
+    geometry.printer_class = kind;
+    geometry.deskjet_flag = deskjet;
+    refit(geometry);
     return true;
 }
 
@@ -193,21 +193,21 @@ bool set_printer(Job& job, PrinterClass printer_class, bool deskjet) {
 
 bool set_paper(Job& job, std::uint8_t paper) {
     if (paper > 1) return false;
-    PageGeometry& g = geometry_of(job);
-    if (g.paper == paper) return true;
+    PageGeometry& geometry = geometry_of(job);
+    if (geometry.paper == paper) return true;
     discard_analysis(job);
-    g.paper = paper;
-    refit(g);
+    geometry.paper = paper;
+    refit(geometry);
     return true;
 }
 
 bool set_spacing(Job& job, std::uint8_t spacing) {
     if (spacing > 1) return false;
-    PageGeometry& g = geometry_of(job);
-    if (g.line_spacing == spacing) return true;
+    PageGeometry& geometry = geometry_of(job);
+    if (geometry.line_spacing == spacing) return true;
     discard_analysis(job);
-    g.line_spacing = spacing;
-    fit_lines_keep_margins(g);
+    geometry.line_spacing = spacing;
+    fit_lines_keep_margins(geometry);
     return true;
 }
 
@@ -294,27 +294,27 @@ bool format_no_header(Job& job) {
 
 bool control_exit(Job&) { return false; }
 bool control_mirror_left_on_right(Job& job) {
-    PageGeometry& g = job.settings.geometry;
-    g.right_page_left_margin = g.left_page_right_margin;
-    g.right_page_right_margin = g.left_page_left_margin;
+    PageGeometry& geometry = job.settings.geometry;
+    geometry.right_page_left_margin = geometry.left_page_right_margin;
+    geometry.right_page_right_margin = geometry.left_page_left_margin;
     return true;
 }
 bool control_mirror_right_on_left(Job& job) {
-    PageGeometry& g = job.settings.geometry;
-    g.left_page_left_margin = g.right_page_right_margin;
-    g.left_page_right_margin = g.right_page_left_margin;
+    PageGeometry& geometry = job.settings.geometry;
+    geometry.left_page_left_margin = geometry.right_page_right_margin;
+    geometry.left_page_right_margin = geometry.right_page_left_margin;
     return true;
 }
 bool control_copy_left_to_right(Job& job) {
-    PageGeometry& g = job.settings.geometry;
-    g.right_page_left_margin = g.left_page_left_margin;
-    g.right_page_right_margin = g.left_page_right_margin;
+    PageGeometry& geometry = job.settings.geometry;
+    geometry.right_page_left_margin = geometry.left_page_left_margin;
+    geometry.right_page_right_margin = geometry.left_page_right_margin;
     return true;
 }
 bool control_copy_right_to_left(Job& job) {
-    PageGeometry& g = job.settings.geometry;
-    g.left_page_left_margin = g.right_page_left_margin;
-    g.left_page_right_margin = g.right_page_right_margin;
+    PageGeometry& geometry = job.settings.geometry;
+    geometry.left_page_left_margin = geometry.right_page_left_margin;
+    geometry.left_page_right_margin = geometry.right_page_right_margin;
     return true;
 }
 

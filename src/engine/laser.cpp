@@ -34,12 +34,12 @@ constexpr const char* duplex_short_edge = "\x1b&l2S";
 }  // namespace
 
 int laser_begin_side(Job& job) {
-    const PageGeometry& g = job.settings.geometry;
+    const PageGeometry& geometry = job.settings.geometry;
     if (send_string(job, reset) < 0) return -1;
-    if (send_string(job, g.paper == 0 ? a4_size : letter_size) < 0) return -1;
+    if (send_string(job, geometry.paper == 0 ? a4_size : letter_size) < 0) return -1;
     if (send_string(job, text_setup) < 0) return -1;
-    if (send_string(job, g.line_spacing ? wide_spacing : close_spacing) < 0) return -1;
-    if (g.deskjet_flag == 1 && g.line_spacing == 0 && send_string(job, deskjet_small_font) < 0)
+    if (send_string(job, geometry.line_spacing ? wide_spacing : close_spacing) < 0) return -1;
+    if (geometry.deskjet_flag == 1 && geometry.line_spacing == 0 && send_string(job, deskjet_small_font) < 0)
         return -1;
     return 1;
 }
@@ -63,10 +63,10 @@ int move_along_line(Job& job, int decipoints) {
 }  // namespace
 
 int laser_print_side(Job& job) {
-    const PageGeometry& g = job.settings.geometry;
-    const int rows = std::min(g.top_margin + g.block_lines, page_buffer_rows);
+    const PageGeometry& geometry = job.settings.geometry;
+    const int rows = std::min(geometry.top_margin + geometry.block_lines, page_buffer_rows);
     const auto width = static_cast<std::size_t>(
-        std::clamp<int>(current_limits(g).page_width, 0, page_buffer_columns));
+        std::clamp<int>(current_limits(geometry).page_width, 0, page_buffer_columns));
     // One printed line at a time: left cells, the gutter, right cells, CR LF.
     std::array<std::uint8_t, 2 * page_buffer_columns + 6> line;
     std::memset(line.data() + width, ' ', 4);

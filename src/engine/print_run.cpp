@@ -72,7 +72,9 @@ JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver
     bool first_of_job = true;
     for (const PlannedSide& side : planned.sides) {
         job.op.printing_sheet(side.side, side.sheet);
-        if (compose_side(job, side.pages.left, side.pages.right) < 0) return JobEnd::unreadable;
+        const int composed = compose_side(job, side.pages.left, side.pages.right);
+        if (composed == page_stopped) return JobEnd::stopped;
+        if (composed < 0) return JobEnd::unreadable;
         job.composed.side = side.side;
         job.composed.creep_mm = side.creep_mm;
         if (pause_before(job, side, first_of_job, duplex) < 0) return JobEnd::stopped;
@@ -91,14 +93,22 @@ JobEnd print_job(Job& job, const PlannedJob& planned, const SideDriver& driver, 
     // begins a duplex job as any other.
     const auto& begin = duplex && driver.begin_duplex ? driver.begin_duplex : driver.begin;
     if (begin(job) > 0) {
+        job.channel.side_end = driver.stopped_end;
         end = print_sides(job, planned, driver, duplex);
-        if (end == JobEnd::printed && driver.end(job) < 0) end = JobEnd::stopped;
+        if (end == JobEnd::printed) {
+            job.channel.side_end = {};
+            if (driver.end(job) < 0) end = JobEnd::stopped;
+        } else {
+            end_stopped_side(job);
+        }
     }
     const bool delivered = end_output(job, end == JobEnd::printed) > 0;
     return end == JobEnd::printed && !delivered ? JobEnd::stopped : end;
 }
 
-int print_booklet(Job& job, const SideDriver& pdf) {
+namespace {
+
+int print_jobs(Job& job, const SideDriver& pdf) {
     PortSetup setup;
     if (!output_to_files(job.settings)) {
         std::string message;
@@ -123,6 +133,18 @@ int print_booklet(Job& job, const SideDriver& pdf) {
         if (print_job(job, planned, driver, duplex) != JobEnd::printed) return -1;
     }
     return 1;
+}
+
+}  // namespace
+
+int print_booklet(Job& job, const SideDriver& pdf) {
+    // The side files take their names together, once every side is whole.
+    abandon_output_files(job);
+    if (print_jobs(job, pdf) < 0) {
+        abandon_output_files(job);
+        return -1;
+    }
+    return commit_output_files(job);
 }
 
 }  // namespace engine

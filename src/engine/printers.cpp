@@ -31,10 +31,11 @@ constexpr std::array<std::string_view, 4> tractor_turn = {
 };
 
 SideDriver pcl_driver() {
-    return {laser_begin_side, laser_print_side, laser_end_side, laser_begin_duplex_job};
+    return {laser_begin_side, laser_print_side, laser_end_side, laser_begin_duplex_job,
+            laser_end_side};
 }
 
-SideDriver epson_driver() { return {dot_reset, dot_print_side, dot_reset, {}}; }
+SideDriver epson_driver() { return {dot_reset, dot_print_side, dot_reset, {}, dot_reset}; }
 
 const std::array<PrinterRow, printer_count>& rows() {
     static const std::array<PrinterRow, printer_count> table = {{
@@ -61,14 +62,14 @@ const PrinterRow& printer_row(Printer printer) {
     return rows()[static_cast<std::size_t>(printer)];
 }
 
-const PrinterRow& settings_printer(const PageGeometry& g) {
+const PrinterRow& settings_printer(const PageGeometry& geometry) {
     for (const PrinterRow& row : rows())
-        if (!row.menu_item.empty() && row.printer_class == g.printer_class &&
-            row.deskjet_flag == g.deskjet_flag)
+        if (!row.menu_item.empty() && row.printer_class == geometry.printer_class &&
+            row.deskjet_flag == geometry.deskjet_flag)
             return row;
     // A damaged deskjet byte with another class: the class decides.
     for (const PrinterRow& row : rows())
-        if (row.printer_class == g.printer_class) return row;
+        if (row.printer_class == geometry.printer_class) return row;
     return rows().front();
 }
 

@@ -20,12 +20,16 @@ struct Job;
 // The three steps of a job's sides on a printer: set-up, one composed side
 // (called once per side), end. Each 1, or -1 as soon as a byte cannot be
 // sent. begin_duplex, where the printer has it, is the set-up of a job that
-// prints both sides of each sheet itself.
+// prints both sides of each sheet itself. stopped_end is what a side
+// stopped half-way still gets, so that the printer's next job starts clean
+// (the printer's reset); none where a stop leaves the output unfinished on
+// purpose (a PDF file says no more).
 struct SideDriver {
     std::function<int(Job& job)> begin;
     std::function<int(Job& job)> side;
     std::function<int(Job& job)> end;
     std::function<int(Job& job)> begin_duplex;
+    std::function<int(Job& job)> stopped_end;
 };
 
 enum class Printer { laserjet, deskjet, epson_9_pin, epson_24_pin, pdf };

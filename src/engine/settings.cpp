@@ -60,27 +60,27 @@ bool set_field(Job& job, T& field, T v, bool valid, bool affects_pages) {
 // Applies the fields of a file image through the setters, in the loader's
 // order; false at the first refusal.
 bool apply_image(Job& job, const std::array<std::uint8_t, config_size>& img) {
-    const std::uint8_t* b = img.data();
-    if (!set_printer(job, b[off_printer_class], b[off_deskjet])) return false;
-    if (!set_paper(job, b[off_paper])) return false;
-    if (!set_spacing(job, b[off_spacing])) return false;
-    if (!set_lines(job, b[off_lines], b[off_top_margin], b[off_header_mode])) return false;
-    set_columns(job, b[off_columns], b[off_left_outer], b[off_right_outer]);
-    if (!set_header_on_blank_pages(job, b[off_header_on_blank])) return false;
-    if (!set_truncate_long_lines(job, b[off_truncate])) return false;
-    if (!set_output_port(job, b[off_output_port])) return false;
+    const std::uint8_t* bytes = img.data();
+    if (!set_printer(job, bytes[off_printer_class], bytes[off_deskjet])) return false;
+    if (!set_paper(job, bytes[off_paper])) return false;
+    if (!set_spacing(job, bytes[off_spacing])) return false;
+    if (!set_lines(job, bytes[off_lines], bytes[off_top_margin], bytes[off_header_mode])) return false;
+    set_columns(job, bytes[off_columns], bytes[off_left_outer], bytes[off_right_outer]);
+    if (!set_header_on_blank_pages(job, bytes[off_header_on_blank])) return false;
+    if (!set_truncate_long_lines(job, bytes[off_truncate])) return false;
+    if (!set_output_port(job, bytes[off_output_port])) return false;
     // A damaged file could leave the name without its terminator.
-    const std::uint8_t* name = b + off_output_file;
+    const std::uint8_t* name = bytes + off_output_file;
     job.settings.output_file_name.assign(name, std::find(name, name + file_name_size - 1, 0));
-    const std::uint8_t tabs = b[off_tab_columns];
+    const std::uint8_t tabs = bytes[off_tab_columns];
     if (tabs != 1 && tabs != 4 && tabs != 8) return false;
     if (!set_tab_columns(job, tabs)) return false;
-    if (!set_printer_retries(job, b[off_retries])) return false;
-    if (!set_act_on_form_feeds(job, b[off_form_feeds])) return false;
-    if (!set_first_key_delete(job, b[off_first_key_delete])) return false;
-    if (!set_pause_between_sheets(job, b[off_pause])) return false;
-    if (!set_eof_at_1a(job, b[off_eof_1a])) return false;
-    return set_ff_handling(job, static_cast<std::int8_t>(b[off_ff]));
+    if (!set_printer_retries(job, bytes[off_retries])) return false;
+    if (!set_act_on_form_feeds(job, bytes[off_form_feeds])) return false;
+    if (!set_first_key_delete(job, bytes[off_first_key_delete])) return false;
+    if (!set_pause_between_sheets(job, bytes[off_pause])) return false;
+    if (!set_eof_at_1a(job, bytes[off_eof_1a])) return false;
+    return set_ff_handling(job, static_cast<std::int8_t>(bytes[off_ff]));
 }
 
 }  // namespace
@@ -227,37 +227,37 @@ std::string_view config_message(ConfigResult result) {
 std::array<std::uint8_t, config_size> settings_image(const Settings& settings,
                                                      const ConfigFile& config) {
     std::array<std::uint8_t, config_size> img{};
-    const PageGeometry& g = settings.geometry;
-    std::uint8_t* b = img.data();
-    std::memcpy(b, config.opaque_block.data(), opaque_size);
-    b[off_header_mode] = static_cast<std::uint8_t>(g.header_mode);
-    b[off_header_on_blank] = settings.header_on_blank_pages;
-    b[off_truncate] = settings.truncate_long_lines;
-    b[off_lines] = g.lines;
-    b[off_columns] = g.columns;
-    b[off_printer_class] = static_cast<std::uint8_t>(g.printer_class);
-    b[off_output_port] = static_cast<std::uint8_t>(settings.output_port);
-    b[off_tab_columns] = settings.tab_columns;
+    const PageGeometry& geometry = settings.geometry;
+    std::uint8_t* bytes = img.data();
+    std::memcpy(bytes, config.opaque_block.data(), opaque_size);
+    bytes[off_header_mode] = static_cast<std::uint8_t>(geometry.header_mode);
+    bytes[off_header_on_blank] = settings.header_on_blank_pages;
+    bytes[off_truncate] = settings.truncate_long_lines;
+    bytes[off_lines] = geometry.lines;
+    bytes[off_columns] = geometry.columns;
+    bytes[off_printer_class] = static_cast<std::uint8_t>(geometry.printer_class);
+    bytes[off_output_port] = static_cast<std::uint8_t>(settings.output_port);
+    bytes[off_tab_columns] = settings.tab_columns;
     // Always the colour-mode scheme, whatever the screen shows.
     const ColourSchemeBytes scheme = scheme_bytes(settings.colour_scheme);
-    std::memcpy(b + off_scheme, scheme.data(), scheme.size());
-    b[off_retries] = settings.printer_retries;
+    std::memcpy(bytes + off_scheme, scheme.data(), scheme.size());
+    bytes[off_retries] = settings.printer_retries;
     const char digits[] = {version[0], version[2], version[3]};
-    std::memcpy(b + off_version, digits, sizeof digits);
-    b[off_form_feeds] = settings.act_on_form_feeds;
-    b[off_first_key_delete] = settings.first_key_delete;
-    b[off_paper] = g.paper;
-    b[off_spacing] = g.line_spacing;
-    b[off_top_margin] = g.top_margin;
-    b[off_left_outer] = g.left_page_left_margin;
-    b[off_right_outer] = g.right_page_right_margin;
-    b[off_pause] = settings.pause_between_sheets;
-    b[off_eof_1a] = settings.eof_at_1a;
-    b[off_ff] = static_cast<std::uint8_t>(settings.ff_handling);
+    std::memcpy(bytes + off_version, digits, sizeof digits);
+    bytes[off_form_feeds] = settings.act_on_form_feeds;
+    bytes[off_first_key_delete] = settings.first_key_delete;
+    bytes[off_paper] = geometry.paper;
+    bytes[off_spacing] = geometry.line_spacing;
+    bytes[off_top_margin] = geometry.top_margin;
+    bytes[off_left_outer] = geometry.left_page_left_margin;
+    bytes[off_right_outer] = geometry.right_page_right_margin;
+    bytes[off_pause] = settings.pause_between_sheets;
+    bytes[off_eof_1a] = settings.eof_at_1a;
+    bytes[off_ff] = static_cast<std::uint8_t>(settings.ff_handling);
     // Zeros after the name, as the field has always been written.
-    std::memcpy(b + off_output_file, settings.output_file_name.data(),
+    std::memcpy(bytes + off_output_file, settings.output_file_name.data(),
                 std::min(settings.output_file_name.size(), file_name_size - 1));
-    b[off_deskjet] = g.deskjet_flag;
+    bytes[off_deskjet] = geometry.deskjet_flag;
     return img;
 }
 

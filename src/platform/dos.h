@@ -33,6 +33,10 @@ enum Error : int {
 // Critical error codes, as a critical-error handler receives them.
 enum CriticalError : int {
     critical_drive_not_ready = 2,
+    critical_crc_error = 4,
+    critical_seek_error = 6,
+    critical_unknown_media = 7,
+    critical_sector_not_found = 8,
     critical_general_failure = 12,
 };
 

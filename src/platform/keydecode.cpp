@@ -1,5 +1,6 @@
 #include "platform/keydecode.h"
 
+#include "platform/control_chars.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -65,7 +66,7 @@ constexpr NamedKey named_keys[] = {
     {"kNXT5", keys::ctrl_pgdn},
 };
 
-constexpr char32_t esc_char = 27;
+constexpr char32_t esc_char = control::esc;
 constexpr char32_t del_char = 0x7F;
 
 bool foreign_reported = false;

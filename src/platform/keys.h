@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "platform/ascii.h"
+#include "platform/control_chars.h"
 
 namespace platform::keys {
 
 constexpr std::uint16_t backspace = 8;
-constexpr std::uint16_t tab = 9;
-constexpr std::uint16_t enter = 13;
-constexpr std::uint16_t esc = 27;
+constexpr std::uint16_t tab = control::tab;
+constexpr std::uint16_t enter = control::carriage_return;
+constexpr std::uint16_t esc = control::esc;
 // Ctrl+@ (NUL): the PC's 0300h, since a plain 0 would read as "no key".
 constexpr std::uint16_t ctrl_at = 0x0300;
 // A typed character that code page 437 lacks, for a program that refuses it

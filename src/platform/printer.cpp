@@ -106,6 +106,9 @@ bool start_spooler(Port& port, const std::string& command) {
     if (::pipe2(job, O_CLOEXEC) != 0) return false;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const int error = nameless_file();
+    // Its own process group, so that a program ending on a signal can end
+    // the spooler and what the spooler started with it.
+    port.spooler.own_group = true;
     const bool started =
         start_shell_command(command, {job[0], null, error >= 0 ? error : null}, port.spooler);
     ::close(job[0]);
@@ -123,6 +126,8 @@ bool start_spooler(Port& port, const std::string& command) {
 }
 
 void forget_spooler(Port& port) {
+    // A program that must end leaves no spooler of its job behind.
+    if (termination_requested()) end_child_group(port.spooler);
     release_child(port.spooler);
     if (port.error_fd >= 0) ::close(port.error_fd);
     port.error_fd = -1;

@@ -33,7 +33,9 @@ void close_from(unsigned first, unsigned last) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(char* const* argv, const ChildStreams& streams, int report) {
+[[noreturn]] void exec_child(char* const* argv, const ChildStreams& streams, int report,
+                             bool own_group) {
+    if (own_group) ::setpgid(0, 0);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -117,7 +119,9 @@ bool start_child(const std::vector<std::string>& argv, const ChildStreams& strea
         ::close(report[1]);
         return false;
     }
-    if (pid == 0) exec_child(args.data(), streams, report[1]);
+    if (pid == 0) exec_child(args.data(), streams, report[1], child.own_group);
+    // Both sides set the group, so it stands whichever runs first.
+    if (child.own_group) ::setpgid(pid, pid);
     ::close(report[1]);
     int error = 0;
     ssize_t n;
@@ -166,6 +170,10 @@ WaitResult wait_child(Child& child, std::chrono::milliseconds timeout, ChildEnd&
 
 void hang_up_child(const Child& child) {
     if (child.pid > 0) ::kill(child.pid, SIGHUP);
+}
+
+void end_child_group(const Child& child) {
+    if (child.pid > 0 && child.own_group) ::kill(-child.pid, SIGTERM);
 }
 
 void release_child(Child& child) {

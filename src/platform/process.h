@@ -13,6 +13,10 @@ namespace platform {
 // reaped, or released).
 struct Child {
     int pid = -1;
+    // Set before the start: the child leads a process group of its own
+    // (away from the terminal's signals), which end_child_group ends with
+    // whatever it started.
+    bool own_group = false;
 };
 
 // Where the child's standard streams go: a descriptor of ours, or -1 for the
@@ -57,6 +61,10 @@ constexpr std::chrono::milliseconds wait_forever{-1};
 
 // Sends the child a hang-up, as if its terminal had closed.
 void hang_up_child(const Child& child);
+
+// Ends the process group a child of its own group leads: the child and the
+// programs it started.
+void end_child_group(const Child& child);
 
 // Leaves a running child to finish on its own. It is reaped once it has
 // ended (reap_released_children, which the platform's key reads, port opens

@@ -11,6 +11,7 @@
 #include "engine/document.h"
 #include "engine/settings.h"
 #include "platform/console.h"
+#include "platform/control_chars.h"
 #include "platform/keys.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
@@ -22,6 +23,8 @@
 #include "tui/window.h"
 
 namespace shell {
+
+namespace control = platform::control;
 
 namespace {
 
@@ -54,11 +57,11 @@ struct TabReader {
             in_tab = false;
         }
         std::int16_t c = engine::read_text_byte(job());
-        if (c == 9) {
+        if (c == control::tab) {
             in_tab = true;
             return blank();
         }
-        if (c == 13) {
+        if (c == control::carriage_return) {
             column = 0;
         } else if (c != engine::end_of_text) {
             ++column;
@@ -164,7 +167,7 @@ struct Browse {
                 if (lines == max_browse_lines) return IndexPass::too_many_lines;
                 line_start[lines] = next_start;
             }
-            if (ch == 13) {
+            if (ch == control::carriage_return) {
                 ++lines;
                 longest = std::max(longest, length);
                 length = 0;
@@ -193,7 +196,7 @@ struct Browse {
         TabReader reader;
         while (reader.column < offset) {
             std::int16_t ch = reader.next();
-            if (ch == 13 || ch == engine::end_of_text) {
+            if (ch == control::carriage_return || ch == engine::end_of_text) {
                 put_view_row(row, nullptr, 0);
                 return;
             }
@@ -202,7 +205,7 @@ struct Browse {
         int count = 0;
         while (count < view_columns) {
             std::int16_t ch = reader.next();
-            if (ch == 13 || ch == engine::end_of_text) break;
+            if (ch == control::carriage_return || ch == engine::end_of_text) break;
             text[count++] = static_cast<std::uint8_t>(ch);
         }
         put_view_row(row, text, count);
@@ -343,14 +346,14 @@ void print_unformatted() {
         std::int16_t ch = reader.next();
         if (ch == engine::end_of_text) break;
         bool sent = engine::send_byte(job(), static_cast<std::uint8_t>(ch)) > 0;
-        if (sent && ch == 13) sent = engine::send_byte(job(), 10) > 0;
+        if (sent && ch == control::carriage_return) sent = engine::send_byte(job(), control::line_feed) > 0;
         // A refused byte ends the text (the operator's Esc also closed the
         // stream).
         if (!sent) break;
     }
     // The closing form feed goes out even after a failure; the port is then
     // handed what it was given, unless the form feed itself was refused.
-    bool ended = engine::send_byte(job(), 12) > 0;
+    bool ended = engine::send_byte(job(), control::form_feed) > 0;
     engine::end_output(job(), ended);
     tui::close_window(static_cast<std::int16_t>(w));
 }

@@ -104,98 +104,98 @@ bool shift(std::uint8_t& from, std::uint8_t& to) {
 void grow(std::uint8_t& v) { ++v; }
 void shrink(std::uint8_t& v) { --v; }
 
-void key_up(PageGeometry& g) { shift(g.top_margin, g.bottom_margin); }
+void key_up(PageGeometry& geometry) { shift(geometry.top_margin, geometry.bottom_margin); }
 
-void key_down(PageGeometry& g) {
-    if (shift(g.bottom_margin, g.top_margin)) return;
+void key_down(PageGeometry& geometry) {
+    if (shift(geometry.bottom_margin, geometry.top_margin)) return;
     // At the foot of the page the area moves on by losing its last line.
-    if (g.lines > 2)
-        set_lines(job(), static_cast<std::int16_t>(g.lines - 1),
-                  static_cast<std::int16_t>(g.top_margin + 1), g.header_mode);
+    if (geometry.lines > 2)
+        set_lines(job(), static_cast<std::int16_t>(geometry.lines - 1),
+                  static_cast<std::int16_t>(geometry.top_margin + 1), geometry.header_mode);
 }
 
 // Narrows the print area by one column on both pages; the given margins
 // (one of each page) take the column.
-void narrow(PageGeometry& g, std::uint8_t& left_page_margin, std::uint8_t& right_page_margin) {
-    if (g.columns <= 20) return;
-    shrink(g.columns);
+void narrow(PageGeometry& geometry, std::uint8_t& left_page_margin, std::uint8_t& right_page_margin) {
+    if (geometry.columns <= 20) return;
+    shrink(geometry.columns);
     grow(left_page_margin);
     grow(right_page_margin);
 }
 
-void key_left(PageGeometry& g) {
+void key_left(PageGeometry& geometry) {
     switch (margin_keys_target) {
-        case target_left_page: shift(g.left_page_left_margin, g.left_page_right_margin); break;
-        case target_right_page: shift(g.right_page_left_margin, g.right_page_right_margin); break;
+        case target_left_page: shift(geometry.left_page_left_margin, geometry.left_page_right_margin); break;
+        case target_right_page: shift(geometry.right_page_left_margin, geometry.right_page_right_margin); break;
         default:
             // Both texts move outwards, mirrored, each as far as it can.
-            shift(g.left_page_left_margin, g.left_page_right_margin);
-            shift(g.right_page_right_margin, g.right_page_left_margin);
+            shift(geometry.left_page_left_margin, geometry.left_page_right_margin);
+            shift(geometry.right_page_right_margin, geometry.right_page_left_margin);
             break;
     }
 }
 
-void key_right(PageGeometry& g) {
+void key_right(PageGeometry& geometry) {
     switch (margin_keys_target) {
         case target_left_page:
-            if (!shift(g.left_page_right_margin, g.left_page_left_margin))
-                narrow(g, g.left_page_left_margin, g.right_page_right_margin);
+            if (!shift(geometry.left_page_right_margin, geometry.left_page_left_margin))
+                narrow(geometry, geometry.left_page_left_margin, geometry.right_page_right_margin);
             break;
         case target_right_page:
-            if (!shift(g.right_page_right_margin, g.right_page_left_margin))
-                narrow(g, g.left_page_right_margin, g.right_page_left_margin);
+            if (!shift(geometry.right_page_right_margin, geometry.right_page_left_margin))
+                narrow(geometry, geometry.left_page_right_margin, geometry.right_page_left_margin);
             break;
         default: {
             // Both texts move towards the fold; with both fold-side margins
             // used up the print area narrows from the outside.
-            const bool moved_left = shift(g.left_page_right_margin, g.left_page_left_margin);
-            const bool moved_right = shift(g.right_page_left_margin, g.right_page_right_margin);
+            const bool moved_left = shift(geometry.left_page_right_margin, geometry.left_page_left_margin);
+            const bool moved_right = shift(geometry.right_page_left_margin, geometry.right_page_right_margin);
             if (!moved_left && !moved_right)
-                narrow(g, g.left_page_left_margin, g.right_page_right_margin);
+                narrow(geometry, geometry.left_page_left_margin, geometry.right_page_right_margin);
             break;
         }
     }
 }
 
-void key_ctrl_up(PageGeometry& g) {
-    if (g.lines <= 2) return;
-    shrink(g.lines);
-    shrink(g.block_lines);
-    grow(g.bottom_margin);
+void key_ctrl_up(PageGeometry& geometry) {
+    if (geometry.lines <= 2) return;
+    shrink(geometry.lines);
+    shrink(geometry.block_lines);
+    grow(geometry.bottom_margin);
 }
 
-void key_ctrl_down(PageGeometry& g) {
-    std::uint8_t& from = g.bottom_margin > 0 ? g.bottom_margin : g.top_margin;
+void key_ctrl_down(PageGeometry& geometry) {
+    std::uint8_t& from = geometry.bottom_margin > 0 ? geometry.bottom_margin : geometry.top_margin;
     if (from == 0) return;
     shrink(from);
-    grow(g.lines);
-    grow(g.block_lines);
+    grow(geometry.lines);
+    grow(geometry.block_lines);
 }
 
-void key_ctrl_left(PageGeometry& g) { narrow(g, g.left_page_right_margin, g.right_page_left_margin); }
+void key_ctrl_left(PageGeometry& geometry) { narrow(geometry, geometry.left_page_right_margin, geometry.right_page_left_margin); }
 
-void key_ctrl_right(PageGeometry& g) {
-    if (g.columns >= engine::current_limits(job().settings.geometry).page_width) return;
-    grow(g.columns);
+void key_ctrl_right(PageGeometry& geometry) {
+    if (geometry.columns >= engine::current_limits(job().settings.geometry).page_width) return;
+    grow(geometry.columns);
     // The outer margins give way first.
-    shrink(g.left_page_left_margin > 0 ? g.left_page_left_margin : g.left_page_right_margin);
-    shrink(g.right_page_right_margin > 0 ? g.right_page_right_margin : g.right_page_left_margin);
+    shrink(geometry.left_page_left_margin > 0 ? geometry.left_page_left_margin : geometry.left_page_right_margin);
+    shrink(geometry.right_page_right_margin > 0 ? geometry.right_page_right_margin : geometry.right_page_left_margin);
 }
 
 }  // namespace
 
 bool apply_layout_key(std::uint16_t key) {
     namespace k = platform::keys;
-    PageGeometry& g = geo();
+    PageGeometry& geometry = geo();
     switch (key) {
-        case k::up: key_up(g); break;
-        case k::down: key_down(g); break;
-        case k::left: key_left(g); break;
-        case k::right: key_right(g); break;
-        case k::ctrl_up: key_ctrl_up(g); break;
-        case k::ctrl_down: key_ctrl_down(g); break;
-        case k::ctrl_left: key_ctrl_left(g); break;
-        case k::ctrl_right: key_ctrl_right(g); break;
+        case k::up: key_up(geometry); break;
+        case k::down: key_down(geometry); break;
+        case k::left: key_left(geometry); break;
+        case k::right: key_right(geometry); break;
+        case k::ctrl_up: key_ctrl_up(geometry); break;
+        case k::ctrl_down: key_ctrl_down(geometry); break;
+        case k::ctrl_left: key_ctrl_left(geometry); break;
+        case k::ctrl_right: key_ctrl_right(geometry); break;
         case k::f2: margin_keys_target = target_both_pages; break;
         case k::f3: margin_keys_target = target_left_page; break;
         case k::f4: margin_keys_target = target_right_page; break;
@@ -266,20 +266,20 @@ void draw_title_picture(int col, HeaderMode mode) {
 void draw_values() {
     const auto editor = static_cast<std::int16_t>(layout_editor_window);
     const std::int16_t previous = tui::select_window(editor);
-    const PageGeometry& g = geo();
+    const PageGeometry& geometry = geo();
     // Each value ends in a blank so that a shorter number covers a longer one.
     for (int page = 0; page < 2; ++page) {
         const int dx = page * 38;
-        put_number_at(24 + dx, 2, "%d ", g.top_margin);
-        put_number_at(13 + dx, 8, "%d characters ", g.columns);
-        put_number_at(15 + dx, 9, "%d lines ", g.lines);
-        put_number_at(25 + dx, 15, "%d ", g.bottom_margin);
-        draw_title_picture(11 + dx, g.header_mode);
+        put_number_at(24 + dx, 2, "%d ", geometry.top_margin);
+        put_number_at(13 + dx, 8, "%d characters ", geometry.columns);
+        put_number_at(15 + dx, 9, "%d lines ", geometry.lines);
+        put_number_at(25 + dx, 15, "%d ", geometry.bottom_margin);
+        draw_title_picture(11 + dx, geometry.header_mode);
     }
-    put_number_at(4, 10, "%d ", g.left_page_left_margin);
-    put_number_at(32, 10, "%d ", g.left_page_right_margin);
-    put_number_at(42, 10, "%d ", g.right_page_left_margin);
-    put_number_at(70, 10, "%d ", g.right_page_right_margin);
+    put_number_at(4, 10, "%d ", geometry.left_page_left_margin);
+    put_number_at(32, 10, "%d ", geometry.left_page_right_margin);
+    put_number_at(42, 10, "%d ", geometry.right_page_left_margin);
+    put_number_at(70, 10, "%d ", geometry.right_page_right_margin);
     if (previous > 0) tui::select_window(previous);
 }
 

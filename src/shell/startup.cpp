@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/channel.h"
 #include "engine/document.h"
 #include "engine/imposition.h"
 #include "engine/settings.h"
@@ -97,6 +98,9 @@ std::uint16_t confirm_quit() {
 }
 
 void restore_on_exit() {
+    // A side cut short by a signal still ends, so the printer's next job
+    // starts clean.
+    engine::end_interrupted_output(job());
     engine::close_document(job().document);
     if (saved_drive >= 0) {
         dos::set_current_drive(saved_drive);
@@ -117,11 +121,11 @@ dos::CriticalAnswer critical_error_handler(int drive, int error) {
     }
     std::string text;
     switch (error) {
-        case 2: text = "Drive not ready"; break;
-        case 4: text = "Disk CRC error"; break;
-        case 6: text = "Disk seek error"; break;
-        case 7: text = "Unknown media"; break;
-        case 8: text = "Sector not found"; break;
+        case dos::critical_drive_not_ready: text = "Drive not ready"; break;
+        case dos::critical_crc_error: text = "Disk CRC error"; break;
+        case dos::critical_seek_error: text = "Disk seek error"; break;
+        case dos::critical_unknown_media: text = "Unknown media"; break;
+        case dos::critical_sector_not_found: text = "Sector not found"; break;
         default: text = "Disk error " + std::to_string(error); break;
     }
     int w = 0;

@@ -55,9 +55,9 @@ std::string format_number(const char* format, int value) {
 
 std::string printer_line() {
     const Settings& settings = job().settings;
-    const PageGeometry& g = settings.geometry;
-    std::string s(settings_printer(g).name);
-    s += g.paper == 0 ? " A4" : " US Letter";
+    const PageGeometry& geometry = settings.geometry;
+    std::string s(settings_printer(geometry).name);
+    s += geometry.paper == 0 ? " A4" : " US Letter";
     std::string pause;
     if (output_to_files(settings)) {
         s += " to file ";
@@ -80,25 +80,25 @@ std::string printer_line() {
 }
 
 void show_picture_numbers() {
-    const PageGeometry& g = job().settings.geometry;
+    const PageGeometry& geometry = job().settings.geometry;
     struct Number {
         int column, row;
         const char* format;
         int value;
     };
     const Number numbers[] = {
-        {58, 2, "%2d", g.top_margin},
-        {68, 2, "%2d", g.top_margin},
-        {54, 4, "%2d", g.left_page_left_margin},
-        {57, 4, "%-3d", g.columns},
-        {62, 4, "%-2d", g.left_page_right_margin},
-        {67, 4, "%-3d", g.columns},
-        {57, 5, "%-2d", g.lines},
-        {64, 5, "%2d", g.right_page_left_margin},
-        {67, 5, "%-2d", g.lines},
-        {72, 5, "%-2d", g.right_page_right_margin},
-        {58, 7, "%2d", g.bottom_margin},
-        {68, 7, "%2d", g.bottom_margin},
+        {58, 2, "%2d", geometry.top_margin},
+        {68, 2, "%2d", geometry.top_margin},
+        {54, 4, "%2d", geometry.left_page_left_margin},
+        {57, 4, "%-3d", geometry.columns},
+        {62, 4, "%-2d", geometry.left_page_right_margin},
+        {67, 4, "%-3d", geometry.columns},
+        {57, 5, "%-2d", geometry.lines},
+        {64, 5, "%2d", geometry.right_page_left_margin},
+        {67, 5, "%-2d", geometry.lines},
+        {72, 5, "%-2d", geometry.right_page_right_margin},
+        {58, 7, "%2d", geometry.bottom_margin},
+        {68, 7, "%2d", geometry.bottom_margin},
     };
     for (const Number& n : numbers)
         tui::put_string_at(n.column, n.row, format_number(n.format, n.value));
@@ -155,8 +155,8 @@ void draw_status() {
     write_line(2, 4, printer_line());
 
     const Settings& settings = job().settings;
-    const PageGeometry& g = settings.geometry;
-    tui::put_string_at(2, 5, std::string(g.line_spacing ? "Wide" : "Close") + " line spacing ");
+    const PageGeometry& geometry = settings.geometry;
+    tui::put_string_at(2, 5, std::string(geometry.line_spacing ? "Wide" : "Close") + " line spacing ");
     tui::put_string_at(23, 5, std::string("Text ") +
                                   (settings.truncate_long_lines ? "truncated" : "wrapped  "));
     tui::put_string_at(44, 5, settings.eof_at_1a ? "1a = EOF" : "1a = \x1a  ");
@@ -170,16 +170,16 @@ void draw_status() {
                               : settings.ff_handling == 0 ? "ff = NULL"
                                                           : "ff = ' ' ");
 
-    if (g.header_mode == HeaderMode::none)
+    if (geometry.header_mode == HeaderMode::none)
         write_line(2, 7, "No header or footer");
     else
         write_line(2, 7, std::string("Title and page no. as ") +
-                             (g.header_mode == HeaderMode::header ? "header" : "footer") +
+                             (geometry.header_mode == HeaderMode::header ? "header" : "footer") +
                              (settings.header_on_blank_pages ? " on all pages"
                                                              : ", not on blank pages"));
 
     narrow_text_area(false);
-    if (g.header_mode == HeaderMode::none) {
+    if (geometry.header_mode == HeaderMode::none) {
         clear_row(8);
     } else {
         expand_title(job());

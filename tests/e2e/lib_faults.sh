@@ -100,48 +100,34 @@ other_files() {
     -printf '%f\n' | sort
 }
 
-# Print output that leaves slowly. foldrex writes its side files far faster
-# than a test can catch it in the middle of a run, so out.one and out.two
-# become named pipes whose readers copy what they get into got.one and
-# got.two at about 2 MB a second.
-slow_readers=()
-slow_output_files() {
-  local side
-  for side in one two; do
-    rm -f "$work/out.$side" "$work/got.$side"
-    mkfifo "$work/out.$side"
-    : > "$work/got.$side"
-    (
-      exec < "$work/out.$side"
-      while [ "$(dd bs=32768 count=1 iflag=fullblock status=none | tee -a "$work/got.$side" | wc -c)" -gt 0 ]; do
-        sleep 0.01
-      done
-    ) &
-    slow_readers+=("$!")
-  done
+# The side files before a print run that a signal or a hang-up ends: older
+# ones that the run may replace only as a whole set.
+old_output_files() {
+  printf 'old first side\r\n' > "$work/out.one"
+  printf 'old second side\r\n' > "$work/out.two"
 }
-# Once the program has ended: the readers have copied all it wrote and ended;
-# the reader of a side that was never opened is stopped.
-end_slow_readers() {
-  local pid i
-  for pid in "${slow_readers[@]}"; do
-    for ((i = 0; i < 10; i++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  slow_readers=()
+# After such a run: nobody holds them, and they are both still the old ones
+# or both the whole run's (a run quicker than the signal), never a part or a
+# mix; a temporary file left beside them shows in other_files.
+check_output_set() {
+  check_not_held "$work/out.one" "$work/out.two"
+  if cmp -s "$work/out.one" "$work/ref.one"; then
+    cmp -s "$work/out.two" "$work/ref.two" || fail "a new first side beside an old or partial second one"
+    echo "note: the print run ended before the signal"
+  else
+    [ "$(cat "$work/out.one")" = "$(printf 'old first side\r\n')" ] || fail "out.one is neither the old file nor a whole side"
+    [ "$(cat "$work/out.two")" = "$(printf 'old second side\r\n')" ] || fail "out.two replaced while out.one was not"
+  fi
 }
-trap 'for p in "${slow_readers[@]}"; do kill "$p" 2>/dev/null; done; cleanup' EXIT
+trap cleanup EXIT
 
 # The configuration the print tests start from, saved by foldrex itself:
 # Epson 9 pin (its dot graphics make a print run take a moment) printing to
 # the files out.one and out.two. A whole print run of doc.txt gives the
 # reference output ref.one and ref.two; foldrex.cfg is kept as cfg.saved.
 prepare_print_to_files() {
-  make_document "$work/doc.txt" 4000
+  # Close to the most pages a booklet has, so that a run takes a moment.
+  make_document "$work/doc.txt" 27000
   start_foldrex doc.txt
   tm send-keys -t "$pane" M-r
   wait_for "Epson 24 pin"

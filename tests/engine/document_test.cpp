@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/print_run.h"
 #include "engine_fixture.h"
 #include "platform/keys.h"
 
@@ -234,6 +235,48 @@ TEST_F(DocumentTest, AReadFailureIsNotTheEndOfTheText) {
     EXPECT_EQ(read_page_text(job, 1, buffer, 0, 0), -1);
     EXPECT_EQ(read_page_text(job, 0, buffer, 0, 0), -1);
     EXPECT_EQ(op.errors, std::vector<std::string>(2, "File disappeared"));
+}
+
+// A page of one enormous line is read back with looks at the operator on
+// the way, each with the count so far, and the operator may stop it there.
+TEST_F(DocumentTest, AnEnormousLineIsReadWithLooksAtTheOperator) {
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "truncated");
+        set_truncate_long_lines(job, wrap ? 0 : 1);
+        // Wrapped, the line fills pages of its own; the first is read back.
+        use_document(std::string(wrap ? 4000 : 9 << 20, 'x') + "\r\nend");
+        ASSERT_EQ(analyse(), 1);
+        std::vector<std::uint64_t> asked;
+        job.op.keep_reading = [&](std::uint64_t done, std::uint64_t) {
+            asked.push_back(done);
+            return asked.size() < 2;
+        };
+        PageBuffer buffer{};
+        const int read = read_page_text(job, 0, buffer, 0, 0);
+        close_document(job.document);
+        if (wrap) {
+            // A page of ordinary size asks nobody.
+            EXPECT_EQ(read, 1);
+            EXPECT_TRUE(asked.empty());
+            continue;
+        }
+        EXPECT_EQ(read, page_stopped);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_LT(asked[0], asked[1]);
+        EXPECT_TRUE(op.errors.empty());
+    }
+}
+
+// Stopped in the middle of a page, the print run ends without a message.
+TEST_F(DocumentTest, AStoppedEnormousPageEndsThePrintRun) {
+    use_document(std::string(9 << 20, 'x'));
+    job.settings.output_port = OutputPort::files;
+    set_output_file_name(job, dir + "/book");
+    ASSERT_EQ(analyse(), 1);
+    job.op.keep_reading = [](std::uint64_t, std::uint64_t) { return false; };
+    EXPECT_EQ(print_booklet(job), -1);
+    EXPECT_TRUE(op.errors.empty());
+    close_document(job.document);
 }
 
 TEST_F(DocumentTest, NoNameAsksForOne) {

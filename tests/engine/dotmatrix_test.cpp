@@ -343,6 +343,7 @@ TEST_F(DotSideTest, SideGoesThroughTheChannel) {
     ASSERT_EQ(engine::open_output_file(job, ".one"), 1);
     EXPECT_EQ(engine::dot_print_side(job), 1);
     ASSERT_EQ(engine::end_output(job, true), 1);
+    ASSERT_EQ(engine::commit_output_files(job), 1);
 
     print(job.composed.left, job.composed.right);
     const std::string file = engine_test::read_file(dir + "/out.one");

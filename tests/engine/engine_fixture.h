@@ -28,6 +28,28 @@ using support::write_file;
 // A line of n copies of c followed by a carriage return and line feed.
 inline std::string line_of(int n, char c = 'x') { return std::string(n, c) + "\r\n"; }
 
+// A value other than the default in every setting the image holds.
+inline void change_many_settings(engine::Job& job) {
+    engine::set_printer(job, 1, 0);
+    engine::set_paper(job, 1);
+    engine::set_spacing(job, 0);
+    engine::set_lines(job, 40, 3, 2);
+    engine::set_columns(job, 70, 4, 6);
+    engine::set_output_port(job, 2);
+    engine::set_output_file_name(job, "out\\book");
+    engine::set_tab_columns(job, 4);
+    engine::set_act_on_form_feeds(job, 0);
+    engine::set_truncate_long_lines(job, 0);
+    engine::set_eof_at_1a(job, 0);
+    engine::set_ff_handling(job, 1);
+    engine::set_header_on_blank_pages(job, 1);
+    engine::set_pause_between_sheets(job, 1);
+    engine::set_printer_retries(job, 9);
+    engine::set_first_key_delete(job, 0);
+    job.settings.colour_scheme.main.text.foreground = 15;
+    job.settings.colour_scheme.main.text.background = 5;
+}
+
 // A scratch folder for documents and output files, and the print job the
 // test drives, its output closed after the test; the engine's tests and the
 // shell's command tests build on it.

@@ -30,6 +30,7 @@ protected:
         EXPECT_EQ(open_output_file(job, ".one"), 1);
         EXPECT_EQ(laser_print_side(job), 1);
         EXPECT_EQ(end_output(job, true), 1);
+        EXPECT_EQ(commit_output_files(job), 1);
         return engine_test::read_file(base + ".one");
     }
 };

@@ -61,6 +61,26 @@ TEST_F(EnginePrintTest, FilesNeedNoPrompts) {
     EXPECT_FALSE(output_file_open(job));
 }
 
+// The two side files are one set: a run that stops in the second side
+// leaves both old files as they were, a whole run replaces both.
+TEST_F(EnginePrintTest, SideFilesAreReplacedTogetherOrNotAtAll) {
+    set_output_port(job, 2);
+    ASSERT_EQ(print(), 1);
+    const std::string one = read_file(base + ".one"), two = read_file(base + ".two");
+    const int checks = op.checks;
+    for (const char* type : {".one", ".two"}) engine_test::write_file(base + type, "old");
+    op.checks = 0;
+    op.stop_at_check = checks - 1;  // the last look, inside the second side
+    EXPECT_EQ(print(), -1);
+    EXPECT_EQ(op.calls.back(), "sheet 1");
+    EXPECT_EQ(read_file(base + ".one"), "old");
+    EXPECT_EQ(read_file(base + ".two"), "old");
+    op.stop_at_check = -1;
+    EXPECT_EQ(print(), 1);
+    EXPECT_EQ(read_file(base + ".one"), one);
+    EXPECT_EQ(read_file(base + ".two"), two);
+}
+
 TEST_F(EnginePrintTest, PortAsksBeforeEachSideAndPausesBetweenSheets) {
     engine_test::write_file(dir + "/lpt1", "");
     use_port(dir + "/lpt1");
@@ -81,11 +101,14 @@ TEST_F(EnginePrintTest, OperatorAnswersEndTheRun) {
         bool ready;
         int stop_at_check;
         Calls calls;
+        std::string end;  // what follows the bytes before the stop
     };
+    // A side stopped once it has begun still ends with the printer's reset,
+    // so that the printer's next job starts clean.
     const Case cases[] = {
-        {"not ready for the first side", false, -1, {"ready 1"}},
-        {"stopped at the first byte", true, 0, {"ready 1", "side 1"}},
-        {"stopped inside the first sheet", true, 100, {"ready 1", "side 1", "sheet 1"}},
+        {"not ready for the first side", false, -1, {"ready 1"}, ""},
+        {"stopped at the first byte", true, 0, {"ready 1", "side 1"}, ""},
+        {"stopped inside the first sheet", true, 100, {"ready 1", "side 1", "sheet 1"}, "\x1b" "E"},
     };
     for (const Case& c : cases) {
         const std::string port = dir + "/lpt1." + std::to_string(&c - cases);
@@ -99,11 +122,34 @@ TEST_F(EnginePrintTest, OperatorAnswersEndTheRun) {
         // The keyboard is looked at before the first byte and then every so
         // many bytes; those the port took before the stop still reach the
         // printer.
-        EXPECT_EQ(read_file(port).size(),
-                  static_cast<std::size_t>(std::max(c.stop_at_check, 0) * port_bytes_per_key_check))
-            << c.what;
+        const std::string printed = read_file(port);
+        const auto before_stop =
+            static_cast<std::size_t>(std::max(c.stop_at_check, 0) * port_bytes_per_key_check);
+        ASSERT_EQ(printed.size(), before_stop + c.end.size()) << c.what;
+        EXPECT_EQ(printed.substr(before_stop), c.end) << c.what;
         platform::printer_close(0);
     }
+}
+
+// The program ending in the middle of a side (a signal's exit handler, run
+// from inside a look at the keyboard) still sends the side's end, asking
+// nobody, and closes the port's job.
+TEST_F(EnginePrintTest, ASideCutShortByTheProgramsEndStillEnds) {
+    const std::string port = use_port(dir + "/lpt1");
+    engine_test::write_file(port, "");
+    ASSERT_EQ(analyse(), 1);
+    int checks = 0;
+    job.op.keep_printing = [&] {
+        if (++checks < 50) return true;
+        end_interrupted_output(job);
+        return false;
+    };
+    EXPECT_EQ(print_booklet(job), -1);
+    EXPECT_EQ(checks, 50) << "the end went out unasked";
+    const std::string printed = read_file(port);
+    ASSERT_EQ(printed.size(), 49u * port_bytes_per_key_check + 2);
+    EXPECT_EQ(printed.substr(printed.size() - 2), "\x1b" "E");
+    EXPECT_TRUE(op.errors.empty());
 }
 
 TEST_F(EnginePrintTest, TimeoutAsksAfterTheRetriesAndGivesUp) {
@@ -354,6 +400,7 @@ TEST(PrinterTable, RowsAreWholeAndFoundBySettingsAndKeyword) {
         const bool drawn_here = static_cast<bool>(row.driver.side);
         EXPECT_EQ(drawn_here, !row.menu_item.empty());
         EXPECT_EQ(static_cast<bool>(row.driver.begin_duplex), drawn_here && row.duplex);
+        EXPECT_EQ(static_cast<bool>(row.driver.stopped_end), drawn_here);
         if (!drawn_here) continue;
         PageGeometry g;
         g.printer_class = row.printer_class;

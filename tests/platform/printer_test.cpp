@@ -299,6 +299,26 @@ TEST_F(PrinterPort, SignalEndsTheWaitForASpooler) {
     EXPECT_LT(Clock::now() - t0, 1s);
 }
 
+// A program that must end takes its spooler with it, and what the spooler
+// started: nothing of the job is left running.
+TEST_F(PrinterPort, SignalEndsTheSpoolerAndItsChildren) {
+    set_printer_timeout(10s);
+    const std::string pid_file = (dir / "sleeper");
+    port("|sleep 30 & echo $! > '" + pid_file + "'; exec cat > /dev/null");
+    ASSERT_TRUE(send("side\n"));
+    for (int i = 0; i < 100 && support::read_file(pid_file).empty(); ++i) std::this_thread::sleep_for(10ms);
+    const int sleeper = std::atoi(support::read_file(pid_file).c_str());
+    ASSERT_GT(sleeper, 0);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_FALSE(printer_close(0));
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = ::kill(sleeper, 0) != 0;
+        if (!gone) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone) << "the spooler's child still runs";
+}
+
 TEST_F(PrinterPort, LostBytesFailTheJob) {
     const std::string fifo = (dir / "still");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

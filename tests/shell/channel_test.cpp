@@ -51,6 +51,7 @@ protected:
     }
     std::string finish_file() {
         EXPECT_EQ(end_output(shell::job(), true), 1);
+        EXPECT_EQ(commit_output_files(shell::job()), 1);
         return read_file(dir + "/out.one");
     }
 };

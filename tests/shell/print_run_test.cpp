@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/compose.h"
-#include "engine/laser.h"
 #include "engine/print_run.h"
 #include "shell/command_fixture.h"
 #include "shell/commands.h"
@@ -71,28 +70,6 @@ protected:
         use_document(text);
     }
 };
-
-TEST_F(PrintRunTest, LaserSetUpStrings) {
-    struct Case {
-        std::uint8_t deskjet, paper, spacing;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {0, 0, 1, reset + "\x1b&l26A" + text_setup + "\x1b&l6C"},
-        {1, 1, 0, reset + "\x1b&l2A" + text_setup + "\x1b&l5C" + "\x1b(s6V"},
-        {0, 0, 0, reset + "\x1b&l26A" + text_setup + "\x1b&l5C"},
-        {1, 0, 1, reset + "\x1b&l26A" + text_setup + "\x1b&l6C"},
-    };
-    for (const Case& c : cases) {
-        set_printer(shell::job(), 0, c.deskjet);
-        set_paper(shell::job(), c.paper);
-        set_spacing(shell::job(), c.spacing);
-        ASSERT_EQ(open_output_file(shell::job(), ".one"), 1);
-        ASSERT_EQ(laser_begin_side(shell::job()), 1);
-        ASSERT_EQ(end_output(shell::job(), true), 1);
-        EXPECT_EQ(read_file(base + ".one"), c.expected);
-    }
-}
 
 TEST_F(PrintRunTest, OnePageBookletToFiles) {
     use_document("Hello\r\nworld\x1a ignored");
@@ -206,7 +183,7 @@ TEST_F(PrintRunTest, PortPromptsAndPauses) {
 }
 
 // At a pause the sheet before it has reached the printer whole, and Esc
-// there keeps it.
+// there keeps it and ends the side with the printer's reset.
 TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
     shell::job().settings.pause_between_sheets = 1;
     numbered_pages(12);
@@ -228,7 +205,7 @@ TEST_F(PrintRunTest, SheetBeforeAPauseReachesThePrinter) {
     }
     print_command();
     EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_TRUE(read_file(port) == whole_sheet);
+    EXPECT_TRUE(read_file(port) == whole_sheet + reset);
 
     // While the pause waits.
     command_test::write_file(port, "");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/engine_fixture.h"
 #include "shell/commands.h"
 #include "shell/shell_fixture.h"
 
@@ -47,53 +48,8 @@ protected:
         return waited && screen_shows(message);
     }
 
-    void change_many_settings() {
-        engine::set_printer(shell::job(), 1, 0);
-        engine::set_paper(shell::job(), 1);
-        engine::set_spacing(shell::job(), 0);
-        engine::set_lines(shell::job(), 40, 3, 2);
-        engine::set_columns(shell::job(), 70, 4, 6);
-        engine::set_output_port(shell::job(), 2);
-        engine::set_output_file_name(shell::job(), "out\\book");
-        engine::set_tab_columns(shell::job(), 4);
-        engine::set_act_on_form_feeds(shell::job(), 0);
-        engine::set_truncate_long_lines(shell::job(), 0);
-        engine::set_eof_at_1a(shell::job(), 0);
-        engine::set_ff_handling(shell::job(), 1);
-        engine::set_header_on_blank_pages(shell::job(), 1);
-        engine::set_pause_between_sheets(shell::job(), 1);
-        engine::set_printer_retries(shell::job(), 9);
-        engine::set_first_key_delete(shell::job(), 0);
-        shell::job().settings.colour_scheme.main.text.foreground = 15;
-        shell::job().settings.colour_scheme.main.text.background = 5;
-    }
+    void change_many_settings() { engine_test::change_many_settings(shell::job()); }
 };
-
-TEST_F(SettingsTest, ConfigPathIsNextToTheProgram) {
-    engine::set_config_folder(shell::job().config, "/opt/tools/bin");
-    EXPECT_EQ(engine::config_path(shell::job().config), "/opt/tools/bin/foldrex.cfg");
-}
-
-TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
-    change_many_settings();
-    const engine::Settings saved = shell::job().settings;
-    shell::save_command();  // no file yet: no question
-    const std::string file = read_file(config());
-    ASSERT_EQ(file.size(), 512u);
-    EXPECT_EQ(file.substr(259, 3), "330");
-    EXPECT_EQ(static_cast<std::uint8_t>(file[271]), 0x01);
-    EXPECT_EQ(file[233], 1);   // printer class
-    EXPECT_EQ(file[338], 0);   // DeskJet flag
-    EXPECT_EQ(file.substr(272, 9), std::string("out\\book\0", 9));
-    EXPECT_EQ(file.substr(339), std::string(173, '\0'));
-
-    engine::apply_default_settings(shell::job());
-    EXPECT_EQ(shell::job().settings.tab_columns, 8);
-    shell::load_settings_file();
-    EXPECT_TRUE(platform::headless_keys().empty());
-    EXPECT_TRUE(saved == shell::job().settings);
-    EXPECT_EQ(shell::job().settings.geometry.bottom_margin, 68 - 3 - 42);
-}
 
 TEST_F(SettingsTest, FfHandlingMinusOneIsStoredAsFf) {
     shell::save_command();
@@ -183,16 +139,6 @@ TEST_F(SettingsTest, ShortAndLongFiles) {
     EXPECT_TRUE(load_shows("Can't open FOLDREX.CFG"));
 }
 
-TEST_F(SettingsTest, OpaqueBlockIsWrittenBackByteForByte) {
-    std::string img = image_text();
-    for (int i = 0; i < 228; ++i) img[i] = static_cast<char>(i * 7 + 3);
-    write_file(config(), img);
-    shell::load_settings_file();
-    std::filesystem::remove(config());
-    shell::save_command();
-    EXPECT_EQ(read_file(config()).substr(0, 228), img.substr(0, 228));
-}
-
 TEST_F(SettingsTest, MonoScreenSavesTheColourScheme) {
     start(platform::DisplayMode::mono80, false);
     shell::job().settings.colour_scheme.information.text.foreground = 14;
@@ -213,40 +159,6 @@ TEST_F(SettingsTest, ReloadNeedsTheFile) {
     engine::set_tab_columns(shell::job(), 1);
     shell::reload_command();
     EXPECT_EQ(shell::job().settings.tab_columns, 4);
-}
-
-TEST_F(SettingsTest, SettersRefuseOutOfRangeAndDiscardOnlyTextChanges) {
-    EXPECT_FALSE(engine::set_output_port(shell::job(), 3));
-    EXPECT_FALSE(engine::set_tab_columns(shell::job(), 0));
-    EXPECT_FALSE(engine::set_tab_columns(shell::job(), 100));
-    EXPECT_TRUE(engine::set_tab_columns(shell::job(), 99));
-    EXPECT_FALSE(engine::set_ff_handling(shell::job(), 2));
-    EXPECT_FALSE(engine::set_printer_retries(shell::job(), 0));
-    EXPECT_FALSE(engine::set_output_file_name(shell::job(), std::string(66, 'a')));
-    EXPECT_TRUE(engine::set_output_file_name(shell::job(), std::string(65, 'a')));
-
-    struct Case {
-        bool (*set)();
-        bool discards;
-    };
-    const Case cases[] = {
-        {[] { return engine::set_truncate_long_lines(shell::job(), 0); }, true},
-        {[] { return engine::set_truncate_long_lines(shell::job(), 0); }, false},  // unchanged
-        {[] { return engine::set_eof_at_1a(shell::job(), 0); }, true},
-        {[] { return engine::set_act_on_form_feeds(shell::job(), 0); }, true},
-        {[] { return engine::set_ff_handling(shell::job(), 0); }, true},
-        {[] { return engine::set_tab_columns(shell::job(), 3); }, true},
-        {[] { return engine::set_header_on_blank_pages(shell::job(), 1); }, false},
-        {[] { return engine::set_pause_between_sheets(shell::job(), 1); }, false},
-        {[] { return engine::set_printer_retries(shell::job(), 5); }, false},
-        {[] { return engine::set_output_port(shell::job(), 1); }, false},
-        {[] { return engine::set_first_key_delete(shell::job(), 0); }, false},
-    };
-    for (const Case& c : cases) {
-        shell::job().document.analysis.analysed = 1;
-        EXPECT_TRUE(c.set());
-        EXPECT_EQ(shell::job().document.analysis.analysed == 0, c.discards) << (&c - cases);
-    }
 }
 
 class SaveTest : public shell_test::ShellTest {};
