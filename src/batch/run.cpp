@@ -636,8 +636,8 @@ int run_request(const Request& request, const Host& host) {
     }
     install_operator(this_run);
     const bool ready = check_charset(this_run) && load_settings_file(this_run) && apply_options(this_run) &&
-                       choose_destination(this_run) && find_document(this_run) && read_document(this_run) &&
-                       check_creep(this_run);
+                       choose_destination(this_run) && find_document(this_run) &&
+                       read_document(this_run) && check_creep(this_run);
     const bool done = ready && (this_run.request.count ? write_count(this_run) : print_jobs(this_run));
     engine::close_document(this_run.job.document);
     this_run.document.input.close();
