@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/exit_code.h"
+#include "engine/signature.h"
 #include "platform/ascii.h"
 
 namespace batch {
@@ -14,7 +15,7 @@ namespace {
 // The printers' keywords as the engine's table of printers has them.
 const std::string printer_help = engine::printer_keywords() + "\n(default: the settings)";
 
-const std::array<OptionRow, 27> table = {{
+const std::array<OptionRow, 30> table = {{
     {OptionId::printer, 'P', "printer", "KIND", printer_help},
     {OptionId::output, 'o', "output", "BASE",
      "write BASE.one and BASE.two; for pdf BASE.one.pdf\n"
@@ -55,8 +56,18 @@ const std::array<OptionRow, 27> table = {{
      "the settings file (default: the one foldrex reads\nand saves)"},
     {OptionId::proof, 0, "proof", "DIR",
      "also write a PNG picture of every sheet side\ninto DIR"},
+    {OptionId::signature, 0, "signature", "SHEETS",
+     "fold the booklet as signatures of SHEETS sheets\n"
+     "each (1 to 125), stacked in order to be bound\n(default 0: one booklet)"},
+    {OptionId::creep, 0, "creep", "MM",
+     "move the pages of the k-th sheet from the outside\n"
+     "of its signature k x MM nearer the fold (MM from\n"
+     "0 to 1; laser printers, pdf and the proofs)"},
+    {OptionId::fold_marks, 0, "fold-marks", "",
+     "short lines at the fold on the top and bottom\n"
+     "edge of every first side (pdf and the proofs)"},
     {OptionId::count, 0, "count", "",
-     "print nothing; write pages=N sheets=S on\nstandard output"},
+     "print nothing; write pages=N sheets=S (and\nsignatures=G) on standard output"},
     {OptionId::quiet, 'q', "quiet", "", "no progress line"},
     {OptionId::help, 0, "help", "", "show this help and stop"},
     {OptionId::version, 0, "version", "", "show the version and stop"},
@@ -323,6 +334,26 @@ bool read_request(const CommandLine& line, Request& out, std::string& error) {
         case OptionId::pause: ok = pick(out.pause); break;
         case OptionId::config: out.config = Given<std::string>{v, shown}; break;
         case OptionId::proof: out.proof_dir = Given<std::string>{v, shown}; break;
+        case OptionId::signature: {
+            const std::optional<int> size = engine::read_signature_size(v);
+            if (!size) {
+                error = shown + ": from 0 to " + std::to_string(engine::max_signature_sheets) +
+                        " sheets (0: one booklet)";
+                ok = false;
+            }
+            out.signature = Given<int>{size.value_or(0), shown};
+            break;
+        }
+        case OptionId::creep: {
+            const std::optional<double> mm = engine::read_creep_mm(v);
+            if (!mm) {
+                error = shown + ": from 0 to 1 (millimetres a sheet)";
+                ok = false;
+            }
+            out.creep = Given<double>{mm.value_or(0.0), shown};
+            break;
+        }
+        case OptionId::fold_marks: out.fold_marks = true; break;
         case OptionId::count: out.count = true; break;
         case OptionId::quiet: out.quiet = true; break;
         case OptionId::help: out.help = true; break;
@@ -353,7 +384,12 @@ std::string help_text() {
         std::string left = s.short_name ? std::string("  -") + s.short_name + ", " : "      ";
         left += "--" + std::string(s.long_name);
         if (!s.value.empty()) left += "=" + std::string(s.value);
-        left.resize(std::max<std::size_t>(left.size() + 2, 25), ' ');
+        // A name too long for the column has its help on the lines below.
+        if (left.size() + 2 > 25) {
+            text += left + "\n";
+            left.assign(25, ' ');
+        }
+        left.resize(25, ' ');
         std::string_view help = s.help;
         for (;;) {
             const auto nl = help.find('\n');

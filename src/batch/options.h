@@ -15,7 +15,7 @@ namespace batch {
 enum class OptionId {
     printer, output, port, duplex, side, sheets, paper, lines, columns, spacing, header,
     wrap, truncate, tabs, title, form_feeds, eof_1a, eof_ff, header_on_blank, retries, pause,
-    config, proof, count, quiet, help, version,
+    config, proof, signature, creep, fold_marks, count, quiet, help, version,
 };
 
 struct OptionRow {
@@ -102,6 +102,9 @@ struct Request {
     std::optional<Given<int>> pause;            // 1 yes, 0 no
     std::optional<Given<std::string>> config;
     std::optional<Given<std::string>> proof_dir;
+    std::optional<Given<int>> signature;  // sheets a signature, 0 one booklet
+    std::optional<Given<double>> creep;   // millimetres a sheet
+    bool fold_marks = false;
     bool count = false;  // pages and sheets on standard output, nothing printed
     bool quiet = false;
     bool help = false;

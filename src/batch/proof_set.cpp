@@ -65,19 +65,22 @@ void ProofSet::remove_earlier_pictures() const {
 
 bool is_proof_name(const std::string& name) {
     // NNN-sheetNNN-first.png or NNN-sheetNNN-second.png, the numbers of
-    // three digits or more.
+    // three digits or more; in signatures NNN-sigNN-sheetNNN-..., the
+    // signature's number of two or more.
     std::size_t at = 0;
-    auto digits = [&] {
+    auto digits = [&](std::size_t least = 3) {
         const std::size_t from = at;
         while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at]))) ++at;
-        return at - from >= 3;
+        return at - from >= least;
     };
     auto word = [&](std::string_view w) {
         if (name.compare(at, w.size(), w) != 0) return false;
         at += w.size();
         return true;
     };
-    return digits() && word("-sheet") && digits() && (word("-first.png") || word("-second.png")) &&
+    if (!digits()) return false;
+    if (word("-sig") && !digits(2)) return false;
+    return word("-sheet") && digits() && (word("-first.png") || word("-second.png")) &&
            at == name.size();
 }
 

@@ -20,6 +20,8 @@
 #include "engine/print_run.h"
 #include "engine/printers.h"
 #include "engine/settings.h"
+#include "engine/signature.h"
+#include "pdf/fold.h"
 #include "pdf/job_sides.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -215,6 +217,18 @@ bool choose_destination(Run& run) {
     }
     (void)engine::set_output_port(run.job, run.to.files ? engine::OutputPort::files : run.to.port);
 
+    const bool pdf = !run.printer->driver.side;
+    if (q.creep && q.creep->value > 0 && run.printer->graphics)
+        return run.fail(ExitCode::bad_option,
+                      q.creep->shown + ": the Epson printers print without creep");
+    if (q.fold_marks && !pdf && !q.proof_dir)
+        return run.fail(ExitCode::bad_option,
+                      "--fold-marks: drawn on PDF pages and proofs only "
+                      "(give --printer=pdf or --proof)");
+    engine::Folding& folding = run.job.folding;
+    folding.signature_sheets = static_cast<std::int16_t>(q.signature ? q.signature->value : 0);
+    folding.creep_mm = q.creep ? q.creep->value : 0.0;
+    folding.fold_marks = q.fold_marks;
     engine::SheetSelection& sel = run.job.selection;
     const SideChoice sides = q.sides ? q.sides->value : SideChoice::both;
     sel.print_first_side = sides != SideChoice::second;
@@ -320,8 +334,12 @@ bool read_document(Run& run) {
 // --count: what the booklet holds, for a script.
 bool write_count(Run& run) {
     const engine::Analysis& a = run.job.document.analysis;
-    run.host.write_output("pages=" + std::to_string(a.page_count) +
-                        " sheets=" + std::to_string(a.sheet_count) + "\n");
+    const int size = run.job.folding.signature_sheets;
+    std::string count =
+        "pages=" + std::to_string(a.page_count) + " sheets=" + std::to_string(a.sheet_count);
+    if (size > 0)
+        count += " signatures=" + std::to_string(engine::signature_count(a.sheet_count, size));
+    run.host.write_output(count + "\n");
     return true;
 }
 
@@ -333,12 +351,41 @@ pdf::SheetGrid sheet_grid(const Run& run) {
 
 pdf::SideCells composed_cells(const Run& run) { return pdf::composed_cells(run.job, *run.printer); }
 
+// Creep never moves a line of the innermost sheet across the fold; the
+// refusal names the most the signatures allow, in hundredths of a mm.
+bool check_creep(Run& run) {
+    const engine::Folding& fold = run.job.folding;
+    const int sheets = run.job.document.analysis.sheet_count;
+    const int inner = engine::thickest_signature(sheets, fold.signature_sheets) - 1;
+    const double room = pdf::fold_room(sheet_grid(run)) + 1e-9;
+    auto moved = [&run, inner](double mm) { return pdf::creep_points(*run.printer, inner * mm); };
+    if (moved(fold.creep_mm) <= room) return true;
+    int hundredths = static_cast<int>(room / pdf::points_per_mm / inner * 100.0);
+    while (hundredths > 0 && moved(hundredths / 100.0) > room) --hundredths;
+    char most[16];
+    std::snprintf(most, sizeof most, "%d.%02d", hundredths / 100, hundredths % 100);
+    const std::string folded =
+        (fold.signature_sheets > 0 ? "signatures of " : "one booklet of ") +
+        std::to_string(inner + 1) + " sheets";
+    return run.fail(ExitCode::bad_option, run.request.creep->shown + ": at most " + most +
+                                              " with " + folded +
+                                              ", or a line would cross the fold");
+}
+
 // The proof of the order-th side made (1-based): "003-sheet002-second.png",
-// so that the names sort in printing order.
-std::string proof_name(int order, engine::Side side, int sheet) {
-    char name[48];
-    std::snprintf(name, sizeof name, "%03d-sheet%03d-%s.png", order, sheet + 1,
-                  side == engine::Side::first ? "first" : "second");
+// so that the names sort in printing order; in signatures with the
+// signature's number too, "003-sig01-sheet002-second.png".
+std::string proof_name(const Run& run, int order) {
+    const int size = run.job.folding.signature_sheets;
+    char signature[16] = "";
+    if (size > 0) {
+        const int sheets = run.job.document.analysis.sheet_count;
+        std::snprintf(signature, sizeof signature, "sig%02d-",
+                      engine::signature_of_sheet(run.sheet, sheets, size).index + 1);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d-%ssheet%03d-%s.png", order, signature, run.sheet + 1,
+                  run.side == engine::Side::first ? "first" : "second");
     return name;
 }
 
@@ -350,7 +397,7 @@ bool write_proof(Run& run) {
         (void)run.proofs->finish(error);
         return run.fail(ExitCode::output_failed, error);
     }
-    run.proofs->add(proof_name(++run.proofs_made, run.side, run.sheet), sheet_grid(run), composed_cells(run));
+    run.proofs->add(proof_name(run, ++run.proofs_made), sheet_grid(run), composed_cells(run));
     return true;
 }
 
@@ -589,7 +636,8 @@ int run_request(const Request& request, const Host& host) {
     }
     install_operator(this_run);
     const bool ready = check_charset(this_run) && load_settings_file(this_run) && apply_options(this_run) &&
-                       choose_destination(this_run) && find_document(this_run) && read_document(this_run);
+                       choose_destination(this_run) && find_document(this_run) &&
+                       read_document(this_run) && check_creep(this_run);
     const bool done = ready && (this_run.request.count ? write_count(this_run) : print_jobs(this_run));
     engine::close_document(this_run.job.document);
     this_run.document.input.close();

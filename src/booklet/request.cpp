@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/signature.h"
 #include "platform/ascii.h"
 
 namespace booklet {
@@ -51,6 +52,15 @@ struct Use {
         if (value.empty() || ec != std::errc{} || end != value.data() + value.size())
             return refuse("a whole number or Auto");
         field = Given<long>{n, shown};
+        return true;
+    }
+    // None for nothing (0), else the value as read.
+    template <class T>
+    bool none_or(std::optional<Given<T>>& field, std::optional<T> (*read)(std::string_view),
+                 std::string_view expected) const {
+        const std::optional<T> v = platform::ascii_iequal(value, "None") ? T{} : read(value);
+        if (!v) return refuse(expected);
+        field = Given<T>{*v, shown};
         return true;
     }
     template <class T>
@@ -124,6 +134,16 @@ constexpr OptionRow rows[] = {
      [](Choices& c, const Use& u) {
          return u.pick(c.request.header_mode, {"None", "Header", "Footer"},
                        "Header, Footer or None");
+     }},
+    {"FoldrexSignature",
+     [](Choices& c, const Use& u) {
+         return u.none_or(c.request.signature, engine::read_signature_size,
+                          "None or the sheets of a signature, 1 to 125");
+     }},
+    {"FoldrexCreep",
+     [](Choices& c, const Use& u) {
+         return u.none_or(c.request.creep, engine::read_creep_mm,
+                          "None or millimetres a sheet, 0 to 1");
      }},
     {"FoldrexWrap",
      [](Choices& c, const Use& u) {

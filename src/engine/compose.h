@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operator.h"
 #include "platform/clock.h"
 
 namespace engine {
@@ -19,10 +20,13 @@ constexpr int page_buffer_columns = 102;
 // each as its code page 437 look-alike.
 using PageBuffer = std::array<std::array<char32_t, page_buffer_columns>, page_buffer_rows>;
 
-// The two halves of the side last composed.
+// The two halves of the side last composed; which side of its sheet it is,
+// and how far (millimetres) both pages stand nearer the fold (its creep).
 struct ComposedSide {
     PageBuffer left;
     PageBuffer right;
+    Side side = Side::first;
+    double creep_mm = 0;
 };
 
 // The title as typed (codes /f /d /t //) and as expanded at the last status

@@ -2,6 +2,7 @@
 
 #include "engine/document.h"
 #include "engine/job.h"
+#include "engine/signature.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ int sheet_of_page(int page, int sheets) {
 }
 
 int sheet_of_page(const Job& job, int page) {
-    return sheet_of_page(page, job.document.analysis.sheet_count);
+    return sheet_of_page(page, job.document.analysis.sheet_count, job.folding.signature_sheets);
 }
 
 std::string selection_line(const Job& job) {

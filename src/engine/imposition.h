@@ -24,7 +24,7 @@ struct PagePair {
 PagePair first_side_pages(int sheet, int sheets);
 PagePair second_side_pages(int sheet, int sheets);
 
-// The sheet that carries page p in the analysed booklet.
+// The sheet that carries page p in the analysed booklet, in its signatures.
 int sheet_of_page(const Job& job, int page);
 // The same for a booklet of sheets sheets.
 int sheet_of_page(int page, int sheets);

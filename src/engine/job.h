@@ -8,6 +8,7 @@
 #include "engine/imposition.h"
 #include "engine/operator.h"
 #include "engine/settings.h"
+#include "engine/signature.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ struct Job {
     ConfigFile config;
     Document document;
     SheetSelection selection;
+    Folding folding;
     Title title;
     ComposedSide composed;
     Channel channel;

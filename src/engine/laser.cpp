@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/channel.h"
 #include "engine/compose.h"
@@ -47,6 +50,19 @@ int laser_begin_duplex_job(Job& job) {
     return send_string(job, duplex_short_edge);
 }
 
+int decipoints_of_mm(double mm) { return static_cast<int>(std::lround(mm * 720.0 / 25.4)); }
+
+namespace {
+
+// The cursor moved along the line by decipoints from where it stands.
+int move_along_line(Job& job, int decipoints) {
+    const std::string move = "\x1b&a" + std::string(decipoints < 0 ? "-" : "+") +
+                             std::to_string(std::abs(decipoints)) + "H";
+    return send_string(job, move.c_str());
+}
+
+}  // namespace
+
 int laser_print_side(Job& job) {
     const PageGeometry& geometry = job.settings.geometry;
     const int rows = std::min(geometry.top_margin + geometry.block_lines, page_buffer_rows);
@@ -58,10 +74,20 @@ int laser_print_side(Job& job) {
     std::memset(line.data() + width, ' ', 4);
     line[2 * width + 4] = control::carriage_return;
     line[2 * width + 5] = control::line_feed;
+    const int creep = decipoints_of_mm(job.composed.creep_mm);
     for (int r = 0; r < rows; ++r) {
         platform::cp437_lookalikes(job.composed.left[r].data(), width, line.data());
         platform::cp437_lookalikes(job.composed.right[r].data(), width, line.data() + width + 4);
-        if (send_bytes(job, line.data(), 2 * width + 6) < 0) return -1;
+        if (creep == 0) {
+            if (send_bytes(job, line.data(), 2 * width + 6) < 0) return -1;
+            continue;
+        }
+        // Blank cells print nothing, so the gutter's spaces may pass over
+        // the right page's first cells before the cursor goes back.
+        if (move_along_line(job, creep) < 0 || send_bytes(job, line.data(), width + 4) < 0 ||
+            move_along_line(job, -2 * creep) < 0 ||
+            send_bytes(job, line.data() + width + 4, width + 2) < 0)
+            return -1;
     }
     return send_byte(job, control::form_feed);
 }

@@ -9,18 +9,22 @@
 #include "engine/job.h"
 #include "engine/port_setup.h"
 #include "engine/settings.h"
+#include "engine/signature.h"
 
 namespace engine {
 
 std::vector<PlannedJob> plan_print(const Job& job, bool duplex) {
     const int sheets = job.document.analysis.sheet_count;
     const SheetSelection& sel = job.selection;
+    const Folding& fold = job.folding;
     const int first = std::max<int>(sel.first_sheet, 0);
     const int last = std::min<int>(sel.last_sheet, sheets - 1);
-    auto side = [sheets](Side s, int sheet) {
+    auto side = [sheets, &fold](Side s, int sheet) {
+        const int size = fold.signature_sheets;
         return PlannedSide{s, sheet,
-                           s == Side::first ? first_side_pages(sheet, sheets)
-                                            : second_side_pages(sheet, sheets)};
+                           s == Side::first ? first_side_pages(sheet, sheets, size)
+                                            : second_side_pages(sheet, sheets, size),
+                           sheet_from_outside(sheet, sheets, size) * fold.creep_mm};
     };
     std::vector<PlannedJob> jobs;
     if (duplex) {
@@ -71,6 +75,8 @@ JobEnd print_sides(Job& job, const PlannedJob& planned, const SideDriver& driver
         const int composed = compose_side(job, side.pages.left, side.pages.right);
         if (composed == page_stopped) return JobEnd::stopped;
         if (composed < 0) return JobEnd::unreadable;
+        job.composed.side = side.side;
+        job.composed.creep_mm = side.creep_mm;
         if (pause_before(job, side, first_of_job, duplex) < 0) return JobEnd::stopped;
         first_of_job = false;
         if (driver.side(job) < 0) return JobEnd::stopped;

@@ -18,6 +18,9 @@ struct PlannedSide {
     Side side;
     int sheet;  // 0-based
     PagePair pages;
+    // Millimetres its pages move nearer the fold: the job's creep for each
+    // sheet outside it in its signature.
+    double creep_mm = 0;
 };
 
 struct PlannedJob {
@@ -31,10 +34,11 @@ struct PlannedJob {
     std::string_view file_type;
 };
 
-// The jobs of the job's selection of its analysed booklet. Without duplex a
-// job of first sides in ascending sheet order and one of second sides in
-// descending order, as the stack is turned by hand; with duplex one job,
-// each sheet's first side then its second, in sheet order.
+// The jobs of the job's selection of its analysed booklet, in its signatures
+// (sheet numbers run on across them, so the order is that of one booklet).
+// Without duplex a job of first sides in ascending sheet order and one of
+// second sides in descending order, as the stack is turned by hand; with
+// duplex one job, each sheet's first side then its second, in sheet order.
 std::vector<PlannedJob> plan_print(const Job& job, bool duplex);
 
 // How a job ended: every side printed, a page that could not be read back

@@ -37,7 +37,8 @@ struct TextRun {
 template <class Each>
 void for_each_run(const SheetGrid& grid, const SideLayout& layout, const SideCells& side, Each each) {
     for (const auto* page : {&side.left, &side.right}) {
-        const double x0 = page == &side.left ? grid.left : layout.right_x;
+        // Both pages stand the side's creep nearer the fold.
+        const double x0 = page == &side.left ? grid.left + side.creep : layout.right_x - side.creep;
         for (std::size_t r = 0; r < page->size(); ++r) {
             const std::u32string& row = (*page)[r];
             std::size_t first = 0, end = std::min(row.size(), static_cast<std::size_t>(grid.columns));

@@ -7,6 +7,8 @@
 #include "engine/channel.h"
 #include "engine/compose.h"
 #include "engine/job.h"
+#include "engine/laser.h"
+#include "pdf/fold.h"
 
 namespace pdf {
 
@@ -30,7 +32,14 @@ SideCells composed_cells(const engine::Job& job, const engine::PrinterRow& row) 
     };
     copy(job.composed.left, cells.left);
     copy(job.composed.right, cells.right);
+    cells.creep = creep_points(row, job.composed.creep_mm);
+    cells.fold_marks = job.folding.fold_marks && job.composed.side == engine::Side::first;
     return cells;
+}
+
+double creep_points(const engine::PrinterRow& row, double mm) {
+    if (!row.driver.side) return mm * points_per_mm;
+    return engine::decipoints_of_mm(mm) / 10.0;
 }
 
 PdfSides::PdfSides(const engine::PrinterRow& row, std::string title, WriteBytes sink,

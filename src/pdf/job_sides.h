@@ -24,7 +24,13 @@ SheetGrid printer_grid(const engine::PrinterRow& row, const engine::PageGeometry
 
 // The composed side as the printer gets it: the dot-matrix printers draw the
 // whole page length, the laser printers the rows down to the block's end.
+// Its pages stand nearer the fold by its creep; a first side carries the
+// fold marks when the job's folding asks for them.
 SideCells composed_cells(const engine::Job& job, const engine::PrinterRow& row);
+
+// Points a creep of mm moves the pages on the printer: as the laser printers
+// move them, in whole decipoints.
+double creep_points(const engine::PrinterRow& row, double mm);
 
 // The PDF files of a print run's jobs, one a job: a driver for the engine's
 // print loop whose job set-up (plain or duplex: the pages come in the order

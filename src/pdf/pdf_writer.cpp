@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pdf/draw.h"
+#include "pdf/fold.h"
 #include "pdf/font.h"
 
 namespace pdf {
@@ -92,6 +94,21 @@ std::string deflated(const std::string& data) {
     return out;
 }
 
+// The fold marks as strokes of a thin line, turned with the side.
+std::string fold_mark_strokes(const SheetGrid& grid, const SideCells& side, bool turned) {
+    const int rows = static_cast<int>(std::max(side.left.size(), side.right.size()));
+    std::string strokes = "0.5 w\n";
+    for (const FoldMark& m : fold_marks(grid, rows)) {
+        if (m.y1 <= m.y0) continue;
+        // From the top left corner, as the text; turned half round, each
+        // point stands opposite itself through the sheet's middle.
+        const double x = turned ? grid.sheet_width - m.x : m.x;
+        strokes += number(x) + " " + number(turned ? m.y0 : grid.sheet_height - m.y0) + " m\n";
+        strokes += number(x) + " " + number(turned ? m.y1 : grid.sheet_height - m.y1) + " l\n";
+    }
+    return strokes + "S\n";
+}
+
 }  // namespace
 
 bool PdfWriter::refuse() {
@@ -166,6 +183,7 @@ bool PdfWriter::add_side(const SideCells& side, bool turned) {
         text += ">Tj\n";
     });
     text += "ET\n";
+    if (side.fold_marks) text += fold_mark_strokes(grid_, side, turned);
     const int page = first_page_object + 2 * pages_;
     const int contents = page + 1;
     begin_object(page);

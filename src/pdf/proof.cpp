@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pdf/draw.h"
+#include "pdf/fold.h"
 #include "pdf/font.h"
 #include "pdf/png.h"
 
@@ -100,11 +101,33 @@ void ProofPainter::set_run(const TextRun& run) {
     }
 }
 
+// A fold mark, a line 0.5 point wide: each pixel column it crosses darkened
+// by the part of the column it covers.
+void ProofPainter::draw_mark(const FoldMark& mark) {
+    const double half = 0.25 * scale_;
+    const double from = mark.x * scale_ - half, to = mark.x * scale_ + half;
+    const int top = static_cast<int>(std::max<long>(std::lround(mark.y0 * scale_), 0));
+    const int bottom = static_cast<int>(std::min<long>(std::lround(mark.y1 * scale_), height_));
+    for (int x = static_cast<int>(std::floor(from)); x < to; ++x) {
+        if (x < 0 || x >= width_) continue;
+        const double cover = std::min<double>(to, x + 1) - std::max<double>(from, x);
+        const auto ink = static_cast<std::uint8_t>(std::lround(255 * cover));
+        for (int y = top; y < bottom; ++y) {
+            std::uint8_t& out = grey_[static_cast<std::size_t>(y * width_ + x)];
+            out = static_cast<std::uint8_t>(out > ink ? out - ink : 0);
+        }
+    }
+}
+
 bool ProofPainter::paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
                          std::string& error, double dots_per_inch) {
     if (!prepare(grid, dots_per_inch, error)) return false;
     grey_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 255);
     for_each_run(grid, layout_, side, [this](const TextRun& run) { set_run(run); });
+    if (side.fold_marks) {
+        const int rows = static_cast<int>(std::max(side.left.size(), side.right.size()));
+        for (const FoldMark& m : fold_marks(grid, rows)) draw_mark(m);
+    }
     const GreyPicture picture{grey_.data(), width_, height_, width_};
     return write_grey_png(picture, sink, error);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf/draw.h"
+#include "pdf/fold.h"
 #include "pdf/sheet.h"
 
 namespace pdf {
@@ -39,6 +40,7 @@ private:
     };
     [[nodiscard]] bool prepare(const SheetGrid& grid, double dots_per_inch, std::string& error);
     const Glyph& glyph(unsigned index);
+    void draw_mark(const FoldMark& mark);
     void set_run(const TextRun& run);
 
     SheetGrid grid_{};

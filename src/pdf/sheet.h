@@ -40,6 +40,10 @@ SheetGrid dot_grid(Paper paper, bool wide, int columns, int lines);
 struct SideCells {
     std::vector<std::u32string> left;
     std::vector<std::u32string> right;
+    // Points both pages stand nearer the fold than the grid puts them (the
+    // creep of an inner sheet), and whether the fold's marks are drawn.
+    double creep = 0;
+    bool fold_marks = false;
 };
 
 // Where made bytes go; false stops the making.

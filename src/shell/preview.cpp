@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/geometry.h"
 #include "engine/imposition.h"
+#include "engine/signature.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -113,11 +114,19 @@ void draw_view(int top, int first) {
 }
 
 void show_preview_title(int window, int page, int top, int first) {
+    const int sheet = engine::sheet_of_page(job(), page);
+    // In a booklet folded as signatures, the signature of the sheet too.
+    char signature[24] = "";
+    if (const int size = job().folding.signature_sheets; size > 0) {
+        const int sheets = job().document.analysis.sheet_count;
+        std::snprintf(signature, sizeof signature, ", sig. %d",
+                      engine::signature_of_sheet(sheet, sheets, size).index + 1);
+    }
     char title[160];
     std::snprintf(title, sizeof title,
-                  " Preview page %d, sheet %d, lines %d-%d, cols. %d-%d, F1=Help, ESC=exit ",
-                  page + 1, engine::sheet_of_page(job(), page) + 1, top + 1, top + view_rows,
-                  first + 1, first + view_columns);
+                  " Preview page %d, sheet %d%s, lines %d-%d, cols. %d-%d, F1=Help, ESC=exit ",
+                  page + 1, sheet + 1, signature, top + 1, top + view_rows, first + 1,
+                  first + view_columns);
     set_view_title(window, title);
 }
 

@@ -6,7 +6,10 @@
 
 #include "engine/channel.h"
 #include "engine/document.h"
+#include "engine/imposition.h"
 #include "engine/settings.h"
+#include "engine/signature.h"
+#include "platform/environment.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
@@ -210,11 +213,25 @@ void open_permanent_windows() {
 
 }  // namespace
 
+void read_signature_setting() {
+    engine::Folding& folding = job().folding;
+    folding.signature_sheets = 0;
+    const std::optional<std::string> value = platform::environment_variable("FOLDREX_SIGNATURE");
+    if (!value || value->empty()) return;
+    if (const std::optional<int> size = engine::read_signature_size(*value)) {
+        folding.signature_sheets = static_cast<std::int16_t>(*size);
+        return;
+    }
+    show_message("FOLDREX_SIGNATURE=" + platform::host_name_to_cp437(*value) +
+                 " is not 0 to 125 sheets; one booklet is printed");
+}
+
 int run_foldrex(std::string_view program_folder) {
     choose_scheme();
     install_operator_windows();
     load_configuration(program_folder);
     open_permanent_windows();
+    read_signature_setting();
     // Raw input is already in force; what is saved is the terminal's own
     // modes, which the exit handler gives back.
     break_state_saved = true;

@@ -82,6 +82,10 @@ platform::dos::CriticalAnswer critical_error_handler(int drive, int error);
 // Runs before the terminal is taken over, so its texts reach the user.
 void check_command_line(int argc, char** argv);
 
+// The signature size from FOLDREX_SIGNATURE (0, one booklet, when unset or
+// empty); a bad value is shown, and one booklet printed.
+void read_signature_setting();
+
 // The rest of the start, the menu and the shutdown; foldrex.cfg is read
 // from program_folder. Returns 0 at a normal end; other ends exit from
 // inside.

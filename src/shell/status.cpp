@@ -58,16 +58,25 @@ std::string printer_line() {
     const PageGeometry& geometry = settings.geometry;
     std::string s(settings_printer(geometry).name);
     s += geometry.paper == 0 ? " A4" : " US Letter";
+    std::string pause;
     if (output_to_files(settings)) {
         s += " to file ";
         s += settings.output_file_name;
     } else {
-        s += settings.output_port == OutputPort::lpt1 ? " LPT1," : " LPT2,";
-        if (!settings.pause_between_sheets) s += " no";
-        s += " page pause";
+        s += settings.output_port == OutputPort::lpt1 ? " LPT1" : " LPT2";
+        pause = settings.pause_between_sheets ? ", page pause" : ", no page pause";
     }
-    if (s.size() > printer_line_length) s.resize(printer_line_length);
-    return s;
+    const int signature = job().folding.signature_sheets;
+    std::string folded;
+    if (signature > 0)
+        folded = ", signatures of " + std::to_string(signature) +
+                 (signature == 1 ? " sheet" : " sheets");
+    // The signatures are told whole; the page pause gives way to them when
+    // the row is too short for both.
+    if (s.size() + pause.size() + folded.size() <= printer_line_length) s += pause;
+    if (s.size() + folded.size() > printer_line_length)
+        s.resize(printer_line_length - folded.size());
+    return s + folded;
 }
 
 void show_picture_numbers() {

@@ -98,6 +98,9 @@ std::string requested(std::vector<std::string> args) {
     if (r.retries) out << "retries " << r.retries->value << " ";
     if (r.count) out << "count ";
     if (r.duplex) out << "duplex ";
+    if (r.signature) out << "signature " << r.signature->value << " ";
+    if (r.creep) out << "creep " << r.creep->value << " ";
+    if (r.fold_marks) out << "fold-marks ";
     out << "file " << r.file;
     return out.str();
 }
@@ -144,6 +147,18 @@ TEST(Options, ValuesAreReadAndBadOnesNamed) {
         {{"--paper=a5", "f"}, "error: --paper=a5: a4 or letter"},
         {{"--spacing=double", "f"}, "error: --spacing=double: wide or close"},
         {{"--header=top", "f"}, "error: --header=top: header, footer or none"},
+        {{"--signature=8", "--creep=0.15", "--fold-marks", "f"},
+         "signature 8 creep 0.15 fold-marks file f"},
+        {{"--signature", "0", "--creep=1", "f"}, "signature 0 creep 1 file f"},
+        {{"--creep=.25", "f"}, "creep 0.25 file f"},
+        {{"--signature=126", "f"}, "error: --signature=126: from 0 to 125 sheets (0: one booklet)"},
+        {{"--signature=-1", "f"}, "error: --signature=-1: from 0 to 125 sheets (0: one booklet)"},
+        {{"--signature=two", "f"}, "error: --signature=two: from 0 to 125 sheets (0: one booklet)"},
+        {{"--creep=1.01", "f"}, "error: --creep=1.01: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=-0.1", "f"}, "error: --creep=-0.1: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=1e-1", "f"}, "error: --creep=1e-1: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=0.1mm", "f"}, "error: --creep=0.1mm: from 0 to 1 (millimetres a sheet)"},
+        {{"--creep=", "f"}, "error: --creep=: from 0 to 1 (millimetres a sheet)"},
         {{"-o", "", "f"}, "error: --output=: needs a base name"},
         {{}, "error: no FILE to print (see --help)"},
         {{"-q"}, "error: no FILE to print (see --help)"},

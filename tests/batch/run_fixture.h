@@ -79,8 +79,9 @@ protected:
     // foldrex's own print run to files of the settings file at config (or
     // the defaults), into base.one and base.two.
     void foldrex_print(const std::string& document, const std::string& base,
-                       const std::string& config = "") {
+                       const std::string& config = "", int signature = 0) {
         engine::Job job;
+        job.folding.signature_sheets = static_cast<std::int16_t>(signature);
         if (config.empty()) {
             engine::apply_default_settings(job);
         } else {

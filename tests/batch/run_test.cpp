@@ -286,6 +286,7 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
     write_file(path("empty.txt"), "");
     write_file(path("eof.txt"), "\x1a" "after the end");
     write_file(path("long.txt"), numbered_pages(501));
+    write_file(path("forty.txt"), numbered_pages(40));
     std::filesystem::create_directory(path("folder"));
     const std::string doc = path("doc.txt");
     struct Case {
@@ -338,6 +339,20 @@ TEST_F(RunTest, EachFailureHasItsExitCodeAndOneLineNamingTheFileOrOption) {
         {{"-o", path("missing/book"), doc}, ExitCode::output_failed,
          path("missing/book") + ".one: No such file or directory"},
         {{"--proof=" + doc, doc}, ExitCode::output_failed, doc + ": Not a directory"},
+        {{"--signature=200", doc}, ExitCode::bad_option,
+         "--signature=200: from 0 to 125 sheets (0: one booklet)"},
+        {{"--creep=2", doc}, ExitCode::bad_option, "--creep=2: from 0 to 1 (millimetres a sheet)"},
+        {{"-P", "epson9", "--creep=0.1", doc}, ExitCode::bad_option,
+         "--creep=0.1: the Epson printers print without creep"},
+        {{"--fold-marks", doc}, ExitCode::bad_option,
+         "--fold-marks: drawn on PDF pages and proofs only (give --printer=pdf or --proof)"},
+        {{"--signature=8", "--creep=0.42", path("forty.txt")}, ExitCode::bad_option,
+         "--creep=0.42: at most 0.41 with signatures of 8 sheets, or a line would cross the fold"},
+        {{"--creep=0.5", path("forty.txt")}, ExitCode::bad_option,
+         "--creep=0.5: at most 0.31 with one booklet of 10 sheets, or a line would cross the fold"},
+        {{"-P", "pdf", "--paper=letter", "--signature=4", "--creep=0.85", path("forty.txt")},
+         ExitCode::bad_option,
+         "--creep=0.85: at most 0.84 with signatures of 4 sheets, or a line would cross the fold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -650,6 +665,160 @@ TEST_F(RunTest, ARequestMadeElsewhereKeepsToTheDefaultsAndNamesTheDocumentItself
     write_file(doc, "");
     EXPECT_EQ(batch::run_request(q, h), code(ExitCode::nothing_to_print));
     EXPECT_EQ(err, "ERROR: Minutes: File is 0 bytes long\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PdfRunTest, SignaturesAreBookletsOfTheirOwnPagesWithSheetsCountedAcrossThem) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(10));  // 3 sheets: 1 to 8, then 9 and 10 with two blanks
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "-o", path("book"), doc}), 0) << err;
+    EXPECT_EQ(all_pages(path("book.one.pdf")), (std::vector<std::string>{"8|1", "6|3", "-|9"}));
+    EXPECT_EQ(all_pages(path("book.two.pdf")), (std::vector<std::string>{"10|-", "4|5", "2|7"}));
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "--duplex", "-o", path("book"), doc}), 0)
+        << err;
+    EXPECT_EQ(all_pages(path("book.pdf")),
+              (std::vector<std::string>{"8|1", "2|7", "6|3", "4|5", "-|9", "10|-"}));
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--signature=2", "--sheets=2-3", "-o", path("part"), doc}), 0)
+        << err;
+    EXPECT_EQ(all_pages(path("part.one.pdf")), (std::vector<std::string>{"6|3", "-|9"}));
+    EXPECT_EQ(all_pages(path("part.two.pdf")), (std::vector<std::string>{"10|-", "4|5"}));
+    // The count tells the signatures too.
+    ASSERT_EQ(run({"--count", "--signature=2", doc}), 0) << err;
+    EXPECT_EQ(out, "pages=10 sheets=3 signatures=2\n");
+    ASSERT_EQ(run({"--count", "--signature=0", doc}), 0) << err;
+    EXPECT_EQ(out, "pages=10 sheets=3\n");
+}
+
+TEST_F(RunTest, SignatureZeroIsTodaysBookletAndASignatureIsFoldrexsOwn) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(23));  // 6 sheets
+    struct Printer {
+        const char* keyword;
+        std::uint8_t printer_class, deskjet;
+    };
+    for (const Printer& p : {Printer{"laserjet", 0, 0}, Printer{"deskjet", 0, 1},
+                             Printer{"epson9", 1, 0}, Printer{"epson24", 2, 0}}) {
+        SCOPED_TRACE(p.keyword);
+        ASSERT_EQ(run({"-q", "-P", p.keyword, "-o", path("plain"), doc}), 0) << err;
+        ASSERT_EQ(run({"-q", "-P", p.keyword, "--signature=0", "-o", path("zero"), doc}), 0) << err;
+        const std::string config = settings_file(
+            "foldrex.cfg",
+            [&](engine::Job& j) { engine::set_printer(j, p.printer_class, p.deskjet); });
+        foldrex_print(doc, path("foldrex"), config, 4);
+        ASSERT_EQ(run({"-q", "--config=" + config, "--signature=4", "-o", path("four"), doc}), 0)
+            << err;
+        for (const char* type : {".one", ".two"}) {
+            SCOPED_TRACE(type);
+            EXPECT_TRUE(read_file(path("zero") + type) == read_file(path("plain") + type));
+            EXPECT_TRUE(read_file(path("four") + type) == read_file(path("foldrex") + type));
+            EXPECT_FALSE(read_file(path("four") + type) == read_file(path("plain") + type));
+        }
+    }
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "-o", path("plain"), doc}), 0) << err;
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=0", "-o", path("zero"), doc}), 0)
+        << err;
+    // The same bytes but for the time the files were made.
+    auto undated = [](std::string pdf) {
+        const auto at = pdf.find("/CreationDate (");
+        if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+        return pdf;
+    };
+    EXPECT_TRUE(undated(read_file(path("zero.pdf"))) == undated(read_file(path("plain.pdf"))));
+}
+
+TEST_F(PdfRunTest, CreepMovesTheGlyphsOfTheKthSheetKTimesTowardsTheFold) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(16));  // 4 sheets: signatures of 3 and 1
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=3", "-o", path("flat"), doc}), 0)
+        << err;
+    ASSERT_EQ(run({"-q", "-P", "pdf", "--duplex", "--signature=3", "--creep=0.25", "-o",
+                   path("creep"), doc}),
+              0)
+        << err;
+    const double fold = pdf::laser_grid(pdf::Paper::a4, true, 92).sheet_width / 2;
+    const int depth[] = {0, 1, 2, 0};  // of each sheet in its signature
+    for (int page = 1; page <= 8; ++page) {
+        SCOPED_TRACE(page);
+        const auto flat = pdf_test::words(path("flat.pdf"), page);
+        const auto moved = pdf_test::words(path("creep.pdf"), page);
+        ASSERT_EQ(moved.size(), flat.size());
+        ASSERT_GE(flat.size(), 4u);
+        const double shift = depth[(page - 1) / 2] * 0.25 * 72 / 25.4;
+        for (std::size_t w = 0; w < flat.size(); ++w) {
+            const double towards_fold = flat[w].box.x_min < fold ? shift : -shift;
+            EXPECT_EQ(moved[w].text, flat[w].text);
+            EXPECT_NEAR(moved[w].box.x_min - flat[w].box.x_min, towards_fold, 0.02) << flat[w].text;
+            EXPECT_NEAR(moved[w].box.y_min, flat[w].box.y_min, 0.01);
+        }
+    }
+}
+
+TEST_F(RunTest, CreepOnALaserPrinterMovesEachLineInDecipoints) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(12));  // one signature of 3 sheets
+    ASSERT_EQ(run({"-q", "--signature=3", "-o", path("flat"), doc}), 0) << err;
+    ASSERT_EQ(run({"-q", "--signature=3", "--creep=0.5", "-o", path("creep"), doc}), 0) << err;
+    for (const char* type : {".one", ".two"}) {
+        SCOPED_TRACE(type);
+        const LaserSides flat = cut(read_file(path("flat") + type), 3);
+        std::string expected = flat.setup;
+        for (int k = 0; k < 3; ++k) {
+            // The second sides come from the innermost sheet out.
+            const int depth = type == std::string(".one") ? k : 2 - k;
+            const std::string& side = flat.sheets[static_cast<std::size_t>(k)];
+            const std::size_t width = side.find("\r\n") / 2 - 2;
+            const std::string inward = "\x1b&a+" + std::to_string(14 * depth) + "H";
+            const std::string back = "\x1b&a-" + std::to_string(28 * depth) + "H";
+            for (std::size_t at = 0; at + 1 < side.size(); at += 2 * width + 6) {
+                if (depth == 0) {
+                    expected += side.substr(at, 2 * width + 6);
+                    continue;
+                }
+                expected += inward + side.substr(at, width + 4) + back +
+                            side.substr(at + width + 4, width + 2);
+            }
+            expected += "\f";
+        }
+        expected += "\x1b" "E";
+        EXPECT_TRUE(read_file(path("creep") + type) == expected);
+    }
+    // The most that the refusal names is taken.
+    write_file(doc, numbered_pages(40));
+    EXPECT_EQ(run({"-q", "--signature=8", "--creep=0.41", "-o", path("most"), doc}), 0) << err;
+}
+
+TEST_F(RunTest, ProofsNameTheirSignatureAndFirstSidesCarryTheFoldMarks) {
+    const std::string doc = path("doc.txt");
+    write_file(doc, numbered_pages(10));  // 3 sheets
+    ASSERT_EQ(run({"-q", "--signature=2", "-o", path("book"), "--proof=" + path("marked"),
+                   "--fold-marks", doc}),
+              0)
+        << err;
+    // A set of one booklet and a set in signatures replace each other.
+    ASSERT_EQ(run({"-q", "--signature=2", "-o", path("book"), "--proof=" + path("plain"), doc}), 0)
+        << err;
+    ASSERT_EQ(run({"-q", "-o", path("book"), "--proof=" + path("plain"), doc}), 0) << err;
+    EXPECT_FALSE(std::filesystem::exists(path("plain/001-sig01-sheet001-first.png")));
+    ASSERT_EQ(run({"-q", "--signature=2", "-o", path("book"), "--proof=" + path("plain"), doc}), 0)
+        << err;
+    const std::vector<std::string> names = {
+        "001-sig01-sheet001-first.png", "002-sig01-sheet002-first.png",
+        "003-sig02-sheet003-first.png", "004-sig02-sheet003-second.png",
+        "005-sig01-sheet002-second.png", "006-sig01-sheet001-second.png"};
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(path("plain")))
+        found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, names);
+    // The marks add to the first sides' pictures only.
+    for (const std::string& name : names) {
+        const bool first = name.find("first") != std::string::npos;
+        EXPECT_EQ(read_file(path("marked/" + name)) != read_file(path("plain/" + name)), first)
+            << name;
+    }
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ pdf|media=na_letter_8.5x11in|-P pdf --duplex --paper=letter
 pcl|PageSize=Letter FoldrexSpacing=Close FoldrexLines=66|-P laserjet --duplex --paper=letter --spacing=close --lines=66
 pdf|FoldrexColumns=60 FoldrexTabs=4 FoldrexWrap=Wrap FoldrexHeader=Footer|-P pdf --duplex --columns=60 --tabs=4 --wrap --header=footer
 pcl|FoldrexHeader=None FoldrexLines=50|-P laserjet --duplex --header=none --lines=50
+pdf|FoldrexSignature=1|-P pdf --duplex --signature=1
+pcl|FoldrexSignature=8 FoldrexCreep=0.2|-P laserjet --duplex --signature=8 --creep=0.2
+pdf|FoldrexCreep=0.1|-P pdf --duplex --creep=0.1
 CASES
 
 # Long edge: the fronts as on the short edge, each back turned half round.

@@ -25,6 +25,8 @@ std::string described(const batch::Request& q) {
                                            : " footer";
     if (q.truncate) out += q.truncate->value ? " truncate" : " wrap";
     if (q.copies != 1) out += " copies=" + std::to_string(q.copies);
+    if (q.signature) out += " signature=" + std::to_string(q.signature->value);
+    if (q.creep) out += " creep=" + std::to_string(static_cast<int>(q.creep->value * 100)) + "/100";
     return out;
 }
 
@@ -85,6 +87,13 @@ TEST(BookletRequest, TheJobsOptionsOverTheQueuesDefaultsMakeTheRequest) {
         {pdf, "", "FoldrexSpacing=Double", "refused: FoldrexSpacing=Double: Wide or Close"},
         {pdf, "", "FoldrexHeader=Top", "refused: FoldrexHeader=Top: Header, Footer or None"},
         {pdf, "", "FoldrexWrap=yes", "refused: FoldrexWrap=yes: Wrap or Truncate"},
+        {pdf, "FoldrexSignature=None FoldrexCreep=None", "", "pdf duplex signature=0 creep=0/100"},
+        {pcl, "FoldrexSignature=4", "FoldrexSignature=8 FoldrexCreep=0.25",
+         "pcl duplex signature=8 creep=25/100"},
+        {pdf, "", "FoldrexSignature=126",
+         "refused: FoldrexSignature=126: None or the sheets of a signature, 1 to 125"},
+        {pdf, "", "FoldrexCreep=2",
+         "refused: FoldrexCreep=2: None or millimetres a sheet, 0 to 1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mapped(c.format, c.defaults, c.job), c.request) << c.defaults << " / " << c.job;

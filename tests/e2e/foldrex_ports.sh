@@ -8,12 +8,10 @@
 # box and nothing is sent.
 # Usage: foldrex_ports.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
-for p in foldrex foldrex-print; do
-    [ -x "$build/$p" ] || { echo "FAIL: $build/$p is not built"; exit 1; }
-done
 tag=fxports
 # shellcheck source=tests/e2e/lib_tmux.sh
 source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
+need_programs "$build" foldrex foldrex-print
 
 # The programs' own copies, with the defaults: no settings file anywhere.
 cp "$build/foldrex" "$build/foldrex-print" "$work/"

@@ -8,17 +8,10 @@
 # line and clears it.
 # Usage: foldrex_print.sh BUILD_DIR SOURCE_DIR
 build="$(cd "$1" && pwd)"
-for p in foldrex foldrex-print; do
-    [ -x "$build/$p" ] || { echo "FAIL: $build/$p is not built"; exit 1; }
-done
 tag=fxprint
 # shellcheck source=tests/e2e/lib_tmux.sh
 source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
-
-menu() {  # hot letter of the bar title, an item text of its drop-down
-    keys "M-$1"
-    wait_for "$2"
-}
+need_programs "$build" foldrex foldrex-print
 
 # Both programs read foldrex.cfg beside themselves (private copies), or
 # the user's own one: that folder is kept inside the work folder.

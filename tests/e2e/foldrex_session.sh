@@ -11,12 +11,6 @@ tag=fxsession
 # shellcheck source=tests/e2e/lib_tmux.sh
 source "$(dirname "$0")/lib_tmux.sh" || { echo "FAIL: no lib_tmux.sh"; exit 1; }
 
-# Opens a bar title with Alt and its letter and waits for its drop-down.
-menu() {  # letter, an item text of its drop-down
-    keys "M-$1"
-    wait_for "$2"
-}
-
 # The program keeps its configuration next to itself: run a private copy.
 cp "$build/foldrex" "$work/foldrex"
 # 250 numbered lines: five pages of 55 lines, two sheets.

@@ -89,6 +89,22 @@ wait_exited() {  # PID
   fail "process $1 did not end"
 }
 
+# Opens a bar title of foldrex's menu with Alt and its letter and waits for
+# its drop-down.
+menu() {  # letter, an item text of its drop-down
+  keys "M-$1"
+  wait_for "$2"
+}
+
+# The built programs the test runs; a missing one fails it at once.
+need_programs() {  # BUILD_DIR PROGRAM...
+  local dir="$1" p
+  shift
+  for p in "$@"; do
+    [ -x "$dir/$p" ] || { echo "FAIL: $dir/$p is not built"; exit 1; }
+  done
+}
+
 # A pane with a plain shell in the work folder, prompt "$ ".
 new_pane() {  # NAME COLS ROWS [TERM]
   pane="$1"

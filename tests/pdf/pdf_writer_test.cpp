@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
+#include "pdf/fold.h"
 #include "pdf/tools.h"
 #include "platform/cp437.h"
 #include "support/files.h"
@@ -135,24 +134,6 @@ TEST_F(PdfWriterTest, CharactersBeyondCodePage437AreTheirOwnText) {
     EXPECT_EQ(fonts.find("DejaVuSans "), std::string::npos) << fonts;
 }
 
-// Word boxes from pdftotext -bbox: the left edge and the baseline region of
-// the word on the page.
-struct Box {
-    double x_min = -1, y_min = -1, x_max = -1, y_max = -1;
-};
-Box word_box(const std::string& file, const std::string& word, int page = 1) {
-    const std::string p = std::to_string(page);
-    const std::string html =
-        pdf_test::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, file, "-"});
-    std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">" +
-                  word + "</word>");
-    std::smatch m;
-    Box box;
-    if (std::regex_search(html, m, re))
-        box = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
-    return box;
-}
-
 TEST_F(PdfWriterTest, GlyphsStandOnTheCellsOfTheirPrintersGrid) {
     struct Case {
         const char* name;
@@ -177,14 +158,88 @@ TEST_F(PdfWriterTest, GlyphsStandOnTheCellsOfTheirPrintersGrid) {
         EXPECT_LE(g.left + (2 * g.columns + g.gutter) * g.cell_width, g.sheet_width);
         EXPECT_LE(g.top + c.rows * g.line_height, g.sheet_height);
         EXPECT_GE(g.top, 0);
-        const Box a = word_box(file, "Wleft");
+        const pdf_test::Box a = pdf_test::word_box(file, "Wleft");
         EXPECT_NEAR(a.x_min, g.left + 10 * g.cell_width, 0.05);
         EXPECT_NEAR(a.x_max - a.x_min, 5 * g.cell_width, 0.05);
         EXPECT_GE(a.y_min, g.top + 3 * g.line_height - 1.0);
         EXPECT_LE(a.y_max, g.top + 4 * g.line_height + 1.0);
-        const Box b = word_box(file, "Wlast");
+        const pdf_test::Box b = pdf_test::word_box(file, "Wlast");
         EXPECT_NEAR(b.x_min, g.left + (g.columns + g.gutter + last) * g.cell_width, 0.05);
         EXPECT_LE(b.y_max, g.top + c.rows * g.line_height + 1.0);
+    }
+}
+
+TEST_F(PdfWriterTest, CreepMovesBothPagesTowardsTheFoldAndNeverAcrossIt) {
+    struct Case {
+        const char* name;
+        SheetGrid grid;
+    };
+    const Case cases[] = {
+        {"laser A4", pdf::laser_grid(Paper::a4, true, 92)},
+        {"laser Letter", pdf::laser_grid(Paper::letter, false, 86)},
+        {"dot A4", pdf::dot_grid(Paper::a4, true, 101, 60)},
+        {"dot Letter", pdf::dot_grid(Paper::letter, false, 95, 68)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetGrid& g = c.grid;
+        // The outer sheet's side, an inner one's, and one moved as far as
+        // the fold allows: the left page's last cell and the right page's
+        // first stop at the fold.
+        const double room = pdf::fold_room(g);
+        ASSERT_GT(room, 0);
+        const double creeps[] = {0, room / 2, room};
+        std::vector<SideCells> sides;
+        for (double creep : creeps) {
+            sides.push_back(side_of(g, 20, {{false, 2, 10, "Wleft"},
+                                            {false, 3, g.columns - 5, "Wedge"},
+                                            {true, 5, 0, "Wfold"}}));
+            sides.back().creep = creep;
+        }
+        const std::string file = write_pdf(g, sides);
+        const double fold = pdf::fold_x(g);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(creeps[k]);
+            const int page = k + 1;
+            EXPECT_NEAR(pdf_test::word_box(file, "Wleft", page).x_min,
+                        g.left + 10 * g.cell_width + creeps[k], 0.05);
+            const pdf_test::Box edge = pdf_test::word_box(file, "Wedge", page);
+            const pdf_test::Box right = pdf_test::word_box(file, "Wfold", page);
+            EXPECT_NEAR(right.x_min,
+                        g.left + (g.columns + g.gutter) * g.cell_width - creeps[k], 0.05);
+            EXPECT_LE(edge.x_max, fold + 0.05);
+            EXPECT_GE(right.x_min, fold - 0.05);
+        }
+        // With all the room used, one of the pages touches the fold.
+        EXPECT_NEAR(std::min(fold - pdf_test::word_box(file, "Wedge", 3).x_max,
+                             pdf_test::word_box(file, "Wfold", 3).x_min - fold),
+                    0, 0.05);
+    }
+}
+
+TEST_F(PdfWriterTest, FoldMarksStandAtTheFoldOnTheEdgesOfMarkedSidesTurnedOrNot) {
+    const SheetGrid g = pdf::laser_grid(Paper::a4, true, 92);
+    SideCells marked = side_of(g, 57, {{false, 2, 7, "text"}});
+    marked.fold_marks = true;
+    const SideCells plain = side_of(g, 57, {{false, 2, 7, "text"}});
+    const std::string file = write_pdf(g, {marked, plain, marked}, {false, false, true});
+    const double dot = 100.0 / 72.0, mark = pdf::fold_mark_length * dot;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const pdf_test::GreyPage p = pdf_test::grey_page(file, page, 100);
+        ASSERT_GT(p.width, 0);
+        const double fold = pdf::fold_x(g) * dot;
+        auto darkest = [&](double y) {
+            return std::min({p.at(fold - 1, y), p.at(fold, y), p.at(fold + 1, y)});
+        };
+        for (double y : {1.0, mark - 2, p.height - 2.0, p.height - mark + 2}) {
+            if (page == 2)
+                EXPECT_GT(darkest(y), 250) << y;
+            else
+                EXPECT_LT(darkest(y), 200) << y;
+        }
+        EXPECT_GT(darkest(mark + 2), 250);
+        EXPECT_GT(darkest(p.height - mark - 2), 250);
     }
 }
 
@@ -195,8 +250,9 @@ TEST_F(PdfWriterTest, ATurnedSideIsTheSameSideHalfRoundOnItsSheet) {
     EXPECT_EQ(pdf_test::info(file, "Pages"), "3");
     for (const char* word : {"Wturn", "Wback"}) {
         SCOPED_TRACE(word);
-        const Box upright = word_box(file, word, 1), turned = word_box(file, word, 2),
-                  again = word_box(file, word, 3);
+        const pdf_test::Box upright = pdf_test::word_box(file, word, 1),
+                            turned = pdf_test::word_box(file, word, 2),
+                            again = pdf_test::word_box(file, word, 3);
         ASSERT_GE(upright.x_min, 0);
         EXPECT_NEAR(turned.x_min, g.sheet_width - upright.x_max, 0.5);
         EXPECT_NEAR(turned.x_max, g.sheet_width - upright.x_min, 0.5);

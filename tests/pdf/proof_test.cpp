@@ -7,8 +7,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "pdf/fold.h"
 
 namespace {
 
@@ -65,6 +68,11 @@ std::string png_of(const SheetGrid& g, const pdf::SideCells& side, double dots_p
     return png;
 }
 
+// The proof of the side, decoded.
+void proof_of(const SheetGrid& g, const pdf::SideCells& side, Image& image) {
+    decode(png_of(g, side), image);
+}
+
 TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
     struct Case {
         const char* name;
@@ -86,9 +94,8 @@ TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
         // column 30) of the right one.
         side.left[4][7] = U'\u2588';
         side.right[12][30] = U'\u2588';
-        const std::string png = png_of(g, side);
         Image image;
-        decode(png, image);
+        proof_of(g, side, image);
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.height, c.height);
         const double dot = 100.0 / 72.0;
@@ -99,6 +106,44 @@ TEST(Proof, APngOfTheWholeSheetAt100DpiWithEachGlyphOnItsCell) {
         EXPECT_GT(image.grey(centre_x(8), centre_y(4)), 230);
         EXPECT_GT(image.grey(centre_x(7), centre_y(5)), 230);
         EXPECT_GT(image.grey(2, 2), 250);
+    }
+}
+
+TEST(Proof, FoldMarksOnTheTopAndBottomEdgeAtTheFoldOutsideTheText) {
+    const SheetGrid g = pdf::laser_grid(Paper::a4, true, 92);
+    const int rows = 57;
+    pdf::SideCells side;
+    side.left.assign(rows, std::u32string(g.columns, U'\u2588'));
+    side.right = side.left;
+    const double dot = 100.0 / 72.0;
+    const double fold = pdf::fold_x(g) * dot;
+    const double text_top = g.top * dot, text_bottom = (g.top + rows * g.line_height) * dot;
+    const double mark = pdf::fold_mark_length * dot;
+    for (bool marks : {false, true}) {
+        SCOPED_TRACE(marks ? "marks" : "no marks");
+        side.fold_marks = marks;
+        Image image;
+        proof_of(g, side, image);
+        // The thin line covers part of the pixel or two around the fold.
+        auto darkest_at_fold = [&](double y) {
+            return std::min(
+                {image.grey(fold - 1, y), image.grey(fold, y), image.grey(fold + 1, y)});
+        };
+        for (double y : {1.0, mark - 1, image.height - 2.0, image.height - mark + 1}) {
+            if (marks)
+                EXPECT_LT(darkest_at_fold(y), 200) << y;
+            else
+                EXPECT_GT(darkest_at_fold(y), 250) << y;
+        }
+        // Short: nothing beyond its length, nothing in the margin beside it.
+        EXPECT_GT(darkest_at_fold(mark + 2), 250);
+        EXPECT_GT(darkest_at_fold(image.height - mark - 2), 250);
+        EXPECT_GT(image.grey(fold - 20, 1.0), 250);
+        // Outside the text: the full blocks start below the top mark and end
+        // above the bottom one.
+        EXPECT_LE(mark, text_top);
+        EXPECT_LE(text_bottom, image.height - mark);
+        EXPECT_LT(image.grey(fold - 20, text_top + 3), 64);
     }
 }
 

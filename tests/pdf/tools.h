@@ -3,6 +3,8 @@
 // the tests make.
 #include <unistd.h>
 
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,63 @@ inline std::string info(const std::string& file, const std::string& label) {
     if (at == std::string::npos) return "";
     auto begin = out.find_first_not_of(' ', at + label.size() + 1);
     return out.substr(begin, out.find('\n', begin) - begin);
+}
+
+// A page of a PDF file as pdftoppm draws it in grey: a byte a pixel, 0
+// black, 255 white; empty when it cannot be drawn.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::string pixels;
+    int at(double x, double y) const {
+        return static_cast<unsigned char>(
+            pixels[static_cast<std::size_t>(static_cast<int>(y) * width + static_cast<int>(x))]);
+    }
+};
+inline GreyPage grey_page(const std::string& file, int page, int dots_per_inch) {
+    const std::string p = std::to_string(page);
+    const std::string pgm = run_tool({"pdftoppm", "-gray", "-r", std::to_string(dots_per_inch),
+                                      "-f", p, "-l", p, file});
+    // P5, the width and height, the largest value, one white space, pixels.
+    GreyPage out;
+    int largest = 0, used = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &out.width, &out.height, &largest, &used) != 3)
+        return {};
+    out.pixels = pgm.substr(static_cast<std::size_t>(used) + 1);
+    if (out.pixels.size() < static_cast<std::size_t>(out.width * out.height)) return {};
+    return out;
+}
+
+// The box of a word as pdftotext -bbox finds it, in points from the top left
+// corner.
+struct Box {
+    double x_min = -1, y_min = -1, x_max = -1, y_max = -1;
+};
+struct Word {
+    std::string text;
+    Box box;
+};
+
+// Every word of the page (1-based), or of the file, in pdftotext's order.
+inline std::vector<Word> words(const std::string& file, int page = 0) {
+    std::vector<std::string> argv = {"pdftotext", "-bbox"};
+    if (page > 0) argv.insert(argv.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
+    argv.insert(argv.end(), {file, "-"});
+    const std::string html = run_tool(argv);
+    static const std::regex re(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>");
+    std::vector<Word> found;
+    for (std::sregex_iterator m(html.begin(), html.end(), re), end; m != end; ++m)
+        found.push_back({(*m)[5], {std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]),
+                                   std::stod((*m)[4])}});
+    return found;
+}
+
+// The first such word on the page, or in the file.
+inline Box word_box(const std::string& file, const std::string& word, int page = 0) {
+    for (const Word& w : words(file, page))
+        if (w.text == word) return w.box;
+    return {};
 }
 
 }  // namespace pdf_test

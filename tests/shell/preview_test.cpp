@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/compose.h"
+#include "engine/imposition.h"
 #include "shell/preview.h"
 #include "shell/shell_fixture.h"
 
@@ -88,9 +89,11 @@ protected:
     }
 };
 
-std::string title_of(int page, int sheet, int top, int first) {
+// With signature (1-based), the title of a booklet folded as signatures.
+std::string title_of(int page, int sheet, int top, int first, int signature = 0) {
     return " Preview page " + std::to_string(page) + ", sheet " + std::to_string(sheet) +
-           ", lines " + std::to_string(top + 1) + "-" + std::to_string(top + 23) + ", cols. " +
+           (signature > 0 ? ", sig. " + std::to_string(signature) : "") + ", lines " +
+           std::to_string(top + 1) + "-" + std::to_string(top + 23) + ", cols. " +
            std::to_string(first + 1) + "-" + std::to_string(first + 78) +
            ", F1=Help, ESC=exit ";
 }
@@ -162,6 +165,19 @@ TEST_F(PreviewTest, TitleNamesTheSheetOfThePage) {
         for (int k = 1; k < p; ++k) keys(keys::pgdn);
         run_until_waiting(shell::preview_first_page);
         EXPECT_NE(row(1).find(title_of(p, sheet[p - 1], 0, 0)), std::string::npos) << row(1);
+        restart();
+    }
+}
+
+TEST_F(PreviewTest, InSignaturesTheTitleNamesTheSheetAndItsSignature) {
+    use_pages(10);  // signatures of 2 sheets: pages 1 to 8, then 9 and 10 on sheet 3
+    shell::job().folding.signature_sheets = 2;
+    const int sheet[] = {1, 1, 2, 2, 2, 2, 1, 1, 3, 3};
+    for (int p : {1, 3, 7, 8, 9, 10}) {
+        for (int k = 1; k < p; ++k) keys(keys::pgdn);
+        run_until_waiting(shell::preview_first_page);
+        EXPECT_NE(row(1).find(title_of(p, sheet[p - 1], 0, 0, p <= 8 ? 1 : 2)), std::string::npos)
+            << row(1);
         restart();
     }
 }

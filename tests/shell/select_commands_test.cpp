@@ -27,6 +27,24 @@ TEST_F(SelectionTest, SheetEntryByPage) {
     EXPECT_TRUE(platform::headless_keys().empty());
 }
 
+TEST_F(SelectionTest, SheetEntryByPageFollowsTheSignatures) {
+    analyse_pages(20);  // five sheets, in signatures of 2, 2 and 1
+    shell::job().folding.signature_sheets = 2;
+    struct Case {
+        const char* page;
+        std::int16_t sheet;  // 0-based
+    };
+    const Case cases[] = {{"10", 2}, {"15", 2}, {"13", 3}, {"20", 4}, {"8", 0}};
+    for (const Case& c : cases) {
+        std::int16_t sheet = 0;
+        platform::headless_push_key(platform::keys::down);
+        platform::headless_push_text(std::string(c.page) + "\r\r");
+        EXPECT_EQ(shell::enter_sheet(" Single sheet ", sheet), 1);
+        EXPECT_EQ(sheet, c.sheet) << "page " << c.page;
+    }
+    EXPECT_TRUE(platform::headless_keys().empty());
+}
+
 TEST_F(SelectionTest, SheetEntryScreen) {
     analyse_pages(8);
     std::int16_t sheet = 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/imposition.h"
 #include "shell/picklist.h"
 #include "shell/shell_fixture.h"
 
@@ -159,6 +160,35 @@ TEST_F(StartupTest, ConfigurationIsLoadedAtStartAndItsMessagesGoToTheConsole) {
     EXPECT_FALSE(shell::windows_active) << "the message waits before the windows open";
     EXPECT_TRUE(screen_shows("Error reading FOLDREX.CFG"));
     EXPECT_EQ(shell::job().settings.tab_columns, 8);
+}
+
+TEST_F(StartupTest, TheSignatureSizeComesFromTheEnvironmentAndABadOneIsShown) {
+    struct Case {
+        std::optional<std::string> value;
+        int signature;
+        std::string shown;  // on the screen at start
+    };
+    const std::string refused = " is not 0 to 125 sheets; one booklet is printed";
+    const Case cases[] = {
+        {std::nullopt, 0, "HP Laserjet A4 LPT1, no page pause "},
+        {"0", 0, "HP Laserjet A4 LPT1, no page pause "},
+        {"8", 8, "HP Laserjet A4 LPT1, signatures of 8 sheets "},
+        {"125", 125, "HP Laserjet A4 LPT1, signatures of 125 sheets "},
+        {"126", 0, "FOLDREX_SIGNATURE=126" + refused},
+        {"eight", 0, "FOLDREX_SIGNATURE=eight" + refused},
+        {"", 0, "HP Laserjet A4 LPT1, no page pause "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        support::ScopedEnv env("FOLDREX_SIGNATURE", c.value);
+        shell::job().folding.signature_sheets = 7;
+        // The error box waits for a key; the menu for Esc.
+        EXPECT_THROW(shell::run_foldrex(program()), platform::NoMoreKeys);
+        EXPECT_EQ(shell::job().folding.signature_sheets, c.signature);
+        EXPECT_TRUE(screen_shows(c.shown));
+        tui::release_windows();
+        shell::windows_active = false;
+    }
 }
 
 TEST_F(StartupTest, MonoDisplayTakesTheMonoScheme) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/compose.h"
@@ -85,6 +86,40 @@ TEST_F(StatusTest, LongOutputFileNameStopsShortOfThePicture) {
     std::string expected = " HP Laserjet A4 to file " + std::string(27, 'N');
     EXPECT_EQ(at(4, 1, 53), expected + "  ");
     EXPECT_EQ(at(4, 54, 18), " 5\xb3" "80 \x1d\xb3" "7   \xb3" "80 \x1d\xb3");
+}
+
+TEST_F(StatusTest, SignaturesAreToldWholeInThePrinterLine) {
+    struct Case {
+        int signature;
+        std::function<void(Job&)> set_up;
+        std::string line;  // columns 1 to 53 of row 4
+    };
+    const Case cases[] = {
+        {8, [](Job&) {}, " HP Laserjet A4 LPT1, signatures of 8 sheets"},
+        {1,
+         [](Job& j) {
+             set_printer(j, 2, 0);
+             set_paper(j, 1);
+             j.settings.pause_between_sheets = 1;
+             j.settings.output_port = engine::OutputPort::lpt2;
+         },
+         " Epson 24 pin US Letter LPT2, signatures of 1 sheet"},
+        {3, [](Job& j) { set_printer(j, 0, 1); }, " HP Deskjet A4 LPT1, signatures of 3 sheets"},
+        {125,
+         [](Job& j) {
+             j.settings.output_port = engine::OutputPort::files;
+             j.settings.output_file_name = std::string(65, 'N');
+         },
+         " HP Laserjet A4 to file " + std::string(1, 'N') + ", signatures of 125 sheets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        apply_default_settings(shell::job());
+        c.set_up(shell::job());
+        shell::job().folding.signature_sheets = static_cast<std::int16_t>(c.signature);
+        refresh_status();
+        EXPECT_EQ(at(4, 1, 53), c.line + std::string(53 - c.line.size(), ' '));
+    }
 }
 
 TEST_F(StatusTest, AnalysisAndSelection) {
