@@ -25,7 +25,7 @@ constexpr std::int32_t form_feed_char = platform::control::form_feed;
 constexpr std::int32_t return_char = platform::control::carriage_return;
 constexpr int dos_end_of_file = platform::control::dos_end_of_file;
 // The end of the text among the characters the passes read.
-constexpr std::int32_t text_end = -1;
+constexpr std::int32_t no_more_text = -1;
 
 // The byte rules of the settings, taken once for a pass.
 struct ByteRules {
@@ -47,11 +47,11 @@ struct ByteRules {
     // not take it for the end of the file look.
     if (c < 0) {
         if (c == platform::TextFile::read_failed) read_fault = true;
-        return text_end;
+        return no_more_text;
     }
-    if (c == dos_end_of_file && rules.eof_at_1a) return text_end;
+    if (c == dos_end_of_file && rules.eof_at_1a) return no_more_text;
     if (c == platform::TextFile::cp437_ff) {
-        if (rules.ff_handling == -1) return text_end;
+        if (rules.ff_handling == -1) return no_more_text;
         if (rules.ff_handling == 1) return ' ';
     }
     return c;
@@ -131,7 +131,7 @@ struct PageWalker {
     Step take(std::int32_t c) {
         Step s;
         switch (c) {
-        case text_end: s.ending = Step::text_end; return s;
+        case no_more_text: s.ending = Step::text_end; return s;
         case tab_char: tab = true; return ordinary(s, ' ');
         case return_char: return carriage_return(s);
         case form_feed_char: return form_feed(s);
@@ -161,7 +161,7 @@ struct PageWalker {
     // Counts c when it is an ordinary character that ends no line, as most
     // are; false leaves it to take. The analysis needs no more of it.
     bool count_plain(std::int32_t c) {
-        if (c == tab_char || c == form_feed_char || c == return_char || c == text_end)
+        if (c == tab_char || c == form_feed_char || c == return_char || c == no_more_text)
             return false;
         if (truncate) {
             if (column < columns) ++column;
@@ -312,7 +312,7 @@ bool seek_document(Document& document, std::int64_t offset) {
 std::int16_t read_text_byte(Job& job) {
     const std::int32_t c =
         next_text_char(*job.document.reader, job.document.read_fault, ByteRules(job.settings));
-    if (c == text_end) return end_of_text;
+    if (c == no_more_text) return end_of_text;
     const unsigned char b = platform::cp437_lookalike(static_cast<char32_t>(c));
     return static_cast<std::int16_t>(static_cast<std::int8_t>(b));
 }
