@@ -62,8 +62,8 @@ bool ends_text(int b) {
 // nothing but the filling. Left out of the coverage the fuzzer steers by: it
 // is the check, not the code under test.
 __attribute__((no_sanitize("coverage", "address"))) bool untouched(const engine::PageBuffer& buffer,
-                                                                    std::uint8_t fill, int row, int from) {
-    const std::uint8_t* cells = buffer.data()->data();
+                                                                    char32_t fill, int row, int from) {
+    const char32_t* cells = buffer.data()->data();
     bool same = true;
     for (int r = row; r < engine::page_buffer_rows; ++r)
         for (int c = from; c < engine::page_buffer_columns; ++c)
@@ -71,22 +71,24 @@ __attribute__((no_sanitize("coverage", "address"))) bool untouched(const engine:
     return same;
 }
 
-// Reads one page twice over different fillings, so that any written byte
-// shows in one of them. Returns the stream offset where the reader stopped;
+// Reads one page twice over different fillings, so that any written cell
+// shows in one of them (the second is no character at all). Returns the stream offset where the reader stopped;
 // empty tells whether it wrote nothing.
+constexpr char32_t no_character = 0x10FFFF;
+
 long read_page(int page, bool& empty) {
     static engine::PageBuffer a, b;
     for (auto& row : a) row.fill(0x00);
-    for (auto& row : b) row.fill(0xff);
+    for (auto& row : b) row.fill(no_character);
     fuzz::check(engine::read_page_text(shell::job(), page, a, 0, 0) == 1, "page could not be read");
     fuzz::check(engine::read_page_text(shell::job(), page, b, 0, 0) == 1, "page could not be read again");
     const long stop = static_cast<long>(engine::document_position(shell::job().document));
-    empty = untouched(a, 0x00, 0, 0) && untouched(b, 0xff, 0, 0);
+    empty = untouched(a, 0x00, 0, 0) && untouched(b, no_character, 0, 0);
     if (!empty) {
         // Nothing below the page's lines, nothing right of its columns.
         const engine::PageGeometry& g = shell::job().settings.geometry;
-        fuzz::check(untouched(a, 0x00, g.lines, 0) && untouched(b, 0xff, g.lines, 0) &&
-                        untouched(a, 0x00, 0, g.columns) && untouched(b, 0xff, 0, g.columns),
+        fuzz::check(untouched(a, 0x00, g.lines, 0) && untouched(b, no_character, g.lines, 0) &&
+                        untouched(a, 0x00, 0, g.columns) && untouched(b, no_character, 0, g.columns),
                     "page text outside its print area");
     }
     return stop;

@@ -311,9 +311,16 @@ TEST_F(PrinterPort, SignalEndsTheSpoolerAndItsChildren) {
     ASSERT_GT(sleeper, 0);
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_FALSE(printer_close(0));
+    // Ended is enough: who reaps the orphan, and when, is not ours to say.
+    const auto ended = [&] {
+        if (::kill(sleeper, 0) != 0) return true;
+        const std::string stat = support::read_file("/proc/" + std::to_string(sleeper) + "/stat");
+        const auto close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+    };
     bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        gone = ::kill(sleeper, 0) != 0;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = ended();
         if (!gone) std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(gone) << "the spooler's child still runs";
