@@ -480,18 +480,26 @@ int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int
             if (!keep_reading_document(job)) return page_stopped;
         }
         if (const std::size_t room = walker.plain_room()) {
-            // Characters past the width of a cut-off line are only skipped,
-            // at most up to the next look.
-            const bool storing = walker.column < walker.columns;
-            std::array<char32_t, 256> cells;
-            const std::size_t skip =
-                std::min<std::uint64_t>(room, std::max<std::uint64_t>(next_check - reader.offset(), 1));
-            const std::size_t n = reader.read_plain(storing ? cells.data() : nullptr,
-                                                    storing ? std::min(room, cells.size()) : skip);
-            if (n) {
-                const int row = start_row + walker.line, column = start_column + walker.column;
-                const int stored = walker.take_plain(n);
+            const int row = start_row + walker.line, column = start_column + walker.column;
+            std::size_t n = 0;
+            if (walker.column >= walker.columns) {
+                // Characters past the width of a cut-off line are only
+                // skipped, at most up to the next look.
+                n = reader.read_plain(nullptr, std::min<std::uint64_t>(
+                                                   room, std::max<std::uint64_t>(
+                                                             next_check - reader.offset(), 1)));
+                if (n) walker.take_plain(n);
+            } else if (const std::size_t want =
+                           std::min(room, static_cast<std::size_t>(walker.columns - walker.column));
+                       row >= 0 && row < page_buffer_rows && column >= 0 &&
+                       static_cast<std::size_t>(column) + want <= page_buffer_columns) {
+                n = reader.read_plain(buffer[row].data() + column, want);
+                if (n) walker.take_plain(n);
+            } else {
                 // Cells outside the buffer (a damaged geometry) are dropped.
+                std::array<char32_t, 256> cells;
+                n = reader.read_plain(cells.data(), std::min(want, cells.size()));
+                const int stored = n ? walker.take_plain(n) : 0;
                 if (row >= 0 && row < page_buffer_rows) {
                     const int from = std::max(column, 0);
                     const int to = std::min(column + stored, page_buffer_columns);
@@ -499,8 +507,8 @@ int read_page_text(Job& job, int page, PageBuffer& buffer, int start_column, int
                         std::copy(cells.data() + (from - column), cells.data() + (to - column),
                                   buffer[row].data() + from);
                 }
-                continue;
             }
+            if (n) continue;
         }
         Step s = walker.next();
         if (s.stored) {

@@ -195,69 +195,40 @@ unsigned char cp437_lookalike(char32_t u) {
     return '?';
 }
 
-#if defined(__SSE2__)
-namespace {
-
-// Sixteen characters as their bytes when all of them are below 80h, which
-// stand for themselves; false, writing nothing, when one is not.
-bool narrow_ascii(const char32_t* text, unsigned char* out) {
-    const auto* t = reinterpret_cast<const __m128i*>(text);
-    const __m128i a = _mm_loadu_si128(t), b = _mm_loadu_si128(t + 1);
-    const __m128i c = _mm_loadu_si128(t + 2), d = _mm_loadu_si128(t + 3);
-    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
-    const __m128i high = _mm_and_si128(any, _mm_set1_epi32(~0x7F));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) != 0xFFFF) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
-    return true;
-}
-
-}  // namespace
-#endif
-
 void cp437_lookalikes(const char32_t* __restrict text, std::size_t n,
                       unsigned char* __restrict out) {
-    const unsigned char* code = nullptr;
-    std::size_t i = 0;
-    while (i < n) {
+    const auto one = [text, out](std::size_t i) {
+        const char32_t u = text[i];
+        if (u < 0x80) {
+            out[i] = static_cast<unsigned char>(u);
+            return;
+        }
+        const unsigned char b = u < 0x10000 ? lookalikes().code[u] : 0;
+        out[i] = b ? b : '?';
+    };
 #if defined(__SSE2__)
-        // Sixteen at a time; a last block short of sixteen overlaps the one
-        // before it.
-        if (n >= 16) {
+    if (n >= 16) {
+        // Sixteen at a time, packed with saturation: a character below 80h
+        // comes out as itself, every other one as a byte from 80h up, which
+        // the sign bits pick out for the table (a code beyond any character
+        // packs to a negative word, picked out the same way). A last block
+        // short of sixteen overlaps the one before it.
+        for (std::size_t i = 0; i < n; i += 16) {
             const std::size_t at = std::min(i, n - 16);
-            if (narrow_ascii(text + at, out + at)) {
-                i = at + 16;
-                continue;
-            }
+            const auto* t = reinterpret_cast<const __m128i*>(text + at);
+            const __m128i low = _mm_packs_epi32(_mm_loadu_si128(t), _mm_loadu_si128(t + 1));
+            const __m128i high = _mm_packs_epi32(_mm_loadu_si128(t + 2), _mm_loadu_si128(t + 3));
+            const __m128i bytes = _mm_packus_epi16(low, high);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
+            unsigned others = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(bytes, _mm_packs_epi16(low, high))));
+            for (; others; others &= others - 1)
+                one(at + static_cast<std::size_t>(__builtin_ctz(others)));
         }
-#endif
-        // Else four at a time, one by one where one of them is higher.
-        const std::size_t stop = std::min(n, i + 16);
-        while (i < stop) {
-#if defined(__SSE2__)
-            if (i + 4 <= stop) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-                const __m128i high = _mm_and_si128(a, _mm_set1_epi32(~0x7F));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF) {
-                    const int four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(a, a), a));
-                    std::memcpy(out + i, &four, 4);
-                    i += 4;
-                    continue;
-                }
-            }
-#endif
-            for (const std::size_t group = std::min(stop, i + 4); i < group; ++i) {
-                const char32_t u = text[i];
-                if (u < 0x80) {
-                    out[i] = static_cast<unsigned char>(u);
-                    continue;
-                }
-                if (!code) code = lookalikes().code.data();
-                const unsigned char b = u < 0x10000 ? code[u] : 0;
-                out[i] = b ? b : '?';
-            }
-        }
+        return;
     }
+#endif
+    for (std::size_t i = 0; i < n; ++i) one(i);
 }
 
 char32_t compose_accent(char32_t base, char32_t mark) {

@@ -22,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t read_buffer_size = 64 * 1024;
+// Room past the size seen at the open, for the read that finds the end.
+constexpr std::size_t whole_file_headroom = 4 * 1024;
 // The first read after a seek: a printed page or two. The page reader seeks
 // to every page in booklet order, which is not the file's order.
 constexpr std::size_t seek_read_size = 8 * 1024;
@@ -246,9 +248,16 @@ OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decisio
     OpenStatus status;
     const int fd = open_regular(host_path, st, status);
     if (fd < 0) return status;
-    if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(read_buffer_size + scan_slack);
-    fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
+    whole_ = size_ <= read_whole_up_to;
+    const std::size_t capacity =
+        whole_ ? std::max(static_cast<std::size_t>(size_) + whole_file_headroom, seek_read_size)
+               : read_buffer_size;
+    if (!buffer_ || capacity > capacity_ || capacity < capacity_ / 4) {
+        buffer_ = std::make_unique<unsigned char[]>(capacity + scan_slack);
+        capacity_ = capacity;
+    }
+    fd_ = fd;
     if (!load_at(0)) {
         close();
         return OpenStatus::read_error;
@@ -407,12 +416,15 @@ std::size_t TextFile::utf8_at(char32_t& u) const {
 }
 
 bool TextFile::load_at(std::uint64_t offset) {
-    read_ahead_ = seek_read_size;
+    const bool whole = whole_ && offset == 0;
+    read_ahead_ = whole ? capacity_ : seek_read_size;
     base_ = offset;
     pos_ = len_ = 0;
     byte_before_ = 0;
     at_eof_ = failed_ = false;
-    return refill();
+    if (!refill()) return false;
+    // The whole file is in when a second read finds its end.
+    return !whole || at_eof_ || len_ == capacity_ || refill();
 }
 
 bool TextFile::refill() {
@@ -423,8 +435,8 @@ bool TextFile::refill() {
         len_ -= pos_;
         pos_ = 0;
     }
-    const std::size_t want = std::min(read_ahead_, read_buffer_size - len_);
-    read_ahead_ = std::min(2 * read_ahead_, read_buffer_size);
+    const std::size_t want = std::min(read_ahead_, capacity_ - len_);
+    read_ahead_ = std::min(2 * read_ahead_, capacity_);
     for (;;) {
         const ssize_t r = ::pread(fd_, buffer_.get() + len_, want, static_cast<off_t>(base_ + len_));
         if (r < 0) {
@@ -482,7 +494,8 @@ bool TextFile::seek(std::uint64_t offset) {
     if (offset < text_start_) offset = text_start_;
     // The byte before decides whether a line feed here ends a CR LF pair,
     // so it is read along.
-    if (offset > base_ && offset <= base_ + len_) {
+    // Before the first byte of the file there is nothing to look at.
+    if ((offset > base_ || base_ == 0) && offset <= base_ + len_) {
         pos_ = static_cast<std::size_t>(offset - base_);
         failed_ = false;
         return true;

@@ -95,6 +95,12 @@ public:
     void close();
     [[nodiscard]] bool is_open() const { return fd_ >= 0; }
 
+    // A file up to this size is read whole at the open, so that seeks (the
+    // page reader's, in booklet order) read nothing again; a larger one is
+    // read through a window of 64 KiB.
+    static constexpr std::uint64_t whole_file_limit = 4 * 1024 * 1024;
+    std::uint64_t read_whole_up_to = whole_file_limit;
+
     // Size at open, in bytes.
     [[nodiscard]] std::uint64_t size() const { return size_; }
     [[nodiscard]] Charset charset() const { return charset_; }
@@ -151,6 +157,8 @@ private:
 
     int fd_ = -1;
     std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t capacity_ = 0;  // bytes buffer_ holds, past them only slack
+    bool whole_ = false;        // the file fits buffer_ whole
     std::uint64_t base_ = 0;  // file offset of buffer_[0]
     std::size_t pos_ = 0;
     std::size_t len_ = 0;

@@ -202,6 +202,9 @@ void break_document_reads(const engine::Job& job, const std::string& folder) {
 // reader say so as the open does, rather than count or print a part.
 TEST_F(DocumentTest, AReadFailureIsNotTheEndOfTheText) {
     job.settings.truncate_long_lines = 1;
+    // Through the reader's window: a file read whole at the open is read
+    // no more (below).
+    job.document.reader->read_whole_up_to = 0;
     // In the middle of the analysis (it looks at the operator after 4 MiB).
     use_document(std::string(8 << 20, 'x') + "\r\nend");
     ASSERT_EQ(open_document(job), 1);
@@ -236,6 +239,14 @@ TEST_F(DocumentTest, AReadFailureIsNotTheEndOfTheText) {
     EXPECT_EQ(read_page_text(job, 1, buffer, 0, 0), -1);
     EXPECT_EQ(read_page_text(job, 0, buffer, 0, 0), -1);
     EXPECT_EQ(op.errors, std::vector<std::string>(2, "File disappeared"));
+
+    op.errors.clear();
+    job.document.reader->read_whole_up_to = platform::TextFile::whole_file_limit;
+    ASSERT_EQ(analyse(), 1);
+    break_document_reads(job, dir);
+    EXPECT_EQ(read_page_text(job, 1, buffer, 0, 0), 1);
+    EXPECT_EQ(page_rows(0), std::vector<std::string>{"a"});
+    EXPECT_TRUE(op.errors.empty());
 }
 
 // A page of one enormous line is read back with looks at the operator on

@@ -39,6 +39,9 @@ Reading read_all(TextFile& f) {
     return r;
 }
 
+// A file read whole at the open, and one read through the window.
+constexpr std::uint64_t reading_modes[] = {TextFile::whole_file_limit, 0};
+
 std::u32string read_from_here(TextFile& f) {
     std::u32string text;
     for (int c; (c = f.next()) >= 0;) text.push_back(static_cast<char32_t>(c));
@@ -107,8 +110,10 @@ TEST(TextFile, ReadsHostDocumentsInTheirPcForm) {
 TEST(TextFile, EverySeekToAGivenOffsetGoesOnAsTheTextDid) {
     support::ScopedEnv env("FOLDREX_CHARSET", std::nullopt);
     support::TempDir dir("text_file_test");
+    for (const std::uint64_t whole_up_to : reading_modes)
     for (const Case& c : documents) {
         TextFile f;
+        f.read_whole_up_to = whole_up_to;
         CharsetDecision decision;
         ASSERT_EQ(f.open(document_file(dir, c.bytes), decision), OpenStatus::ok) << c.name;
         const Reading whole = read_all(f);
@@ -136,7 +141,9 @@ TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
     text += "\xC3\xA9" "b\r\nc\xC3\xA9";
     const std::string path = document_file(dir, text, "long.txt");
 
+    for (const std::uint64_t whole_up_to : reading_modes) {
     TextFile f;
+    f.read_whole_up_to = whole_up_to;
     CharsetDecision decision;
     ASSERT_EQ(f.open(path, decision), OpenStatus::ok);
     ASSERT_EQ(f.charset(), Charset::utf8);
@@ -153,6 +160,8 @@ TEST(TextFile, LongDocumentsAcrossBufferAndScanBoundaries) {
         for (int i = 0; i < 3; ++i) got.push_back(static_cast<char32_t>(f.next()));
         EXPECT_EQ(got, whole.text.substr(k, 3)) << "char " << k;
     }
+    }
+    TextFile f;
 
     // One byte that is no UTF-8 past the first scan buffer: code page 437.
     CharsetDecision other;
@@ -184,11 +193,17 @@ TEST(TextFile, PlainReadsStopAtEverySpecialCharacter) {
         {"\xE2\x82\xAC" "a\xC3\xA9" "bc", 3, U"\u20ACa\u00E9"},
         {"\xEF\xBB\xBF" "ab\xC3\xA9\xFE\n", 100, U"ab\u00E9?"},
         {"cafe\xCC\x81s e\xCC\x81", 4, U"caf\u00E9"},
-        // The last character read may have accents in bytes not read yet.
-        {"cafe\xCC\x81s e\xCC\x81", 100, U"caf\u00E9s "},
     };
-    for (const Plain& c : cases) {
+    // Through the window, the last character read may have accents in bytes
+    // not read yet; a file read whole has its end in sight.
+    const Plain windowed = {"cafe\xCC\x81s e\xCC\x81", 100, U"caf\u00E9s "};
+    const Plain whole = {"cafe\xCC\x81s e\xCC\x81", 100, U"caf\u00E9s \u00E9"};
+    for (const std::uint64_t whole_up_to : reading_modes) {
+    std::vector<Plain> all(std::begin(cases), std::end(cases));
+    all.push_back(whole_up_to ? whole : windowed);
+    for (const Plain& c : all) {
         TextFile f;
+        f.read_whole_up_to = whole_up_to;
         CharsetDecision decision;
         ASSERT_EQ(f.open(document_file(dir, c.bytes), decision), OpenStatus::ok);
         std::u32string text(c.max, '.');
@@ -197,6 +212,7 @@ TEST(TextFile, PlainReadsStopAtEverySpecialCharacter) {
         // Counting only reads as far.
         ASSERT_TRUE(f.seek(0));
         EXPECT_EQ(f.read_plain(nullptr, c.max), c.text.size()) << c.bytes;
+    }
     }
 }
 
@@ -221,8 +237,10 @@ TEST(TextFile, TextReadInBulkIsTheTextReadByCharacter) {
         texts.push_back(text);
     }
     for (const Case& c : documents) texts.push_back(c.bytes);
+    for (const std::uint64_t whole_up_to : reading_modes)
     for (const std::string& text : texts) {
         TextFile f;
+        f.read_whole_up_to = whole_up_to;
         CharsetDecision decision;
         ASSERT_EQ(f.open(document_file(dir, text), decision), OpenStatus::ok);
         EXPECT_EQ(f.charset(), &text == &texts[0] ? Charset::utf8 : decision.charset);
