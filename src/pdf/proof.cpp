@@ -2,6 +2,10 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,6 +41,7 @@ bool ProofPainter::prepare(const SheetGrid& grid, double dots_per_inch, std::str
     box_w_ = origin_x_ + 2 * static_cast<int>(std::ceil(cell)) + 4;
     box_h_ = origin_y_ + static_cast<int>(std::ceil(down)) + 3;
     glyphs_.clear();
+    ascii_glyphs_.fill(nullptr);
     return true;
 }
 
@@ -75,26 +80,63 @@ const ProofPainter::Glyph& ProofPainter::glyph(unsigned index) {
     return g;
 }
 
+const ProofPainter::Glyph& ProofPainter::cell(char32_t ch) {
+    if (ch < ascii_glyphs_.size()) {
+        if (!ascii_glyphs_[ch]) ascii_glyphs_[ch] = &glyph(cell_glyph(*font_, ch).glyph);
+        return *ascii_glyphs_[ch];
+    }
+    return glyph(cell_glyph(*font_, ch).glyph);
+}
+
+namespace {
+
+// White less the ink, no darker than black, for pixels [from, to) of a row.
+void darken(std::uint8_t* out, const std::uint8_t* ink, int from, int to) {
+#if defined(__SSE2__)
+    // The ink around a glyph's own is nothing, so sixteen pixels at a time
+    // may run past `to` while the caller leaves room.
+    for (; from < to; from += 16) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + from));
+        const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ink + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), _mm_subs_epu8(o, i));
+    }
+#else
+    for (int x = from; x < to; ++x)
+        out[x] = static_cast<std::uint8_t>(out[x] > ink[x] ? out[x] - ink[x] : 0);
+#endif
+}
+
+}  // namespace
+
 // The run's glyphs at the pixels the drawing library puts them: each
 // origin rounded to a whole pixel, and the inks of glyphs that meet added,
 // as it gathers the glyphs of a run.
-void ProofPainter::set_run(const TextRun& run) {
+void ProofPainter::set_run(const TextRun& run, int strip_top, int strip_rows) {
     const long top = std::lround(run.baseline * scale_) - origin_y_;
     for (std::size_t c = run.first; c < run.end; ++c) {
         const char32_t ch = (*run.row)[c];
         if (is_blank_cell(ch)) continue;
-        const Glyph& g = glyph(cell_glyph(*font_, ch).glyph);
+        const Glyph& g = cell(ch);
         const long left =
             std::lround((run.x + static_cast<double>(c - run.first) * grid_.cell_width) * scale_) -
             origin_x_;
         const int from = static_cast<int>(std::max<long>(g.x0, -left));
         const int to = static_cast<int>(std::min<long>(g.x1, width_ - left));
-        const int y_from = static_cast<int>(std::max<long>(g.y0, -top));
-        const int y_to = static_cast<int>(std::min<long>(g.y1, height_ - top));
+        // Only the rows in the strip, which holds rows strip_top on.
+        const int y_from = static_cast<int>(std::max<long>(g.y0, strip_top - top));
+        const int y_to = static_cast<int>(std::min<long>(g.y1, strip_top + strip_rows - top));
+        if (from >= to) continue;
+        // Whole blocks of sixteen where the box and the picture's row have
+        // room for them; else pixel by pixel.
+        const bool blocks = from + round_up_16(to - from) <= box_w_ &&
+                            left + from + round_up_16(to - from) <= width_;
         for (int y = y_from; y < y_to; ++y) {
-            // White less the inks, no darker than black.
-            std::uint8_t* out = grey_.data() + (top + y) * width_ + left;
+            std::uint8_t* out = grey_.data() + (top + y - strip_top) * width_ + left;
             const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
+            if (blocks) {
+                darken(out, in, from, to);
+                continue;
+            }
             for (int x = from; x < to; ++x)
                 out[x] = static_cast<std::uint8_t>(out[x] > in[x] ? out[x] - in[x] : 0);
         }
@@ -103,17 +145,18 @@ void ProofPainter::set_run(const TextRun& run) {
 
 // A fold mark, a line 0.5 point wide: each pixel column it crosses darkened
 // by the part of the column it covers.
-void ProofPainter::draw_mark(const FoldMark& mark) {
+void ProofPainter::draw_mark(const FoldMark& mark, int strip_top, int strip_rows) {
     const double half = 0.25 * scale_;
     const double from = mark.x * scale_ - half, to = mark.x * scale_ + half;
-    const int top = static_cast<int>(std::max<long>(std::lround(mark.y0 * scale_), 0));
-    const int bottom = static_cast<int>(std::min<long>(std::lround(mark.y1 * scale_), height_));
+    const int top = static_cast<int>(std::max<long>(std::lround(mark.y0 * scale_), strip_top));
+    const int bottom = static_cast<int>(
+        std::min<long>(std::lround(mark.y1 * scale_), std::min(height_, strip_top + strip_rows)));
     for (int x = static_cast<int>(std::floor(from)); x < to; ++x) {
         if (x < 0 || x >= width_) continue;
         const double cover = std::min<double>(to, x + 1) - std::max<double>(from, x);
         const auto ink = static_cast<std::uint8_t>(std::lround(255 * cover));
         for (int y = top; y < bottom; ++y) {
-            std::uint8_t& out = grey_[static_cast<std::size_t>(y * width_ + x)];
+            std::uint8_t& out = grey_[static_cast<std::size_t>((y - strip_top) * width_ + x)];
             out = static_cast<std::uint8_t>(out > ink ? out - ink : 0);
         }
     }
@@ -122,14 +165,33 @@ void ProofPainter::draw_mark(const FoldMark& mark) {
 bool ProofPainter::paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
                          std::string& error, double dots_per_inch) {
     if (!prepare(grid, dots_per_inch, error)) return false;
-    grey_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 255);
-    for_each_run(grid, layout_, side, [this](const TextRun& run) { set_run(run); });
-    if (side.fold_marks) {
+    // The runs top down, each with its first row of pixels.
+    runs_.clear();
+    for_each_run(grid, layout_, side, [this](const TextRun& run) {
+        runs_.push_back({run, std::lround(run.baseline * scale_) - origin_y_});
+    });
+    std::stable_sort(runs_.begin(), runs_.end(),
+                     [](const PlacedRun& a, const PlacedRun& b) { return a.top < b.top; });
+    marked_ = side.fold_marks;
+    if (marked_) {
         const int rows = static_cast<int>(std::max(side.left.size(), side.right.size()));
-        for (const FoldMark& m : fold_marks(grid, rows)) draw_mark(m);
+        marks_ = fold_marks(grid, rows);
     }
-    const GreyPicture picture{grey_.data(), width_, height_, width_};
-    return write_grey_png(picture, sink, error);
+    // A strip of rows at a time, drawn and packed while it is in the cache.
+    if (!png_.begin(width_, height_, sink, error)) return false;
+    grey_.resize(static_cast<std::size_t>(width_) * rows_a_strip);
+    std::size_t first = 0;  // the first run that may reach into the strip
+    for (int strip = 0; strip < height_; strip += rows_a_strip) {
+        const int rows = std::min(rows_a_strip, height_ - strip);
+        std::fill(grey_.begin(), grey_.end(), 255);
+        while (first < runs_.size() && runs_[first].top + box_h_ <= strip) ++first;
+        for (std::size_t r = first; r < runs_.size() && runs_[r].top < strip + rows; ++r)
+            set_run(runs_[r].run, strip, rows);
+        if (marked_)
+            for (const FoldMark& m : marks_) draw_mark(m, strip, rows);
+        if (!png_.add_rows(grey_.data(), rows, width_)) return false;
+    }
+    return png_.end();
 }
 
 bool write_proof(const SheetGrid& grid, const SideCells& side, WriteBytes sink, std::string& error,

@@ -9,6 +9,7 @@
 
 #include "pdf/draw.h"
 #include "pdf/fold.h"
+#include "pdf/png.h"
 #include "pdf/sheet.h"
 
 namespace pdf {
@@ -27,8 +28,7 @@ public:
     [[nodiscard]] bool paint(const SheetGrid& grid, const SideCells& side, const WriteBytes& sink,
                              std::string& error, double dots_per_inch = proof_dots_per_inch);
 
-    // The last side painted, a byte a pixel: 0 black, 255 white.
-    const std::vector<std::uint8_t>& grey() const { return grey_; }
+    // The last side's size in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -40,21 +40,35 @@ private:
     };
     [[nodiscard]] bool prepare(const SheetGrid& grid, double dots_per_inch, std::string& error);
     const Glyph& glyph(unsigned index);
-    void draw_mark(const FoldMark& mark);
-    void set_run(const TextRun& run);
+    const Glyph& cell(char32_t ch);  // the glyph a cell shows
+    static int round_up_16(int n) { return (n + 15) & ~15; }
+    // Each into the strip of strip_rows rows from strip_top down.
+    void draw_mark(const FoldMark& mark, int strip_top, int strip_rows);
+    void set_run(const TextRun& run, int strip_top, int strip_rows);
+
+    static constexpr int rows_a_strip = 32;
+    struct PlacedRun {
+        TextRun run;
+        long top;  // the row of the run's glyph boxes' tops
+    };
 
     SheetGrid grid_{};
     double scale_ = 0;  // pixels a point
     double dots_ = 0;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> grey_;
+    std::vector<std::uint8_t> grey_;  // the strip, a byte a pixel: 0 black, 255 white
+    std::vector<PlacedRun> runs_;
+    std::array<FoldMark, 2> marks_{};
+    bool marked_ = false;  // the side has fold marks
+    GreyPngWriter png_;
     // Every glyph's drawing in a box of the same size, its origin at
     // (origin_x, origin_y) of the box.
     int box_w_ = 0, box_h_ = 0, origin_x_ = 0, origin_y_ = 0;
     SideLayout layout_;
     double font_size_ = 0;  // points
     const SheetFont* font_ = nullptr;
-    std::unordered_map<unsigned, Glyph> glyphs_;  // by glyph index
+    std::unordered_map<unsigned, Glyph> glyphs_;  // by glyph index; they stay where they are
+    std::array<const Glyph*, 128> ascii_glyphs_{};  // by character, as they are met
 };
 
 // One side with a painter of its own.

@@ -193,15 +193,15 @@ TEST(Proof, EachGlyphWhereAndAsTheLibraryDrawsTheRunsOfThePdf) {
             side.left.push_back(cells);
             side.right.push_back(std::u32string(cells.rbegin(), cells.rend()));
         }
-        pdf::ProofPainter painter;
-        std::string error;
-        ASSERT_TRUE(painter.paint(g, side, [](const std::uint8_t*, std::size_t) { return true; }, error));
-        const auto expected = drawn_by_the_library(g, side, painter.width(), painter.height());
-        ASSERT_EQ(painter.grey().size(), expected.size());
+        Image image;
+        decode(png_of(g, side), image);
+        const auto expected = drawn_by_the_library(g, side, image.width, image.height);
+        ASSERT_EQ(static_cast<std::size_t>(image.width) * image.height, expected.size());
         int worst = 0;
         std::size_t differ = 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const int d = std::abs(255 - int(painter.grey()[i]) - int(expected[i]));
+            const int grey = image.grey(static_cast<double>(i % image.width), static_cast<double>(i / image.width));
+            const int d = std::abs(255 - grey - int(expected[i]));
             worst = std::max(worst, d);
             differ += d > 0;
         }
