@@ -83,16 +83,6 @@ std::string utf16_hex(const std::vector<std::uint32_t>& points) {
     return out;
 }
 
-std::string deflated(const std::string& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
 
 // The fold marks as strokes of a thin line, turned with the side.
 std::string fold_mark_strokes(const SheetGrid& grid, const SideCells& side, bool turned) {
@@ -122,6 +112,30 @@ bool PdfWriter::put(const std::string& text) {
     if (!sink_(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) return refuse();
     written_ += text.size();
     return true;
+}
+
+PdfWriter::PdfWriter() : packer_(std::make_unique<z_stream>()) {}
+
+PdfWriter::~PdfWriter() {
+    if (packer_ready_) deflateEnd(packer_.get());
+}
+
+std::string PdfWriter::deflated(const std::string& data) {
+    z_stream& z = *packer_;
+    if (!packer_ready_) {
+        if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return {};
+        packer_ready_ = true;
+    } else if (deflateReset(&z) != Z_OK) {
+        return {};
+    }
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return {};
+    out.resize(z.total_out);
+    return out;
 }
 
 int PdfWriter::begin_object(int object) {

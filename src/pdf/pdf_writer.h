@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/sheet.h"
+
+struct z_stream_s;  // the deflate library's
 
 namespace pdf {
 
@@ -17,7 +20,8 @@ struct SheetFont;
 
 class PdfWriter {
 public:
-    PdfWriter() = default;
+    PdfWriter();
+    ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
@@ -40,6 +44,7 @@ private:
     bool put_stream(int object, const std::string& dictionary, const std::string& data, bool packed);
     int begin_object(int object);
     bool refuse();
+    std::string deflated(const std::string& data);
 
     SheetGrid grid_;
     WriteBytes sink_;
@@ -53,6 +58,9 @@ private:
     std::vector<int> page_objects_;
     // The glyphs shown and the character each stands for, for the text map.
     std::map<unsigned, char32_t> used_;
+    // One packing state for every stream of every file.
+    std::unique_ptr<::z_stream_s> packer_;
+    bool packer_ready_ = false;
 };
 
 }  // namespace pdf
