@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -16,6 +20,9 @@ constexpr std::uint8_t no_filter = 0;  // each row straight from the picture
 // Deflate's longest match, and its shortest.
 constexpr std::size_t longest_match = 258;
 constexpr std::size_t shortest_match = 3;
+// Deflate's memory level: a hash of a quarter of the default size, which
+// each full flush clears, packs these pictures as small.
+constexpr int hash_memory = 6;
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -33,6 +40,63 @@ bool chunk(const WriteBytes& sink, const char* type, const std::uint8_t* data, s
     put32(tail, static_cast<std::uint32_t>(crc));
     return sink(head.data(), head.size()) && (size == 0 || sink(data, size)) &&
            sink(tail.data(), tail.size());
+}
+
+#if defined(__SSE2__)
+std::uint64_t lanes64(__m128i v) {
+    std::uint64_t l[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), v);
+    return l[0] + l[1];
+}
+
+std::uint64_t lanes32(__m128i v) {
+    std::uint32_t l[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), v);
+    return std::uint64_t{l[0]} + l[1] + l[2] + l[3];
+}
+#endif
+
+// The zlib stream's sum (Adler-32) carried on over more bytes, sixteen at a
+// time: the pictures' inked rows are most of what is summed.
+std::uint32_t adler32_on(std::uint32_t adler, const std::uint8_t* p, std::size_t n) {
+    constexpr std::uint64_t modulus = 65521;
+    // The most bytes after which the sums still fit before the modulus is
+    // taken (5552, whole blocks of sixteen).
+    constexpr std::size_t chunk = 5552;
+    std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+    while (n > 0) {
+        std::size_t size = std::min(n, chunk);
+        n -= size;
+#if defined(__SSE2__)
+        if (const std::size_t blocks = size / 16) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i first_half = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i second_half = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            // Each block adds 16 times the first sum before it to the
+            // second, and its bytes weighted by their distance to its end.
+            __m128i sum = zero, before = zero, weighted = zero;
+            for (std::size_t b = 0; b < blocks; ++b, p += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                before = _mm_add_epi64(before, sum);
+                sum = _mm_add_epi64(sum, _mm_sad_epu8(x, zero));
+                weighted = _mm_add_epi32(weighted,
+                                         _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), first_half));
+                weighted = _mm_add_epi32(weighted,
+                                         _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), second_half));
+            }
+            s2 += 16 * (blocks * s1 + lanes64(before)) + lanes32(weighted);
+            s1 += lanes64(sum);
+            size -= blocks * 16;
+        }
+#endif
+        for (; size > 0; --size) {
+            s1 += *p++;
+            s2 += s1;
+        }
+        s1 %= modulus;
+        s2 %= modulus;
+    }
+    return static_cast<std::uint32_t>(s2 << 16 | s1);
 }
 
 bool row_is_white(const std::uint8_t* row, int width) {
@@ -156,7 +220,7 @@ bool GreyPngWriter::begin(int width, int height, const WriteBytes& sink, std::st
         return refuse("output refused");
     z_stream& z = *stream_;
     if (!ready_) {
-        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, hash_memory, Z_DEFAULT_STRATEGY) != Z_OK)
             return refuse("no memory for the picture");
         ready_ = true;
     } else if (deflateReset(&z) != Z_OK) {
@@ -201,7 +265,7 @@ void GreyPngWriter::deflate_more(const std::uint8_t* data, std::size_t size, int
 
 void GreyPngWriter::pack_band() {
     if (band_.empty()) return;
-    adler_ = adler32(adler_, band_.data(), static_cast<uInt>(band_.size()));
+    adler_ = adler32_on(static_cast<std::uint32_t>(adler_), band_.data(), band_.size());
     deflate_more(band_.data(), band_.size(), Z_NO_FLUSH);
     flushed_ = false;
     band_.clear();
