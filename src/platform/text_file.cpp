@@ -275,6 +275,9 @@ OpenStatus TextFile::open(const std::string& host_path, CharsetDecision& decisio
         Charset chosen = Charset::cp437;
         if (setting == CharsetSetting::utf8 || (setting == CharsetSetting::automatic && bom)) {
             chosen = Charset::utf8;
+        } else if (setting == CharsetSetting::automatic && whole_ && at_eof_) {
+            // Read whole already: no second pass over the file.
+            chosen = charset_of_text(buffer_.get(), len_);
         } else if (setting == CharsetSetting::automatic) {
             const OpenStatus scanned = scan_charset(fd_, size_, progress, chosen);
             if (scanned != OpenStatus::ok) {
