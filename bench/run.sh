@@ -153,22 +153,39 @@ wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
 kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
 kiro_paths=$("$here/kiro/run.sh" "$build" 15 --paths-only)
 
+# The cores the machine gives at the moment (a virtual one may give fewer
+# than it has): a busy loop on every core against one alone.
+busy="awk 'BEGIN { for (i = 0; i < 20000000; i++) s += i }'"
+free_cores() {
+    local one all
+    one=$(run_ms "$busy")
+    all=$(run_ms "for k in \$(seq $(nproc)); do $busy & done; wait")
+    awk -v a="$one" -v b="$all" -v n="$(nproc)" 'BEGIN { printf "%.1f", n * a / b }'
+}
+cores_before=$(free_cores)
+
 # foldrex-print, as a script runs it, next to the pipeline for the same PDF,
 # and with its proofs next to itself; each pair alternated.
 cp "$build/foldrex-print" "$work/foldrex-print"  # no settings beside it: the defaults
 fxp="cd '$work' && ./foldrex-print -q -P pdf --duplex -o fxp '$doc'"
 pipe="enscript -q -M A4 --lines-per-page=55 -f Courier10 -p - '$doc' | psbook -q | psnup -q -2 -pa4 | ps2pdf -sPAPERSIZE=a4 - '$work/pipe.pdf'"
-proofs="rm -rf '$work/proofs' && $fxp --proof=proofs"
-pdf=() yard=() with=() alone=()
+proofs="$fxp --proof=proofs"
+pdf=() yard=() with=() again=() alone=()
 for ((r = 0; r < rounds; r++)); do
     pdf+=("$(run_ms "$fxp")")
     yard+=("$(run_ms "$pipe")")
+    # Into a fresh folder (the earlier set removed beforehand, untimed), then
+    # over the set just made.
+    rm -rf "$work/proofs"
     with+=("$(run_ms "$proofs")")
+    again+=("$(run_ms "$proofs")")
     alone+=("$(run_ms "$fxp")")
 done
 pdf_ms=$(printf '%s\n' "${pdf[@]}" | median)
 pipe_ms=$(printf '%s\n' "${yard[@]}" | median)
 proofs_ms=$(printf '%s\n' "${with[@]}" | median)
+again_ms=$(printf '%s\n' "${again[@]}" | median)
+cores="$cores_before to $(free_cores)"
 alone_ms=$(printf '%s\n' "${alone[@]}" | median)
 
 echo "500-page booklet to files, from the Print key to the last byte of .two (tmux, median of $rounds)"
@@ -192,5 +209,6 @@ echo "500-page booklet as a PDF for a duplex printer (median of $rounds)"
 printf '  %-46s %8.2f ms\n' "foldrex-print -P pdf --duplex" "$pdf_ms"
 printf '  %-46s %8.2f ms\n' "enscript | psbook | psnup -2 | ps2pdf" "$pipe_ms"
 printf '  %-46s %8.2f ms\n' "foldrex-print -P pdf --duplex --proof (250)" "$proofs_ms"
+printf '  %-46s %8.2f ms\n' "the same replacing the 250 it made before" "$again_ms"
 echo "booklet to PDF, foldrex-print / enscript | psbook | psnup | ps2pdf: $(ratio "$pdf_ms" "$pipe_ms") (goal at most 0.1)"
-echo "PDF with the 250 proofs / the PDF alone: $(ratio "$proofs_ms" "$alone_ms") (goal at most 2)"
+echo "PDF with the 250 proofs / the PDF alone: $(ratio "$proofs_ms" "$alone_ms") (goal at most 2; $(ratio "$again_ms" "$alone_ms") replacing a set; the machine gave $cores of its $(nproc) cores)"
