@@ -15,14 +15,14 @@ namespace pdf {
 
 namespace {
 
-constexpr std::uint8_t white = 255;
 constexpr std::uint8_t no_filter = 0;  // each row straight from the picture
-// Deflate's longest match, and its shortest.
-constexpr std::size_t longest_match = 258;
-constexpr std::size_t shortest_match = 3;
-// Deflate's memory level: a hash of a quarter of the default size, which
-// each full flush clears, packs these pictures as small.
-constexpr int hash_memory = 6;
+constexpr unsigned longest_match = 258;
+// Shorter matches cost about as many bits as their literals.
+constexpr unsigned shortest_taken = 4;
+constexpr std::size_t window = 32 * 1024;
+// Rows are packed a block of about this many bytes at a time.
+constexpr std::size_t block_bytes = 32 * 1024;
+constexpr int hash_bits = 13;
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -99,102 +99,135 @@ std::uint32_t adler32_on(std::uint32_t adler, const std::uint8_t* p, std::size_t
     return static_cast<std::uint32_t>(s2 << 16 | s1);
 }
 
-bool row_is_white(const std::uint8_t* row, int width) {
-    std::array<std::uint8_t, 64> whites;
-    whites.fill(white);
-    int x = 0;
-    for (; x + 64 <= width; x += 64)
-        if (std::memcmp(row + x, whites.data(), 64) != 0) return false;
-    return std::memcmp(row + x, whites.data(), static_cast<std::size_t>(width - x)) == 0;
-}
-
 // Deflate's bits, least significant first, appended to out.
 struct BitWriter {
     std::vector<std::uint8_t>& out;
-    std::uint32_t bits = 0;
-    int count = 0;
+    std::uint64_t& bits;
+    int& count;
 
     void put(std::uint32_t value, int n) {
-        bits |= value << count;
+        bits |= static_cast<std::uint64_t>(value) << count;
         count += n;
-        while (count >= 8) {
-            out.push_back(static_cast<std::uint8_t>(bits));
-            bits >>= 8;
-            count -= 8;
+        if (count >= 32) {
+            const std::uint8_t four[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                          static_cast<std::uint8_t>(bits >> 16),
+                                          static_cast<std::uint8_t>(bits >> 24)};
+            out.insert(out.end(), four, four + 4);
+            bits >>= 32;
+            count -= 32;
         }
     }
-    // A Huffman code goes most significant bit first.
-    void put_code(std::uint32_t code, int n) {
-        std::uint32_t reversed = 0;
-        for (int i = 0; i < n; ++i) reversed |= ((code >> i) & 1u) << (n - 1 - i);
-        put(reversed, n);
-    }
-    void align() {
-        if (count > 0) put(0, 8 - count);
+    // The last bits, padded to a whole byte.
+    void finish() {
+        for (; count > 0; count -= 8) {
+            out.push_back(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+        }
+        count = 0;
+        bits = 0;
     }
 };
 
-// The fixed Huffman codes' literals and lengths.
-void put_literal(BitWriter& w, unsigned symbol) {
-    if (symbol < 144)
-        w.put_code(0x30 + symbol, 8);
-    else if (symbol < 256)
-        w.put_code(0x190 + symbol - 144, 9);
-    else if (symbol < 280)
-        w.put_code(symbol - 256, 7);
-    else
-        w.put_code(0xC0 + symbol - 280, 8);
+std::uint32_t reversed(std::uint32_t code, int n) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < n; ++i) r |= ((code >> i) & 1u) << (n - 1 - i);
+    return r;
 }
 
-// A match of length bytes at distance 1: the byte before, repeated.
-void put_repeat(BitWriter& w, std::size_t length) {
-    static constexpr std::array<unsigned, 29> base = {3,  4,  5,  6,  7,  8,  9,  10,  11, 13,
-                                                      15, 17, 19, 23, 27, 31, 35, 43,  51, 59,
-                                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr std::array<int, 29> extra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    std::size_t code = base.size() - 1;
-    while (base[code] > length) --code;
-    put_literal(w, static_cast<unsigned>(257 + code));
-    if (extra[code]) w.put(static_cast<std::uint32_t>(length - base[code]), extra[code]);
-    w.put_code(0, 5);  // distance 1
-}
+constexpr std::array<unsigned, 29> length_base = {3,  4,  5,  6,  7,  8,  9,  10,  11, 13,
+                                                  15, 17, 19, 23, 27, 31, 35, 43,  51, 59,
+                                                  67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> length_extra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<unsigned, 30> distance_base = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> distance_extra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// Rows of white as a block of their own with the fixed codes, then an
-// empty stored block, so that what follows starts on a whole byte as
-// deflate's own blocks do.
-void put_white_rows(std::vector<std::uint8_t>& out, int rows, int width) {
-    BitWriter w{out};
-    w.put(0, 1);  // not the last block
-    w.put(1, 2);  // fixed codes
-    for (int r = 0; r < rows; ++r) {
-        put_literal(w, no_filter);
-        put_literal(w, white);
-        for (std::size_t left = static_cast<std::size_t>(width) - 1; left > 0;) {
-            if (left < shortest_match) {
-                put_literal(w, white);
-                --left;
-                continue;
-            }
-            const std::size_t length = std::min(left, longest_match);
-            put_repeat(w, length);
-            left -= length;
+// Deflate's fixed codes, bits reversed as they go out, with a length's or a
+// distance's extra bits joined on.
+struct FixedCodes {
+    std::array<std::uint32_t, 288> literal{};
+    std::array<std::uint8_t, 288> literal_bits{};
+    std::array<std::uint32_t, longest_match + 1> length{};
+    std::array<std::uint8_t, longest_match + 1> length_bits{};
+    // A distance's code: for 1 to 256 at distance - 1, beyond at 256 + (distance - 1) / 128.
+    std::array<std::uint8_t, 512> distance_code{};
+
+    FixedCodes() {
+        for (unsigned s = 0; s < literal.size(); ++s) {
+            const auto [code, n] = s < 144   ? std::pair{0x30 + s, 8}
+                                   : s < 256 ? std::pair{0x190 + s - 144, 9}
+                                   : s < 280 ? std::pair{s - 256, 7}
+                                             : std::pair{0xC0 + s - 280, 8};
+            literal[s] = reversed(code, n);
+            literal_bits[s] = static_cast<std::uint8_t>(n);
+        }
+        for (unsigned len = 3; len <= longest_match; ++len) {
+            std::size_t k = length_base.size() - 1;
+            while (length_base[k] > len) --k;
+            const std::size_t symbol = 257 + k;
+            length[len] = literal[symbol] | (len - length_base[k]) << literal_bits[symbol];
+            length_bits[len] = static_cast<std::uint8_t>(literal_bits[symbol] + length_extra[k]);
+        }
+        auto code_of = [](unsigned d) {
+            std::size_t k = distance_base.size() - 1;
+            while (distance_base[k] > d) --k;
+            return static_cast<std::uint8_t>(k);
+        };
+        for (unsigned i = 0; i < 256; ++i) {
+            distance_code[i] = code_of(i + 1);
+            distance_code[256 + i] = code_of((i << 7) + 1);
         }
     }
-    put_literal(w, 256);  // end of block
-    w.put(0, 1);
-    w.put(0, 2);  // stored
-    w.align();
-    out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});
+};
+
+const FixedCodes& fixed_codes() {
+    static const FixedCodes codes;
+    return codes;
+}
+
+void put_literal(BitWriter& w, const FixedCodes& c, unsigned symbol) {
+    w.put(c.literal[symbol], c.literal_bits[symbol]);
+}
+
+void put_match(BitWriter& w, const FixedCodes& c, unsigned length, unsigned distance) {
+    w.put(c.length[length], c.length_bits[length]);
+    const unsigned k = distance <= 256 ? c.distance_code[distance - 1]
+                                       : c.distance_code[256 + ((distance - 1) >> 7)];
+    w.put(reversed(k, 5) | (distance - distance_base[k]) << 5, 5 + distance_extra[k]);
+}
+
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// How many bytes from b on repeat those from a on, at most to end and the
+// longest match.
+unsigned match_length(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* end) {
+    const std::uint8_t* start = b;
+    const std::uint8_t* limit = std::min<const std::uint8_t*>(end, b + longest_match);
+    while (b + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (const std::uint64_t d = x ^ y)
+            return static_cast<unsigned>(b - start) + static_cast<unsigned>(__builtin_ctzll(d) >> 3);
+        a += 8;
+        b += 8;
+    }
+    while (b < limit && *a == *b) ++a, ++b;
+    return static_cast<unsigned>(b - start);
 }
 
 }  // namespace
 
-GreyPngWriter::GreyPngWriter() : stream_(std::make_unique<z_stream>()) {}
+GreyPngWriter::GreyPngWriter() : hash_(std::size_t{1} << hash_bits, 0) {}
 
-GreyPngWriter::~GreyPngWriter() {
-    if (ready_) deflateEnd(stream_.get());
-}
+GreyPngWriter::~GreyPngWriter() = default;
 
 bool GreyPngWriter::refuse(const char* why) {
     if (ok_) *error_ = why;
@@ -207,7 +240,6 @@ bool GreyPngWriter::begin(int width, int height, const WriteBytes& sink, std::st
     error_ = &error;
     ok_ = true;
     width_ = width;
-    height_ = height;
     static constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P',  'N',  'G',
                                                               '\r', '\n', 0x1a, '\n'};
     std::vector<std::uint8_t> header;
@@ -218,23 +250,10 @@ bool GreyPngWriter::begin(int width, int height, const WriteBytes& sink, std::st
     if (!sink(signature.data(), signature.size()) ||
         !chunk(sink, "IHDR", header.data(), header.size()))
         return refuse("output refused");
-    z_stream& z = *stream_;
-    if (!ready_) {
-        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, hash_memory, Z_DEFAULT_STRATEGY) != Z_OK)
-            return refuse("no memory for the picture");
-        ready_ = true;
-    } else if (deflateReset(&z) != Z_OK) {
-        return refuse("the picture could not be packed");
-    }
-    const auto row_bytes = static_cast<std::size_t>(width) + 1;
-    white_row_.assign(row_bytes, white);
-    white_row_[0] = no_filter;
-    white_adler_ = adler32(adler32(0, nullptr, 0), white_row_.data(), static_cast<uInt>(row_bytes));
-    adler_ = adler32(0, nullptr, 0);
-    band_rows_ = std::max<std::size_t>(1, (32 * 1024) / row_bytes);
-    band_.clear();
-    white_rows_ = 0;
-    flushed_ = true;
+    adler_ = 1;
+    rows_.clear();
+    bits_ = 0;
+    bit_count_ = 0;
     // The zlib stream's head: deflate with a 32 KiB window, the fastest.
     packed_.assign({0x78, 0x01});
     return true;
@@ -246,70 +265,68 @@ void GreyPngWriter::send_packed(bool all) {
     packed_.clear();
 }
 
-void GreyPngWriter::deflate_more(const std::uint8_t* data, std::size_t size, int flush) {
-    z_stream& z = *stream_;
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    out_.resize(idat_size);
-    do {
-        z.next_out = out_.data();
-        z.avail_out = static_cast<uInt>(out_.size());
-        if (deflate(&z, flush) == Z_STREAM_ERROR) {
-            refuse("the picture could not be packed");
-            return;
+// The rows gathered as one block with deflate's fixed codes. Each place is
+// matched, greedily, against the byte before it (a run, as of white), the
+// same place a row up, and the last place the same four bytes were seen
+// (a glyph met before on the row); matches stay within the block.
+void GreyPngWriter::pack_rows() {
+    if (rows_.empty()) return;
+    const std::uint8_t* data = rows_.data();
+    const std::size_t n = rows_.size();
+    const std::size_t row = static_cast<std::size_t>(width_) + 1;
+    adler_ = adler32_on(adler_, data, n);
+    const FixedCodes& c = fixed_codes();
+    BitWriter w{packed_, bits_, bit_count_};
+    w.put(0, 1);  // not the last block
+    w.put(1, 2);  // fixed codes
+    const std::uint8_t* end = data + n;
+    for (std::size_t i = 0; i < n;) {
+        unsigned best = 0, distance = 0;
+        if (i + 4 <= n) {
+            std::uint16_t& seen = hash_[(load32(data + i) * 2654435761u) >> (32 - hash_bits)];
+            // A place from an earlier block is only a guess; its bytes decide.
+            const std::size_t candidates[3] = {i - 1, i - row, seen};
+            seen = static_cast<std::uint16_t>(i);
+            for (const std::size_t from : candidates) {
+                if (from >= i || i - from > window) continue;
+                const unsigned length = match_length(data + from, data + i, end);
+                if (length > best) best = length, distance = static_cast<unsigned>(i - from);
+            }
         }
-        packed_.insert(packed_.end(), out_.data(), out_.data() + (out_.size() - z.avail_out));
-        send_packed(false);
-    } while (ok_ && z.avail_out == 0);
-}
-
-void GreyPngWriter::pack_band() {
-    if (band_.empty()) return;
-    adler_ = adler32_on(static_cast<std::uint32_t>(adler_), band_.data(), band_.size());
-    deflate_more(band_.data(), band_.size(), Z_NO_FLUSH);
-    flushed_ = false;
-    band_.clear();
-}
-
-// A run of white rows (the space between lines of text) is written here in
-// a few bytes a row: deflate would spend as long on it as on text. Deflate
-// first ends its block afresh (a full flush), so that no later match
-// reaches back over rows it has not seen.
-void GreyPngWriter::pack_white_rows() {
-    if (white_rows_ == 0) return;
-    if (!flushed_) deflate_more(nullptr, 0, Z_FULL_FLUSH);
-    flushed_ = true;
-    put_white_rows(packed_, white_rows_, width_);
-    for (int r = 0; r < white_rows_; ++r)
-        adler_ = adler32_combine(adler_, white_adler_, static_cast<z_off_t>(white_row_.size()));
-    white_rows_ = 0;
+        if (best >= shortest_taken) {
+            put_match(w, c, best, distance);
+            i += best;
+        } else {
+            put_literal(w, c, data[i]);
+            ++i;
+        }
+    }
+    put_literal(w, c, 256);  // end of block
+    rows_.clear();
     send_packed(false);
 }
 
 bool GreyPngWriter::add_rows(const std::uint8_t* pixels, int rows, std::ptrdiff_t stride) {
+    const std::size_t row = static_cast<std::size_t>(width_) + 1;
     for (int y = 0; ok_ && y < rows; ++y) {
-        const std::uint8_t* row = pixels + y * stride;
-        if (row_is_white(row, width_)) {
-            pack_band();
-            ++white_rows_;
-            continue;
-        }
-        pack_white_rows();
-        band_.push_back(no_filter);
-        band_.insert(band_.end(), row, row + width_);
-        if (band_.size() >= band_rows_ * white_row_.size()) pack_band();
+        if (!rows_.empty() && rows_.size() + row > block_bytes) pack_rows();
+        const std::uint8_t* pixel_row = pixels + y * stride;
+        rows_.push_back(no_filter);
+        rows_.insert(rows_.end(), pixel_row, pixel_row + width_);
     }
     return ok_;
 }
 
 bool GreyPngWriter::end() {
-    pack_band();
-    pack_white_rows();
-    if (ok_) deflate_more(nullptr, 0, Z_FINISH);
-    if (ok_) {
-        put32(packed_, static_cast<std::uint32_t>(adler_));
-        send_packed(true);
-    }
+    pack_rows();
+    if (!ok_) return false;
+    BitWriter w{packed_, bits_, bit_count_};
+    w.put(1, 1);  // the last block: empty
+    w.put(1, 2);
+    put_literal(w, fixed_codes(), 256);
+    w.finish();
+    put32(packed_, adler_);
+    send_packed(true);
     if (ok_ && !chunk(*sink_, "IEND", nullptr, 0)) refuse("output refused");
     return ok_;
 }

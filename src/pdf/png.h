@@ -1,17 +1,15 @@
 #pragma once
 // PNG files of grey pictures, written the quick way (inside the pdf module
-// only): the proofs are mostly white, which the fastest deflate level packs
-// nearly as well as the slow ones, and whole white rows are packed without
-// it; the pictures stay exact.
+// only): the proofs are white with rows of glyphs, whose repeats (runs of
+// white, a row like the one above, a glyph met before) a deflate of its own
+// with the fixed codes finds at a fraction of a general deflate's time and
+// packs about as small; the pictures stay exact.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/sheet.h"
-
-struct z_stream_s;  // the deflate library's
 
 namespace pdf {
 
@@ -46,24 +44,18 @@ private:
     static constexpr std::size_t idat_size = 1 << 16;
     bool refuse(const char* why);
     void send_packed(bool all);
-    void deflate_more(const std::uint8_t* data, std::size_t size, int flush);
-    void pack_band();
-    void pack_white_rows();
+    void pack_rows();
 
-    std::unique_ptr<::z_stream_s> stream_;
-    bool ready_ = false;  // the stream is set up
     const WriteBytes* sink_ = nullptr;
     std::string* error_ = nullptr;
     bool ok_ = false;
-    int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> white_row_;  // a white row with its filter byte
-    unsigned long white_adler_ = 0, adler_ = 0;
-    std::vector<std::uint8_t> band_;  // inked rows with filter bytes, not packed yet
-    std::size_t band_rows_ = 0;
-    int white_rows_ = 0;  // white rows not packed yet
-    bool flushed_ = true;  // deflate holds nothing of its own
+    int width_ = 0;
+    std::uint32_t adler_ = 1;  // the zlib stream's sum so far
+    std::vector<std::uint8_t> rows_;  // rows with their filter bytes, not packed yet
+    std::vector<std::uint16_t> hash_;  // where four bytes were last seen in a block
     std::vector<std::uint8_t> packed_;  // the stream so far, not sent yet
-    std::vector<std::uint8_t> out_;
+    std::uint64_t bits_ = 0;  // bits not yet whole bytes of packed_
+    int bit_count_ = 0;
 };
 
 // The picture as a PNG file, handed to sink a piece at a time. False with

@@ -63,8 +63,8 @@ Picture picture(const char* name, int width, int height, Ink ink) {
 }  // namespace
 
 // Pictures of white rows and inked ones in every order, of widths around
-// deflate's longest match, come back exactly, also from one writer used
-// picture after picture and given a few rows at a time.
+// deflate's longest match and beyond its window, come back exactly, also
+// from one writer used picture after picture and given a few rows at a time.
 TEST(Png, PicturesComeBackExactly) {
     const Picture pictures[] = {
         picture("one white pixel", 1, 1, [](int) { return false; }),
@@ -76,6 +76,7 @@ TEST(Png, PicturesComeBackExactly) {
         picture("ink at the top and the bottom", 300, 6, [](int y) { return y == 0 || y == 5; }),
         picture("ink across several bands", 100, 700, [](int y) { return y % 350 != 7; }),
         picture("ink only", 1169, 30, [](int) { return true; }),
+        picture("rows wider than deflate's reach", 40000, 3, [](int y) { return y != 1; }),
     };
     pdf::GreyPngWriter writer;
     for (const Picture& p : pictures) {
@@ -103,7 +104,8 @@ TEST(Png, PicturesComeBackExactly) {
         }
         EXPECT_TRUE(rows == expected) << p.name;
 
-        // And the PNG library takes it.
+        // And the PNG library takes it (as wide as its pictures go).
+        if (p.width > 32767) continue;
         std::size_t at = 0;
         auto read = [](void* closure, unsigned char* data, unsigned int length) {
             auto* r = static_cast<std::pair<const std::string*, std::size_t*>*>(closure);
