@@ -150,8 +150,6 @@ read -r utf8_print_ms ascii_print_ms < <("$bench_build/engine_bench" \
              END { printf "%.2f %.2f\n", u, c }')
 wc_ms=$(for ((r = 0; r < rounds; r++)); do run_ms "wc -l '$doc'"; done | median)
 
-kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
-kiro_paths=$("$here/kiro/run.sh" "$build" 15 --paths-only)
 
 # The cores the machine gives at the moment (a virtual one may give fewer
 # than it has): a busy loop on every core against one alone.
@@ -163,11 +161,17 @@ free_cores() {
     awk -v a="$one" -v b="$all" -v n="$(nproc)" 'BEGIN { printf "%.1f", n * a / b }'
 }
 cores_before=$(free_cores)
+# The disk settles first: the rows before wrote and removed some hundred MB,
+# whose writing back would stand in the way of the proofs' flushes.
+sync
 
 # foldrex-print, as a script runs it, next to the pipeline for the same PDF,
 # and with its proofs next to itself; each pair alternated.
-cp "$build/foldrex-print" "$work/foldrex-print"  # no settings beside it: the defaults
-fxp="cd '$work' && ./foldrex-print -q -P pdf --duplex -o fxp '$doc'"
+# A folder of its own: foldrex saved its settings beside itself above, and
+# foldrex-print would read them; with none beside it, the defaults.
+mkdir -p "$work/print"
+cp "$build/foldrex-print" "$work/print/foldrex-print"
+fxp="cd '$work/print' && ./foldrex-print -q -P pdf --duplex -o fxp '$doc'"
 pipe="enscript -q -M A4 --lines-per-page=55 -f Courier10 -p - '$doc' | psbook -q | psnup -q -2 -pa4 | ps2pdf -sPAPERSIZE=a4 - '$work/pipe.pdf'"
 proofs="$fxp --proof=proofs"
 pdf=() yard=() with=() again=() alone=()
@@ -176,7 +180,7 @@ for ((r = 0; r < rounds; r++)); do
     yard+=("$(run_ms "$pipe")")
     # Into a fresh folder (the earlier set removed beforehand, untimed), then
     # over the set just made.
-    rm -rf "$work/proofs"
+    rm -rf "$work/print/proofs"
     with+=("$(run_ms "$proofs")")
     again+=("$(run_ms "$proofs")")
     alone+=("$(run_ms "$fxp")")
@@ -187,6 +191,12 @@ proofs_ms=$(printf '%s\n' "${with[@]}" | median)
 again_ms=$(printf '%s\n' "${again[@]}" | median)
 cores="$cores_before to $(free_cores)"
 alone_ms=$(printf '%s\n' "${alone[@]}" | median)
+
+# kiro last: its folder of 20,000 entries, made and removed, leaves the file
+# system slow to make new files for minutes (it passes over inodes freed a
+# moment ago), which the proofs above would pay for.
+kiro_line=$("$here/kiro/run.sh" "$build" 15 --ratio-only)
+kiro_paths=$("$here/kiro/run.sh" "$build" 15 --paths-only)
 
 echo "500-page booklet to files, from the Print key to the last byte of .two (tmux, median of $rounds)"
 printf '  %-46s %8.2f ms  (%s bytes)\n' "foldrex, HP LaserJet" "$laser_ms" "$laser_bytes"
