@@ -83,7 +83,6 @@ std::string utf16_hex(const std::vector<std::uint32_t>& points) {
     return out;
 }
 
-
 // The fold marks as strokes of a thin line, turned with the side.
 std::string fold_mark_strokes(const SheetGrid& grid, const SideCells& side, bool turned) {
     const int rows = static_cast<int>(std::max(side.left.size(), side.right.size()));

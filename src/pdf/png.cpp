@@ -154,6 +154,7 @@ struct FixedCodes {
     std::array<std::uint8_t, longest_match + 1> length_bits{};
     // A distance's code: for 1 to 256 at distance - 1, beyond at 256 + (distance - 1) / 128.
     std::array<std::uint8_t, 512> distance_code{};
+    std::array<std::uint32_t, 30> distance{};  // each code's five bits
 
     FixedCodes() {
         for (unsigned s = 0; s < literal.size(); ++s) {
@@ -180,6 +181,7 @@ struct FixedCodes {
             distance_code[i] = code_of(i + 1);
             distance_code[256 + i] = code_of((i << 7) + 1);
         }
+        for (unsigned k = 0; k < distance.size(); ++k) distance[k] = reversed(k, 5);
     }
 };
 
@@ -196,7 +198,7 @@ void put_match(BitWriter& w, const FixedCodes& c, unsigned length, unsigned dist
     w.put(c.length[length], c.length_bits[length]);
     const unsigned k = distance <= 256 ? c.distance_code[distance - 1]
                                        : c.distance_code[256 + ((distance - 1) >> 7)];
-    w.put(reversed(k, 5) | (distance - distance_base[k]) << 5, 5 + distance_extra[k]);
+    w.put(c.distance[k] | (distance - distance_base[k]) << 5, 5 + distance_extra[k]);
 }
 
 std::uint32_t load32(const std::uint8_t* p) {
@@ -270,7 +272,7 @@ void GreyPngWriter::send_packed(bool all) {
 // same place a row up, and the last place the same four bytes were seen
 // (a glyph met before on the row); matches stay within the block.
 void GreyPngWriter::pack_rows() {
-    if (rows_.empty()) return;
+    if (!ok_ || rows_.empty()) return;
     const std::uint8_t* data = rows_.data();
     const std::size_t n = rows_.size();
     const std::size_t row = static_cast<std::size_t>(width_) + 1;

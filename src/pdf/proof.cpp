@@ -92,17 +92,21 @@ namespace {
 
 // White less the ink, no darker than black, for pixels [from, to) of a row.
 void darken(std::uint8_t* out, const std::uint8_t* ink, int from, int to) {
+    for (int x = from; x < to; ++x)
+        out[x] = static_cast<std::uint8_t>(out[x] > ink[x] ? out[x] - ink[x] : 0);
+}
+
+// The same sixteen pixels at a time: the ink around a glyph's own is
+// nothing, so the blocks may run past `to` where the caller leaves room.
+void darken_in_blocks(std::uint8_t* out, const std::uint8_t* ink, int from, int to) {
 #if defined(__SSE2__)
-    // The ink around a glyph's own is nothing, so sixteen pixels at a time
-    // may run past `to` while the caller leaves room.
     for (; from < to; from += 16) {
         const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + from));
         const __m128i i = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ink + from));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), _mm_subs_epu8(o, i));
     }
 #else
-    for (int x = from; x < to; ++x)
-        out[x] = static_cast<std::uint8_t>(out[x] > ink[x] ? out[x] - ink[x] : 0);
+    darken(out, ink, from, to);
 #endif
 }
 
@@ -111,8 +115,9 @@ void darken(std::uint8_t* out, const std::uint8_t* ink, int from, int to) {
 // The run's glyphs at the pixels the drawing library puts them: each
 // origin rounded to a whole pixel, and the inks of glyphs that meet added,
 // as it gathers the glyphs of a run.
-void ProofPainter::set_run(const TextRun& run, int strip_top, int strip_rows) {
-    const long top = std::lround(run.baseline * scale_) - origin_y_;
+void ProofPainter::set_run(const PlacedRun& placed, int strip_top, int strip_rows) {
+    const TextRun& run = placed.run;
+    const long top = placed.top;
     for (std::size_t c = run.first; c < run.end; ++c) {
         const char32_t ch = (*run.row)[c];
         if (is_blank_cell(ch)) continue;
@@ -133,12 +138,10 @@ void ProofPainter::set_run(const TextRun& run, int strip_top, int strip_rows) {
         for (int y = y_from; y < y_to; ++y) {
             std::uint8_t* out = grey_.data() + (top + y - strip_top) * width_ + left;
             const std::uint8_t* in = g.ink.data() + static_cast<std::size_t>(y * box_w_);
-            if (blocks) {
+            if (blocks)
+                darken_in_blocks(out, in, from, to);
+            else
                 darken(out, in, from, to);
-                continue;
-            }
-            for (int x = from; x < to; ++x)
-                out[x] = static_cast<std::uint8_t>(out[x] > in[x] ? out[x] - in[x] : 0);
         }
     }
 }
@@ -186,7 +189,7 @@ bool ProofPainter::paint(const SheetGrid& grid, const SideCells& side, const Wri
         std::fill(grey_.begin(), grey_.end(), 255);
         while (first < runs_.size() && runs_[first].top + box_h_ <= strip) ++first;
         for (std::size_t r = first; r < runs_.size() && runs_[r].top < strip + rows; ++r)
-            set_run(runs_[r].run, strip, rows);
+            set_run(runs_[r], strip, rows);
         if (marked_)
             for (const FoldMark& m : marks_) draw_mark(m, strip, rows);
         if (!png_.add_rows(grey_.data(), rows, width_)) return false;

@@ -42,15 +42,14 @@ private:
     const Glyph& glyph(unsigned index);
     const Glyph& cell(char32_t ch);  // the glyph a cell shows
     static int round_up_16(int n) { return (n + 15) & ~15; }
-    // Each into the strip of strip_rows rows from strip_top down.
-    void draw_mark(const FoldMark& mark, int strip_top, int strip_rows);
-    void set_run(const TextRun& run, int strip_top, int strip_rows);
-
     static constexpr int rows_a_strip = 32;
     struct PlacedRun {
         TextRun run;
         long top;  // the row of the run's glyph boxes' tops
     };
+    // Each into the strip of strip_rows rows from strip_top down.
+    void draw_mark(const FoldMark& mark, int strip_top, int strip_rows);
+    void set_run(const PlacedRun& placed, int strip_top, int strip_rows);
 
     SheetGrid grid_{};
     double scale_ = 0;  // pixels a point
